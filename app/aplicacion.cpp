@@ -2,8 +2,13 @@
 
 #include "data/configuration.h"
 #include "data/dm.h"
+#include "platform/qtdialogs.h"
 
-Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) {}
+Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv)
+{
+    static QtDialogs dialogs;
+    Dialogs::setCurrent(&dialogs);
+}
 
 bool Aplicacion::notify(QObject *receiver, QEvent *event)
 {

@@ -1,22 +1,50 @@
 #include "platform/dialogs.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QtDebug>
 
 namespace {
 
 Dialogs *installedDialogs = nullptr;
 
-QtDialogs &qtDialogs()
+// Until the program installs its real dialogs: every message goes to the log and every
+// question is answered negatively, so nothing is shown or decided behind the user's back.
+class LoggedDialogs : public Dialogs
 {
-    static QtDialogs instance;
+public:
+    void beep() override {}
+
+protected:
+    void showMessage(DialogKind kind, const QString &caption, const QString &text) override
+    {
+        qWarning().noquote() << dialogKindName(kind) << caption << text;
+    }
+    bool askQuestion(DialogKind kind, const QString &caption, const QString &text) override
+    {
+        showMessage(kind, caption, text);
+        return false;
+    }
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, bool, const QString &) override
+    {
+        showMessage(DialogKind::TextInput, caption, prompt);
+        return std::nullopt;
+    }
+    FileChoice chooseFile(DialogKind kind, const FileDialogRequest &request) override
+    {
+        showMessage(kind, request.caption, {});
+        return {};
+    }
+    bool printerDialog(DialogKind kind, const QString &caption, QPrinter &) override
+    {
+        showMessage(kind, caption, {});
+        return false;
+    }
+};
+
+LoggedDialogs &loggedDialogs()
+{
+    static LoggedDialogs instance;
     return instance;
 }
 
@@ -54,7 +82,7 @@ QString dialogKindName(DialogKind kind)
 
 Dialogs &Dialogs::current()
 {
-    return installedDialogs ? *installedDialogs : qtDialogs();
+    return installedDialogs ? *installedDialogs : loggedDialogs();
 }
 
 void Dialogs::setCurrent(Dialogs *dialogs)
@@ -140,94 +168,6 @@ bool Dialogs::setUpPage(QPrinter &printer, const QString &caption)
                          printer);
 }
 
-// ---------------------------------------------------------------- QtDialogs
-
-QWidget *QtDialogs::parentWindow()
-{
-    return QApplication::activeWindow();
-}
-
-void QtDialogs::beep()
-{
-    QApplication::beep();
-}
-
-void QtDialogs::showMessage(DialogKind kind, const QString &caption, const QString &text)
-{
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    if (kind == DialogKind::Warning)
-        icon = QMessageBox::Warning;
-    else if (kind == DialogKind::Error)
-        icon = QMessageBox::Critical;
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parentWindow());
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-    box.exec();
-}
-
-bool QtDialogs::askQuestion(DialogKind kind, const QString &caption, const QString &text)
-{
-    const bool yesNo = kind == DialogKind::YesNo;
-    const auto accept = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
-    const auto reject = yesNo ? QMessageBox::No : QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, caption, text, accept | reject, parentWindow());
-    box.button(accept)->setText(yesNo ? QStringLiteral("Sí") : QStringLiteral("Aceptar"));
-    box.button(reject)->setText(yesNo ? QStringLiteral("No") : QStringLiteral("Cancelar"));
-    box.setDefaultButton(accept);
-    box.setEscapeButton(reject);
-    return box.exec() == accept;
-}
-
-std::optional<QString> QtDialogs::inputText(const QString &caption, const QString &prompt,
-                                            bool masked, const QString &initial)
-{
-    QInputDialog dialog(parentWindow());
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(initial);
-    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    dialog.setOkButtonText(QStringLiteral("Aceptar"));
-    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
-}
-
-FileChoice QtDialogs::chooseFile(DialogKind kind, const FileDialogRequest &request)
-{
-    const bool save = kind == DialogKind::SaveFile;
-    QFileDialog dialog(parentWindow(), request.caption, request.directory);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!request.confirmOverwrite)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.filters.isEmpty()) {
-        dialog.setNameFilters(request.filters);
-        dialog.selectNameFilter(request.filters.value(request.selectedFilter));
-    }
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Guardar") : QStringLiteral("Abrir"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(),
-            int(request.filters.indexOf(dialog.selectedNameFilter()))};
-}
-
-bool QtDialogs::printerDialog(DialogKind kind, const QString &caption, QPrinter &printer)
-{
-    if (kind == DialogKind::PageSetup) {
-        QPageSetupDialog dialog(&printer, parentWindow());
-        dialog.setWindowTitle(caption);
-        return dialog.exec() == QDialog::Accepted;
-    }
-    QPrintDialog dialog(&printer, parentWindow());
-    dialog.setWindowTitle(caption);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 // ---------------------------------------------------------------- ScriptedDialogs
 
 ScriptedDialogs::ScriptedDialogs()
@@ -242,6 +182,8 @@ ScriptedDialogs::~ScriptedDialogs()
 
 void ScriptedDialogs::install()
 {
+    if (!m_installed)
+        m_previous = &Dialogs::current();
     Dialogs::setCurrent(this);
     m_installed = true;
 }
@@ -249,7 +191,7 @@ void ScriptedDialogs::install()
 void ScriptedDialogs::uninstall()
 {
     if (m_installed && &Dialogs::current() == this)
-        Dialogs::setCurrent(nullptr);
+        Dialogs::setCurrent(m_previous);
     m_installed = false;
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 
 class QPrinter;
-class QWidget;
 
 // Every message box, question, text input, file and printer dialog of the
 // program goes through Dialogs::current(), so windows can be driven offscreen
@@ -51,7 +50,8 @@ public:
 
     // The instance the program uses; a Qt one unless a test installed another.
     static Dialogs &current();
-    // Does not take ownership; nullptr restores the Qt implementation.
+    // Does not take ownership. The program installs its real dialogs at start; with none
+    // installed (nullptr), messages only reach the log and questions are answered negatively.
     static void setCurrent(Dialogs *dialogs);
 
     // An empty caption takes the default of the kind (application title for
@@ -81,24 +81,6 @@ protected:
                                              bool masked, const QString &initial) = 0;
     virtual FileChoice chooseFile(DialogKind kind, const FileDialogRequest &request) = 0;
     virtual bool printerDialog(DialogKind kind, const QString &caption, QPrinter &printer) = 0;
-};
-
-// The real dialogs, parented to the active window.
-class QtDialogs : public Dialogs
-{
-public:
-    void beep() override;
-
-protected:
-    void showMessage(DialogKind kind, const QString &caption, const QString &text) override;
-    bool askQuestion(DialogKind kind, const QString &caption, const QString &text) override;
-    std::optional<QString> inputText(const QString &caption, const QString &prompt, bool masked,
-                                     const QString &initial) override;
-    FileChoice chooseFile(DialogKind kind, const FileDialogRequest &request) override;
-    bool printerDialog(DialogKind kind, const QString &caption, QPrinter &printer) override;
-
-private:
-    static QWidget *parentWindow();
 };
 
 struct ShownDialog {
@@ -175,4 +157,5 @@ private:
     QStringList m_errors;
     int m_beeps = 0;
     bool m_installed = false;
+    Dialogs *m_previous = nullptr;  // restored on uninstall
 };

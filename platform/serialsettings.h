@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-class QComboBox;
-class QPushButton;
 
 // Settings of a serial device (cash drawer, scale) as the device INI files hold them:
 // section "ComPort1" (the drawer's file may also hold "ComPort2"), one "Key=Value" line each.
@@ -112,43 +108,7 @@ void configurePort(QSerialPort &port, const SerialPortConfig &config);
 // control. Returns false when the port refused.
 bool setControlLines(QSerialPort &port, const SerialPortConfig &config);
 
-// ---- the settings dialog
-
-// Port, rate (a typed rate outside the list is a custom one), data bits, stop bits, parity and
-// flow control, with Aceptar / Cancelar.
-class SerialSettingsDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit SerialSettingsDialog(const SerialSettings &initial, const QString &device = {},
-                                  QWidget *parent = nullptr);
-
-    // What the fields hold now; fields that cannot be read keep the initial values.
-    SerialSettings settings() const;
-
-    // Runs the dialog modally: the edited settings, or nullopt when cancelled.
-    static std::optional<SerialSettings> edit(const SerialSettings &initial, const QString &device = {},
-                                              QWidget *parent = nullptr);
-
-    QComboBox *portBox() const { return m_port; }
-    QComboBox *baudRateBox() const { return m_baudRate; }
-    QComboBox *dataBitsBox() const { return m_dataBits; }
-    QComboBox *stopBitsBox() const { return m_stopBits; }
-    QComboBox *parityBox() const { return m_parity; }
-    QComboBox *flowControlBox() const { return m_flowControl; }
-    QPushButton *okButton() const { return m_ok; }
-
-private:
-    void updateOk();
-    std::optional<qint32> typedBaudRate() const;
-
-    SerialSettings m_initial;
-    QComboBox *m_port;
-    QComboBox *m_baudRate;
-    QComboBox *m_dataBits;
-    QComboBox *m_stopBits;
-    QComboBox *m_parity;
-    QComboBox *m_flowControl;
-    QPushButton *m_ok;
-};
+// Shared with the settings dialog: a whole number above zero, or nothing.
+std::optional<qint32> positiveInteger(const QString &text);
+// A value must stay on its own line of the INI file.
+QString lineSafe(const QString &value);

@@ -3,6 +3,7 @@
 #include "data/dm.h"
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
+#include "platform/serialsettingsdialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,13 +120,15 @@ private slots:
 
     void installsOnlyWhileAlive()
     {
+        QtDialogs qt;
+        Dialogs::setCurrent(&qt);
         Dialogs *real = &Dialogs::current();
-        QVERIFY(dynamic_cast<QtDialogs *>(real));
         {
             ScriptedDialogs outer;
             QCOMPARE(&Dialogs::current(), &outer);
         }
         QCOMPARE(&Dialogs::current(), real);
+        Dialogs::setCurrent(nullptr);
     }
 
     void qtMessageBoxesSpeakSpanish_data()

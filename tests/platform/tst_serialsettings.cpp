@@ -1,4 +1,4 @@
-#include "platform/serialsettings.h"
+#include "platform/serialsettingsdialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -74,26 +74,18 @@ QString numero_a_letras(db::Money amount, const QString &currency, const QString
     }
 
     QString words;
-    for (int i = int(groups.size()) - 1; i >= 0; --i) {
-        const int g = groups[i];
-        if (g == 0)
-            continue;
-        words += groupWords(g);
-        switch (i) {
-        case 1:
-        case 3:
-            words += QStringLiteral("MIL ");
-            break;
-        case 2:
-            words += g == 1 ? QStringLiteral("MILLON ") : QStringLiteral("MILLONES ");
-            break;
-        case 4:
-            words += g == 1 ? QStringLiteral("BILLON ") : QStringLiteral("BILLONES ");
-            break;
-        default:
-            break;
-        }
-    }
+    if (groups[4] != 0)
+        words += groupWords(groups[4]) + (groups[4] == 1 ? QStringLiteral("BILLON ") : QStringLiteral("BILLONES "));
+    // Thousands of millions and millions share one "MILLONES": 1,002,000,000 is UN MIL DOS MILLONES.
+    if (groups[3] != 0)
+        words += groupWords(groups[3]) + QStringLiteral("MIL ");
+    if (groups[2] != 0)
+        words += groupWords(groups[2]);
+    if (groups[3] != 0 || groups[2] != 0)
+        words += groups[3] == 0 && groups[2] == 1 ? QStringLiteral("MILLON ") : QStringLiteral("MILLONES ");
+    if (groups[1] != 0)
+        words += groupWords(groups[1]) + QStringLiteral("MIL ");
+    words += groupWords(groups[0]);
 
     words += currency + u' ';
     if (cents > 0)

@@ -1,6 +1,24 @@
 #include "data/db/money.h"
 
+#include <limits>
+
 namespace db {
+
+namespace {
+
+bool fits(__int128 v)
+{
+    return v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max();
+}
+
+} // namespace
+
+Money Money::fromWide(__int128 raw)
+{
+    if (!fits(raw))
+        throw MoneyOverflow();
+    return fromRaw(static_cast<std::int64_t>(raw));
+}
 
 std::int64_t divideRoundHalfEven(__int128 numerator, __int128 denominator)
 {
@@ -18,6 +36,8 @@ std::int64_t divideRoundHalfEven(__int128 numerator, __int128 denominator)
         if (twice > denominator || (twice == denominator && (q % 2 != 0)))
             q += sign;
     }
+    if (!fits(q))
+        throw MoneyOverflow();
     return static_cast<std::int64_t>(q);
 }
 
@@ -32,14 +52,18 @@ static __int128 pow10i(int n)
 Money Money::fromScaled(std::int64_t value, int scale)
 {
     if (scale <= kScale)
-        return fromRaw(static_cast<std::int64_t>(value * pow10i(kScale - scale)));
+        return fromWide(value * pow10i(kScale - scale));
     return fromRaw(divideRoundHalfEven(value, pow10i(scale - kScale)));
 }
 
 std::int64_t Money::toScaled(int scale) const
 {
-    if (scale >= kScale)
-        return static_cast<std::int64_t>(m_raw * pow10i(scale - kScale));
+    if (scale >= kScale) {
+        const __int128 scaled = m_raw * pow10i(scale - kScale);
+        if (!fits(scaled))
+            throw MoneyOverflow();
+        return static_cast<std::int64_t>(scaled);
+    }
     return divideRoundHalfEven(m_raw, pow10i(kScale - scale));
 }
 
@@ -75,9 +99,18 @@ std::optional<Money> Money::parse(const QString &input)
     }
     if (!seenDigit)
         return std::nullopt;
-    std::int64_t raw = decimals <= kScale ? static_cast<std::int64_t>(digits * pow10i(kScale - decimals))
-                                          : divideRoundHalfEven(digits, pow10i(decimals - kScale));
-    return fromRaw(negative ? -raw : raw);
+    __int128 raw = 0;
+    try {
+        raw = decimals <= kScale ? digits * pow10i(kScale - decimals)
+                                 : divideRoundHalfEven(digits, pow10i(decimals - kScale));
+    } catch (const MoneyOverflow &) {
+        return std::nullopt;
+    }
+    if (negative)
+        raw = -raw;
+    if (!fits(raw))
+        return std::nullopt;
+    return fromRaw(static_cast<std::int64_t>(raw));
 }
 
 Money Money::roundedToPowerOfTen(int power) const
@@ -86,7 +119,7 @@ Money Money::roundedToPowerOfTen(int power) const
     if (exponent <= 0)
         return *this;
     const __int128 unit = pow10i(exponent);
-    return fromRaw(static_cast<std::int64_t>(divideRoundHalfEven(m_raw, unit) * unit));
+    return fromWide(static_cast<__int128>(divideRoundHalfEven(m_raw, unit)) * unit);
 }
 
 QString Money::toString(int decimals) const

@@ -4,8 +4,15 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace db {
+
+// An amount that does not fit the 64-bit scaled range; arithmetic refuses it instead of wrapping.
+class MoneyOverflow : public std::overflow_error {
+public:
+    MoneyOverflow() : std::overflow_error("El valor excede el rango de los importes.") {}
+};
 
 // Exact fixed-point amount with four decimals, held as a scaled 64-bit integer.
 // NUMERIC(15,2) and (15,4) columns map onto it without passing through double.
@@ -16,10 +23,11 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromRaw(std::int64_t raw) { Money m; m.m_raw = raw; return m; }
-    static constexpr Money fromInteger(std::int64_t units) { return fromRaw(units * kFactor); }
+    static Money fromInteger(std::int64_t units) { return fromWide(static_cast<__int128>(units) * kFactor); }
     // A value with `scale` decimals (as Firebird delivers scaled integers); extra decimals round half-even.
     static Money fromScaled(std::int64_t value, int scale);
     // "1234.5", "-0.0001", "1,234.50" is rejected; accepts a leading sign and '.' or ',' as decimal mark.
+    // Text whose value does not fit is rejected too.
     static std::optional<Money> parse(const QString &text);
 
     constexpr std::int64_t raw() const { return m_raw; }
@@ -34,23 +42,28 @@ public:
     // Plain decimal text with exactly `decimals` decimals (rounded half-even), '.' as decimal mark.
     QString toString(int decimals = 2) const;
 
-    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
-    constexpr Money operator-() const { return fromRaw(-m_raw); }
-    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    // Arithmetic throws MoneyOverflow when the result does not fit.
+    Money operator+(Money o) const { return fromWide(static_cast<__int128>(m_raw) + o.m_raw); }
+    Money operator-(Money o) const { return fromWide(static_cast<__int128>(m_raw) - o.m_raw); }
+    Money operator-() const { return fromWide(-static_cast<__int128>(m_raw)); }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
     // Product by a quantity or rate that is itself a Money (four decimals), rounded half-even.
     Money operator*(Money o) const;
-    Money operator*(std::int64_t n) const { return fromRaw(m_raw * n); }
+    Money operator*(std::int64_t n) const { return fromWide(static_cast<__int128>(m_raw) * n); }
     // Quotient rounded half-even to four decimals; division by zero gives zero.
     Money operator/(Money o) const;
     constexpr auto operator<=>(const Money &) const = default;
+
+    // A raw 128-bit value, refused with MoneyOverflow when it leaves the 64-bit range.
+    static Money fromWide(__int128 raw);
 
 private:
     std::int64_t m_raw = 0;
 };
 
-// Integer division of a 128-bit numerator rounding half to even.
+// Integer division of a 128-bit numerator rounding half to even; throws MoneyOverflow when the
+// quotient does not fit 64 bits.
 std::int64_t divideRoundHalfEven(__int128 numerator, __int128 denominator);
 
 } // namespace db

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using db::Money;
 
 class tst_money : public QObject {
@@ -43,6 +45,26 @@ private slots:
     }
 
     // Rounding to a power of ten sends exact halves to the even multiple.
+    void refusesWhatDoesNotFit()
+    {
+        // The largest amount is 922337203685477.5807.
+        QVERIFY(Money::parse(QStringLiteral("922337203685477.5807")).has_value());
+        for (const char *text : {"922337203685478", "-922337203685478", "99999999999999999999999999999999"})
+            QVERIFY2(!Money::parse(QLatin1String(text)).has_value(), text);
+
+        const Money tera = Money::fromInteger(1000000000000);
+        const Money largest = Money::fromRaw(std::numeric_limits<std::int64_t>::max());
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, tera * tera);
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest + Money::fromRaw(1));
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, -largest - Money::fromRaw(2));
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest * std::int64_t(2));
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, Money::fromInteger(1000000000000000));
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest / Money::parse(QStringLiteral("0.5")).value());
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest.roundedToPowerOfTen(15));
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest.toScaled(6));
+        QCOMPARE((largest - largest).raw(), 0);
+    }
+
     void roundToPowerOfTen_data()
     {
         QTest::addColumn<QString>("value");

@@ -85,11 +85,18 @@ private slots:
         QTest::newRow("1000000") << money("1000000") << "UN MILLON PESOS  M/CTE";
         QTest::newRow("1000001") << money("1000001") << "UN MILLON UN PESOS  M/CTE";
         QTest::newRow("2500000") << money("2500000") << "DOS MILLONES QUINIENTOS MIL PESOS  M/CTE";
-        // Group 3 reads MIL; group 2 adds MILLON(ES) only when its own value is not zero.
-        QTest::newRow("1000000000") << money("1000000000") << "UN MIL PESOS  M/CTE";
+        // Thousands of millions and millions share one MILLONES, said when either is not zero.
+        QTest::newRow("10^9") << money("1000000000") << "UN MIL MILLONES PESOS  M/CTE";
         QTest::newRow("1002000000") << money("1002000000") << "UN MIL DOS MILLONES PESOS  M/CTE";
+        QTest::newRow("1001000000") << money("1001000000") << "UN MIL UN MILLONES PESOS  M/CTE";
+        QTest::newRow("2500000000") << money("2500000000") << "DOS MIL QUINIENTOS MILLONES PESOS  M/CTE";
+        QTest::newRow("10^10 + 1") << money("10000000001") << "DIEZ MIL MILLONES UN PESOS  M/CTE";
+        QTest::newRow("10^11") << money("100000000000") << "CIEN MIL MILLONES PESOS  M/CTE";
         // From 10^12 up the fifth group reads BILLON(ES).
         QTest::newRow("10^12") << money("1000000000000") << "UN BILLON PESOS  M/CTE";
+        QTest::newRow("1001000000000") << money("1001000000000") << "UN BILLON UN MIL MILLONES PESOS  M/CTE";
+        QTest::newRow("1000001000000") << money("1000001000000") << "UN BILLON UN MILLON PESOS  M/CTE";
+        QTest::newRow("10^14") << money("100000000000000") << "CIEN BILLONES PESOS  M/CTE";
         QTest::newRow("largest amount")
             << Money::fromRaw(std::numeric_limits<std::int64_t>::max())
             << "NOVECIENTOS VEINTIDOS BILLONES TRESCIENTOS TREINTA Y SIETE MIL DOSCIENTOS TRES MILLONES "

@@ -165,8 +165,11 @@ void ClientDataSet::setIndexFields(const QStringList &fields, bool unique)
 {
     m_indexFields = fields;
     m_uniqueIndex = unique;
-    if (isOpen())
+    if (isOpen()) {
+        emit aboutToReset();
         rebuildView();
+        emit reset();
+    }
 }
 
 std::shared_ptr<ClientDataSet::Record> ClientDataSet::makeRecord(std::vector<db::Value> values) const
@@ -212,11 +215,11 @@ void ClientDataSet::open()
     fetchMore();
     for (ClientDataSet *detail : m_details)
         detail->open();
-    emit reset();
 }
 
 void ClientDataSet::close()
 {
+    emit aboutToReset();
     m_cursor.reset();
     m_fetchTransaction.reset();
     m_editing.reset();
@@ -268,6 +271,7 @@ bool ClientDataSet::fetchMore()
         afterFetch(*this);
     // Unsorted, a packet only appends rows, and a grid keeps its place; sorted, they land anywhere.
     if (!m_indexFields.isEmpty()) {
+        emit aboutToReset();
         rebuildView();
         emit reset();
         return !rows.isEmpty();
@@ -278,9 +282,9 @@ bool ClientDataSet::fetchMore()
             added.push_back(i);
     if (!added.empty()) {
         const int before = rowCount();
-        emit rowsAboutToBeFetched(before, before + int(added.size()) - 1);
+        emit rowsAboutToBeInserted(before, before + int(added.size()) - 1);
         m_view.insert(m_view.end(), added.begin(), added.end());
-        emit rowsFetched(before, rowCount() - 1);
+        emit rowsInserted(before, rowCount() - 1);
     }
     return !rows.isEmpty();
 }
@@ -293,15 +297,21 @@ void ClientDataSet::fetchAll()
 
 void ClientDataSet::rebuildView()
 {
-    m_view.clear();
+    m_view = computeView();
+    m_current = std::clamp(m_current, 0, std::max(0, rowCount()));
+}
+
+std::vector<int> ClientDataSet::computeView()
+{
+    std::vector<int> view;
     for (std::size_t i = 0; i < m_records->size(); ++i)
         if (passesFilter(int(i)))
-            m_view.push_back(int(i));
+            view.push_back(int(i));
     if (!m_indexFields.isEmpty()) {
         std::vector<int> idx;
         for (const QString &f : m_indexFields)
             idx.push_back(fieldIndex(f));
-        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
             for (int i : idx) {
                 if (i < 0)
                     continue;
@@ -312,6 +322,32 @@ void ClientDataSet::rebuildView()
             }
             return false;
         });
+    }
+    return view;
+}
+
+void ClientDataSet::changeView(std::vector<int> next, int changedRow)
+{
+    const std::size_t oldSize = m_view.size();
+    // The first place where the two views part; an insert or a removal there is all that changed
+    // when the rest matches.
+    std::size_t p = 0;
+    while (p < oldSize && p < next.size() && m_view[p] == next[p])
+        ++p;
+    const auto rest = [](const std::vector<int> &a, std::size_t from, const std::vector<int> &b, std::size_t bFrom) {
+        return std::equal(a.begin() + std::ptrdiff_t(from), a.end(), b.begin() + std::ptrdiff_t(bFrom), b.end());
+    };
+    if (next == m_view) {
+        if (changedRow >= 0 && changedRow < rowCount())
+            emit rowChanged(changedRow);
+    } else if (next.size() == oldSize + 1 && rest(m_view, p, next, p + 1)) {
+        emit rowsAboutToBeInserted(int(p), int(p));
+        m_view = std::move(next);
+        emit rowsInserted(int(p), int(p));
+    } else {
+        emit aboutToReset();
+        m_view = std::move(next);
+        emit reset();
     }
     m_current = std::clamp(m_current, 0, std::max(0, rowCount()));
 }
@@ -330,6 +366,7 @@ void ClientDataSet::setFilter(std::function<bool(const ClientDataSet &)> filter)
 {
     m_filter = std::move(filter);
     if (isOpen()) {
+        emit aboutToReset();
         rebuildView();
         m_current = 0;
         emit reset();
@@ -412,6 +449,9 @@ void ClientDataSet::setValue(const QString &field, const db::Value &value)
     r->values[std::size_t(f)] = value;
     if (onFieldChange && !m_fields[std::size_t(f)].calculated)
         onFieldChange(*this, m_fields[std::size_t(f)].name);
+    // An edited row is the view's own record: the grid shows the new value at once.
+    if (m_state == State::Edit && m_current < rowCount())
+        emit rowChanged(m_current);
 }
 
 bool ClientDataSet::fail(Error::Kind kind, const QString &message, const QStringList &fields)
@@ -504,24 +544,26 @@ bool ClientDataSet::post()
     const auto posted = m_editing;
     m_editing.reset();
     m_state = State::Browse;
-    rebuildView();
+    changeView(computeView(), m_current);
     for (int row = 0; row < rowCount(); ++row)
         if ((*m_records)[std::size_t(m_view[std::size_t(row)])] == posted)
             m_current = row;
-    emit reset();
     return true;
 }
 
 void ClientDataSet::cancel()
 {
-    if (m_state == State::Edit)
+    const bool edited = m_state == State::Edit;
+    if (edited)
         m_editing->values = m_before;
     if (m_state == State::Edit || m_state == State::Insert) {
         m_editing.reset();
         m_state = State::Browse;
         for (ClientDataSet *detail : m_details)
             detail->attachToMasterRecord();
-        emit reset();
+        // An insert was never in the view; an edit shows its old values again.
+        if (edited && m_current < rowCount())
+            emit rowChanged(m_current);
     }
 }
 
@@ -539,14 +581,17 @@ bool ClientDataSet::remove()
         if (!rows.empty())
             return fail(Error::Kind::MasterHasDetails,
                         QStringLiteral("Cannot delete master record with details"));
-    const std::size_t index = std::size_t(m_view[std::size_t(m_current)]);
+    const int row = m_current;
+    const std::size_t index = std::size_t(m_view[std::size_t(row)]);
+    emit rowsAboutToBeRemoved(row, row);
     if ((*m_records)[index]->status != Record::Status::Inserted) {
         (*m_records)[index]->status = Record::Status::Deleted;
         m_deleted->push_back((*m_records)[index]);
     }
     m_records->erase(m_records->begin() + std::ptrdiff_t(index));
+    // Filter and order are stable, so the view loses exactly that row.
     rebuildView();
-    emit reset();
+    emit rowsRemoved(row, row);
     return true;
 }
 
@@ -699,14 +744,15 @@ bool ClientDataSet::applyUpdates()
         // Links copied from the header stay; every change is still pending.
         return false;
     }
+    // The rows stay as they are; only their pending marks go.
     commitRecords(*m_records, *m_deleted);
-    emit reset();
     return true;
 }
 
 void ClientDataSet::cancelUpdates()
 {
     cancel();
+    emit aboutToReset();
     Records kept;
     for (const auto &r : *m_deleted)
         kept.push_back(r);
@@ -752,6 +798,7 @@ void ClientDataSet::attachToMasterRecord()
 {
     if (!m_master || !isOpen())
         return;
+    emit aboutToReset();
     m_editing.reset();
     m_state = State::Browse;
     Record *owner = m_master->currentRecord();

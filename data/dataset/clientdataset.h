@@ -136,10 +136,16 @@ public:
     ClientDataSet *master() const { return m_master; }
 
 signals:
+    // Every change of the visible rows is announced before it happens and confirmed after,
+    // as item models need: a whole new view, rows inserted (a packet, a posted insert), a row
+    // removed, or a row whose values changed in place.
+    void aboutToReset();
     void reset();
-    // A packet appends rows first..last of the view: announced, then done.
-    void rowsAboutToBeFetched(int first, int last);
-    void rowsFetched(int first, int last);
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowChanged(int row);
     void currentChanged(int row);
 
 private:
@@ -152,6 +158,9 @@ private:
     std::shared_ptr<Record> makeRecord(std::vector<db::Value> values) const;
     void calculate(Record &record);
     void rebuildView();
+    std::vector<int> computeView();
+    // Replaces the view and signals the difference; changedRow is a row edited in place.
+    void changeView(std::vector<int> next, int changedRow);
     bool passesFilter(int record);
     void prepareDetailFields();
     void loadDetailRows(Record &owner);

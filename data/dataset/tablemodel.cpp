@@ -9,16 +9,48 @@ QString displayText(const db::Value &value)
     return value.toString();
 }
 
+std::optional<db::Value> parseCell(FieldType type, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return db::Value();
+    bool ok = true;
+    db::Value v;
+    switch (type) {
+    case FieldType::Money: {
+        const auto m = db::Money::parse(text);
+        if (!m)
+            return std::nullopt;
+        v = *m;
+        break;
+    }
+    case FieldType::Integer: v = text.trimmed().toLongLong(&ok); break;
+    case FieldType::Float: v = text.trimmed().toDouble(&ok); break;
+    case FieldType::Date: {
+        const QDate d = QDate::fromString(text.trimmed(), u"yyyy/MM/dd");
+        ok = d.isValid();
+        v = d;
+        break;
+    }
+    default: v = text; break;
+    }
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
 TableModel::TableModel(ClientDataSet *data, QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent), m_data(data), m_columns(std::move(columns))
 {
-    connect(m_data, &ClientDataSet::reset, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-    connect(m_data, &ClientDataSet::rowsAboutToBeFetched, this,
+    connect(m_data, &ClientDataSet::aboutToReset, this, [this] { beginResetModel(); });
+    connect(m_data, &ClientDataSet::reset, this, [this] { endResetModel(); });
+    connect(m_data, &ClientDataSet::rowsAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(m_data, &ClientDataSet::rowsFetched, this, [this](int, int) { endInsertRows(); });
+    connect(m_data, &ClientDataSet::rowsInserted, this, [this](int, int) { endInsertRows(); });
+    connect(m_data, &ClientDataSet::rowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(m_data, &ClientDataSet::rowsRemoved, this, [this](int, int) { endRemoveRows(); });
+    connect(m_data, &ClientDataSet::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }
 
 int TableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_data->rowCount(); }
@@ -43,18 +75,10 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     m_data->setCurrentRow(index.row());
     const QString field = m_columns[index.column()].field;
     const Field *f = m_data->field(field);
-    const QString text = value.toString();
-    db::Value v;
-    if (!text.isEmpty() && f) {
-        switch (f->type) {
-        case FieldType::Money: v = db::Money::parse(text).value_or(db::Money()); break;
-        case FieldType::Integer: v = text.toLongLong(); break;
-        case FieldType::Float: v = text.toDouble(); break;
-        case FieldType::Date: v = QDate::fromString(text, u"yyyy/MM/dd"); break;
-        default: v = text; break;
-        }
-    }
-    m_data->setValue(field, v);
+    const std::optional<db::Value> v = f ? parseCell(f->type, value.toString()) : std::nullopt;
+    if (!v)
+        return false;  // text that does not parse leaves the value as it was
+    m_data->setValue(field, *v);
     return m_data->post();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
+
 namespace dataset {
 
 // Shows the visible rows of a data set in a QTableView; scrolling to the end fetches the next packet.
@@ -33,6 +35,10 @@ private:
     ClientDataSet *m_data;
     QList<Column> m_columns;
 };
+
+// A grid cell's text as a value of the field's type; nothing when the text does not parse.
+// Blank text is NULL.
+std::optional<db::Value> parseCell(FieldType type, const QString &text);
 
 // Text of a value as grids and exports show it: money with two decimals, dates yyyy/mm/dd.
 QString displayText(const db::Value &value);

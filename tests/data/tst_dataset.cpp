@@ -98,6 +98,53 @@ private slots:
         QCOMPARE(inserted, (QList<int>{1000, 1999, 2000, 2499}));
     }
 
+    // Posts, removals, cancels and cell edits reach the grid as what they are, announced before
+    // the change; the tester watches every step.
+    void gridSeesEachChangeAsItHappens()
+    {
+        m_db.execute(QStringLiteral("insert into veh values ('AAA111', '1', 100, 'uno')"));
+        m_db.execute(QStringLiteral("insert into veh values ('CCC333', '3', 300, 'tres')"));
+        auto set = makeSet(QStringLiteral("select * from veh order by placa"));
+        set->open();
+        set->setIndexFields({QStringLiteral("PLACA")}, true);
+        TableModel model(set.get(), {{QStringLiteral("PLACA"), QStringLiteral("Placa"), true},
+                                     {QStringLiteral("VALOR"), QStringLiteral("Valor"), true}});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList events;
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] { events << "reset"; });
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int) { events << QStringLiteral("insert %1").arg(first); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int first, int) { events << QStringLiteral("remove %1").arg(first); });
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex &from, const QModelIndex &) { events << QStringLiteral("change %1").arg(from.row()); });
+
+        // An insert lands in its sorted place.
+        QVERIFY(set->insert());
+        set->setValue(QStringLiteral("PLACA"), QStringLiteral("BBB222"));
+        set->setValue(QStringLiteral("NIT"), QStringLiteral("2"));
+        QVERIFY(set->post());
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("BBB222"));
+        // A cell edit, its cancel, and a removal.
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("150,5")));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("150.50"));
+        set->setCurrentRow(2);
+        set->setValue(QStringLiteral("VALOR"), db::Money::fromInteger(1));
+        set->cancel();
+        QCOMPARE(model.data(model.index(2, 1)).toString(), QStringLiteral("300.00"));
+        set->setCurrentRow(1);
+        QVERIFY(set->remove());
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(events, (QStringList{"insert 1", "change 0", "change 0", "change 2", "change 2", "remove 1"}));
+
+        // Text that does not parse is refused and leaves the cell as it was.
+        for (const QString &bad : {QStringLiteral("12,34,5"), QStringLiteral("abc")}) {
+            QVERIFY2(!model.setData(model.index(0, 1), bad), qPrintable(bad));
+            QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("150.50"));
+        }
+        QCOMPARE(set->state(), ClientDataSet::State::Browse);
+    }
+
     void editsStayInMemoryUntilApplied()
     {
         m_db.execute(QStringLiteral("insert into veh values ('AAA111', '1', 100, 'uno')"));

@@ -20,6 +20,8 @@ public:
     explicit Tfdm(QObject *parent = nullptr);
     ~Tfdm() override;
     static Tfdm &instance();
+    // The module of this process, or nullptr before it is created (windows used without one).
+    static Tfdm *current() { return s_instance; }
 
     // Connections. A refused attach throws db::DbError; the caller's unhandled path reports it.
     db::Connection Quorbit;     // company database

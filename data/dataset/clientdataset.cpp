@@ -202,7 +202,8 @@ void ClientDataSet::open()
         return;
     }
     db::Connection &c = connection();
-    m_fetchTransaction = std::make_unique<db::Transaction>(c);
+    // Read-only: a half-scrolled grid may keep its cursor open for hours.
+    m_fetchTransaction = std::make_unique<db::Transaction>(c, db::Transaction::Access::ReadOnly);
     m_cursor = std::make_unique<db::Statement>(*m_fetchTransaction, commandText());
     const db::Columns &columns = m_cursor->columns();
     m_tableFromStatement = columns.empty() ? QString() : columns.front().relation;
@@ -246,6 +247,12 @@ bool ClientDataSet::fetchMore()
 {
     if (!m_cursor)
         return false;
+    if (!m_fetchTransaction->isActive()) {
+        // Its connection was closed or replaced: the rows read so far stay, the rest is gone.
+        m_cursor.reset();
+        m_fetchTransaction.reset();
+        return false;
+    }
     if (beforeFetch)
         beforeFetch(*this);
     QList<db::Row> rows;

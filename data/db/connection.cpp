@@ -1,8 +1,10 @@
 #include "data/db/connection.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
@@ -148,19 +150,21 @@ const Columns &Row::columns() const
 
 // ---- Connection
 
-Connection::~Connection() { close(); }
+Connection::~Connection() { closeQuietly(); }
 
 Connection::Connection(Connection &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, 0)), m_params(std::move(other.m_params))
+    : m_handle(std::exchange(other.m_handle, 0)), m_params(std::move(other.m_params)),
+      m_transactions(std::move(other.m_transactions))
 {
 }
 
 Connection &Connection::operator=(Connection &&other) noexcept
 {
     if (this != &other) {
-        close();
+        closeQuietly();
         m_handle = std::exchange(other.m_handle, 0);
         m_params = std::move(other.m_params);
+        m_transactions = std::move(other.m_transactions);
     }
     return *this;
 }
@@ -212,8 +216,32 @@ void Connection::close()
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
+    // Open transactions would make the server refuse the detach and leave the attachment behind.
+    for (Transaction *tr : std::exchange(m_transactions, {})) {
+        isc_rollback_transaction(status, &tr->m_handle);
+        tr->m_handle = 0;
+        tr->m_registered = false;
+    }
     isc_detach_database(status, &m_handle);
-    m_handle = 0; // a failed detach (lost connection) still leaves nothing usable
+    try {
+        check(status);
+    } catch (const DbError &e) {
+        // A lost or shut-down attachment has nothing left to keep; anything else stays attached.
+        const bool gone = e.hasCode(isc_network_error) || e.hasCode(isc_net_read_err) || e.hasCode(isc_net_write_err)
+                          || e.hasCode(isc_shutdown) || e.hasCode(isc_att_shutdown) || e.hasCode(isc_bad_db_handle);
+        if (!gone)
+            throw;
+    }
+    m_handle = 0;
+}
+
+void Connection::closeQuietly() noexcept
+{
+    try {
+        close();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "detach refused:" << e.message();
+    }
 }
 
 void Connection::dropDatabase()
@@ -274,15 +302,17 @@ int Connection::execute(const QString &sql, const QList<Value> &params)
 
 // ---- Transaction
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection, Access access) : m_connection(connection)
 {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_wait};
+    const char tpb[] = {isc_tpb_version3, access == Access::ReadOnly ? char(isc_tpb_read) : char(isc_tpb_write),
+                        isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     if (!connection.isOpen())
         throw DbError(QStringLiteral("La conexión con la base de datos no está abierta."));
     ISC_STATUS_ARRAY status;
     isc_start_transaction(status, &m_handle, 1, connection.handle(), short(sizeof tpb), tpb);
     check(status);
+    m_connection.m_transactions.push_back(this);
+    m_registered = true;
 }
 
 Transaction::~Transaction()
@@ -290,8 +320,17 @@ Transaction::~Transaction()
     if (m_handle) {
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &m_handle);
-        m_handle = 0;
     }
+    forget();
+}
+
+void Transaction::forget() noexcept
+{
+    m_handle = 0;
+    if (!std::exchange(m_registered, false))
+        return;  // its connection already ended it, and may be gone
+    auto &list = m_connection.m_transactions;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void Transaction::commit()
@@ -299,14 +338,14 @@ void Transaction::commit()
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_handle);
     check(status);
-    m_handle = 0;
+    forget();
 }
 
 void Transaction::rollback()
 {
     ISC_STATUS_ARRAY status;
     isc_rollback_transaction(status, &m_handle);
-    m_handle = 0;
+    forget();
     check(status);
 }
 
@@ -347,6 +386,18 @@ Statement::Statement(Transaction &transaction, const QString &sql) : m_transacti
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, transaction.connection().handle(), &m_handle);
     check(status);
+    try {
+        prepare(sql);
+    } catch (...) {
+        isc_dsql_free_statement(status, &m_handle, DSQL_drop);  // a failed prepare leaks no handle
+        throw;
+    }
+}
+
+void Statement::prepare(const QString &sql)
+{
+    ISC_STATUS_ARRAY status;
+    Transaction &transaction = m_transaction;
 
     m_out = std::make_unique<Sqlda>(20);
     const QByteArray text = sql.toLatin1();

@@ -76,6 +76,9 @@ public:
     bool isOpen() const { return m_handle != 0; }
     const ConnectParams &params() const { return m_params; }
     isc_db_handle *handle() { return &m_handle; }
+    // Ends the transactions still open on this attachment (an unfinished data set's cursor among
+    // them) and detaches. A detach the server refuses throws and keeps the attachment; a lost
+    // connection leaves nothing to keep.
     void close();
     void dropDatabase();
 
@@ -85,27 +88,39 @@ public:
     int execute(const QString &sql, const QList<Value> &params = {});
 
 private:
+    friend class Transaction;
+    void closeQuietly() noexcept;
+
     isc_db_handle m_handle = 0;
     ConnectParams m_params;
+    std::vector<Transaction *> m_transactions;  // open on this attachment
 };
 
-// Read committed, record version, wait on locks, read-write. Rolls back when destroyed uncommitted.
+// Read committed, record version, wait on locks; read-write unless asked for read-only (cursors
+// that may stay open a long time use read-only, which holds back no garbage collection).
+// Rolls back when destroyed uncommitted.
 class Transaction {
 public:
-    explicit Transaction(Connection &connection);
+    enum class Access { ReadWrite, ReadOnly };
+    explicit Transaction(Connection &connection, Access access = Access::ReadWrite);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
     void commit();
     void rollback();
+    // False once committed, rolled back, or ended by its connection's close.
     bool isActive() const { return m_handle != 0; }
     isc_tr_handle *handle() { return &m_handle; }
     Connection &connection() { return m_connection; }
 
 private:
+    friend class Connection;
+    void forget() noexcept;
+
     Connection &m_connection;
     isc_tr_handle m_handle = 0;
+    bool m_registered = false;  // listed by its connection
 };
 
 // A prepared statement. Selects are read row by row or in packets; executable procedures
@@ -132,6 +147,7 @@ public:
 
 private:
     struct Sqlda;
+    void prepare(const QString &sql);
     void bind(const QList<Value> &params);
     Row readRow();
     Value readValue(int index);

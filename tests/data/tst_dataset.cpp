@@ -145,6 +145,33 @@ private slots:
         QCOMPARE(set->state(), ClientDataSet::State::Browse);
     }
 
+    // A reconnect under a half-read data set leaves no attachment behind; the data set keeps the
+    // rows it has and opens again on the new connection. Its cursor never held a write transaction.
+    void reconnectUnderHalfFetchedSet()
+    {
+        m_db.execute(QStringLiteral("execute block as declare i integer = 0; begin while (i < 2500) do begin "
+                                    "insert into veh (placa, nit) values (lpad(:i, 6, '0'), 'X'); i = i + 1; end end"));
+        const auto attachments = [this] {
+            return m_db.queryFirst(QStringLiteral("select count(*) from mon$attachments where mon$system_flag = 0"))
+                .at(0).toInt();
+        };
+        const int before = attachments();
+        auto set = makeSet(QStringLiteral("select * from veh order by placa"));
+        set->open();
+        QCOMPARE(set->rowCount(), 1000);
+        QCOMPARE(m_db.queryFirst(QStringLiteral("select count(*) from mon$transactions where mon$read_only = 1 "
+                                                "and mon$attachment_id = current_connection")).at(0).toInt(), 1);
+
+        m_db = db::Connection::attach(m_db.params());
+        QCOMPARE(attachments(), before);
+        QVERIFY(!set->fetchMore());
+        QCOMPARE(set->rowCount(), 1000);
+        QVERIFY(set->allFetched());
+        set->open();
+        set->fetchAll();
+        QCOMPARE(set->rowCount(), 2500);
+    }
+
     void editsStayInMemoryUntilApplied()
     {
         m_db.execute(QStringLiteral("insert into veh values ('AAA111', '1', 100, 'uno')"));

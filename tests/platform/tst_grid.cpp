@@ -1,0 +1,420 @@
+#include "platform/dialogs.h"
+#include "platform/exports.h"
+#include "platform/grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <QSignalSpy>
+#include <QMenu>
+#include <QDir>
+
+namespace {
+
+// Three columns: a name, an amount shown right-aligned, and a flag.
+QStandardItemModel *sample(QObject *parent)
+{
+    auto *m = new QStandardItemModel(0, 3, parent);
+    m->setHorizontalHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Valor"), QStringLiteral("Activa")});
+    const QList<std::tuple<QString, QString, QString>> rows = {
+        {"Bogotá", "1200.50", "S"}, {"Cali", "300.25", "N"}, {"Cartagena", "10.00", "S"}, {"Armenia", "0.00", "S"}};
+    for (const auto &[name, value, flag] : rows) {
+        auto *v = new QStandardItem(value);
+        v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m->appendRow({new QStandardItem(name), v, new QStandardItem(flag)});
+    }
+    return m;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The cells LibreOffice reads from a file, as (value type, value) per cell, through its flat
+// OpenDocument conversion.
+QList<QList<QPair<QString, QString>>> cellsSeenByLibreOffice(const QString &path, QString *why)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        *why = QStringLiteral("LibreOffice is not installed");
+        return {};
+    }
+    QTemporaryDir out;
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/profile"),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                      QStringLiteral("--outdir"), out.path(), path});
+    p.waitForFinished(300000);
+    const QString converted = out.path() + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".fods");
+    const QByteArray xml = readFile(converted);
+    if (xml.isEmpty()) {
+        *why = QStringLiteral("LibreOffice did not convert the file: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QList<QList<QPair<QString, QString>>> result;
+    QList<QPair<QString, QString>> cells;
+    QXmlStreamReader r(xml);
+    QString type, value, text;
+    int repeat = 1;
+    bool inCell = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.namespaceUri() == table && r.name() == QLatin1String("table-row")) {
+            cells.clear();
+        } else if (r.isStartElement() && r.namespaceUri() == table && r.name() == QLatin1String("table-cell")) {
+            inCell = true;
+            repeat = std::max(1, r.attributes().value(table, QStringLiteral("number-columns-repeated")).toInt());
+            type = r.attributes().value(office, QStringLiteral("value-type")).toString();
+            value = type == QLatin1String("float") ? r.attributes().value(office, QStringLiteral("value")).toString()
+                    : type == QLatin1String("date") ? r.attributes().value(office, QStringLiteral("date-value")).toString()
+                                                    : QString();
+            text.clear();
+        } else if (r.isStartElement() && inCell && r.name() == QLatin1String("p")) {
+            if (!text.isEmpty())
+                text += u'\n';
+            text += r.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (r.isEndElement() && r.namespaceUri() == table && r.name() == QLatin1String("table-cell")) {
+            inCell = false;
+            if (type != QLatin1String("float") && type != QLatin1String("date"))
+                value = text;
+            if (!(type.isEmpty() && repeat > 20))
+                for (int i = 0; i < repeat; ++i)
+                    cells << qMakePair(type, value);
+        } else if (r.isEndElement() && r.namespaceUri() == table && r.name() == QLatin1String("table-row")) {
+            while (!cells.isEmpty() && cells.last().first.isEmpty())
+                cells.removeLast();
+            if (!cells.isEmpty())
+                result << cells;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ---- exports
+
+    void extensionRule_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("spreadsheet, no extension") << "ventas" << 5 << "ventas.xls";
+        QTest::newRow("spreadsheet, upper case") << "ventas.XLS" << 5 << "ventas.XLS";
+        QTest::newRow("html filter, .html name") << "ventas.html" << 3 << "ventas.html.htm";
+        QTest::newRow("text") << "Terceros" << 1 << "Terceros.txt";
+        QTest::newRow("csv already") << "a.csv" << 2 << "a.csv";
+        QTest::newRow("rtf after other extension") << "a.txt" << 4 << "a.txt.rtf";
+        QTest::newRow("only the last three letters count") << "informe_xls" << 5 << "informe_xls";
+    }
+    void extensionRule()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, format);
+        QFETCH(QString, written);
+        QCOMPARE(exports::fileNameFor(chosen, exports::Format(format)), written);
+    }
+
+    void csvQuotesAsTheRfcSays_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "Cali" << "Cali";
+        QTest::newRow("comma") << "Perez, Juan" << "\"Perez, Juan\"";
+        QTest::newRow("quote") << "O\"Brien" << "\"O\"\"Brien\"";
+        QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
+        QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+        QTest::newRow("single quote stays") << "D'Angelo" << "D'Angelo";
+        QTest::newRow("empty") << "" << "";
+    }
+    void csvQuotesAsTheRfcSays()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, field);
+        exports::Table t{{QStringLiteral("A"), QStringLiteral("B")}, {{cell, 7}}};
+        const QString csv = QString::fromUtf8(exports::toCsv(t)).remove(QChar(0xFEFF));
+        QCOMPARE(csv, QStringLiteral("A,B\r\n") + field + QStringLiteral(",7\r\n"));
+    }
+
+    void textHtmlAndRtfCarryTheCells()
+    {
+        exports::Table t{{QStringLiteral("Nombre"), QStringLiteral("Fecha")},
+                         {{QStringLiteral("Peña <S.A.> {x}"), QDate(2014, 5, 31)}, {QStringLiteral("Ana"), QVariant()}}};
+        QCOMPARE(QString::fromUtf8(exports::toText(t)),
+                 QStringLiteral("Nombre\tFecha\r\nPeña <S.A.> {x}\t2014/05/31\r\nAna\t\r\n"));
+        const QString html = QString::fromUtf8(exports::toHtml(t, QStringLiteral("Terceros")));
+        QVERIFY(html.contains(QStringLiteral("<td>Peña &lt;S.A.&gt; {x}</td><td>2014/05/31</td>")));
+        QVERIFY(html.contains(QStringLiteral("<th>Nombre</th><th>Fecha</th>")));
+        const QByteArray rtf = exports::toRtf(t);
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("Pe\\u241?a <S.A.> \\{x\\}"));
+    }
+
+    void spreadsheetOpensWithTheSameCells()
+    {
+        QTemporaryDir dir;
+        const QString longText(300, u'x');
+        exports::Table t;
+        t.headers = {QStringLiteral("Código"), QStringLiteral("Valor"), QStringLiteral("Fecha"), QStringLiteral("Nota")};
+        t.rows << QVariantList{QStringLiteral("00123"), 1200.5, QDate(2014, 5, 31), QStringLiteral("Peña, \"S.A.\"")};
+        t.rows << QVariantList{QStringLiteral("B"), qlonglong(-7), QDate(2000, 2, 29), longText};
+        t.rows << QVariantList{QStringLiteral("00123"), 0, QVariant(), QString()};
+        const QString path = dir.filePath(QStringLiteral("lista.xls"));
+        QString error;
+        QVERIFY2(exports::write(path, exports::Format::Excel, t, &error, QStringLiteral("Terceros")), qPrintable(error));
+        QVERIFY(readFile(path).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+
+        QString why;
+        const auto cells = cellsSeenByLibreOffice(path, &why);
+        if (cells.isEmpty())
+            QFAIL(qPrintable(why));
+        using C = QPair<QString, QString>;
+        const QList<QList<C>> expected = {
+            {C("string", "Código"), C("string", "Valor"), C("string", "Fecha"), C("string", "Nota")},
+            {C("string", "00123"), C("float", "1200.5"), C("date", "2014-05-31"), C("string", "Peña, \"S.A.\"")},
+            {C("string", "B"), C("float", "-7"), C("date", "2000-02-29"), C("string", longText)},
+            {C("string", "00123"), C("float", "0")},
+        };
+        QCOMPARE(cells, expected);
+    }
+
+    void manyStringsSpanContinueRecords()
+    {
+        // Enough distinct text to run the shared-string table over several records.
+        QTemporaryDir dir;
+        exports::Table t;
+        t.headers = {QStringLiteral("Texto")};
+        for (int i = 0; i < 600; ++i)
+            t.rows << QVariantList{QStringLiteral("fila %1 ").arg(i) + QString(20, QChar(u'a' + i % 26))};
+        const QString path = dir.filePath(QStringLiteral("largo.xls"));
+        QVERIFY(exports::write(path, exports::Format::Excel, t));
+        QString why;
+        const auto cells = cellsSeenByLibreOffice(path, &why);
+        if (cells.isEmpty())
+            QFAIL(qPrintable(why));
+        QCOMPARE(cells.size(), 601);
+        for (int i = 0; i < 600; ++i)
+            QCOMPARE(cells[i + 1].value(0).second, t.rows[i][0].toString());
+    }
+
+    void spreadsheetRefusesWhatItCannotHold()
+    {
+        exports::Table t;
+        t.headers = QStringList(257, QStringLiteral("c"));
+        QVERIFY(exports::toXls(t).isEmpty());
+        QString error;
+        QVERIFY(!exports::write(QDir::temp().filePath(QStringLiteral("nunca.xls")), exports::Format::Excel, t, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // ---- the grid
+
+    void proxyPassesTheModelTester()
+    {
+        Grid grid;
+        auto *m = sample(&grid);
+        grid.setModel(m);
+        grid.setCheckColumn(2, true);
+        QAbstractItemModelTester tester(grid.proxy(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        grid.setFilterRowVisible(true);
+        grid.filterEdit(0)->setText(QStringLiteral("ca"));
+        QCOMPARE(grid.proxy()->rowCount(), 2);
+        grid.setTitleClick(Grid::TitleClick::Sort);
+        grid.horizontalHeader()->sectionClicked(0);
+        m->appendRow({new QStandardItem(QStringLiteral("Caucasia")), new QStandardItem(QStringLiteral("1")),
+                      new QStandardItem(QStringLiteral("N"))});
+        m->removeRow(0);
+        grid.proxy()->setData(grid.proxy()->index(0, 2), int(Qt::Checked), Qt::CheckStateRole);
+        grid.setFilterRowVisible(false);
+        QCOMPARE(grid.proxy()->rowCount(), 4);
+    }
+
+    void checkColumnsShowFlags()
+    {
+        Grid grid;
+        auto *m = sample(&grid);
+        grid.setModel(m);
+        grid.setCheckColumn(2, true);
+        QCOMPARE(grid.proxy()->data(grid.proxy()->index(0, 2), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(grid.proxy()->data(grid.proxy()->index(1, 2), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(grid.proxy()->flags(grid.proxy()->index(1, 2)) & Qt::ItemIsUserCheckable);
+        QVERIFY(grid.proxy()->setData(grid.proxy()->index(1, 2), int(Qt::Checked), Qt::CheckStateRole));
+        QCOMPARE(m->item(1, 2)->text(), QStringLiteral("S"));
+        grid.setCheckColumn(2, false);
+        QVERIFY(!(grid.proxy()->flags(grid.proxy()->index(1, 2)) & Qt::ItemIsUserCheckable));
+    }
+
+    void incrementalSearchInTheCurrentColumn()
+    {
+        Grid grid;
+        grid.setModel(sample(&grid));
+        grid.setSearchTimeout(60000);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.proxy()->index(0, 0));
+        QTest::keyClicks(&grid, QStringLiteral("ca"));
+        QCOMPARE(grid.currentIndex().row(), 1);  // Cali
+        QTest::keyClicks(&grid, QStringLiteral("r"));
+        QCOMPARE(grid.currentIndex().row(), 2);  // Cartagena
+        QCOMPARE(grid.searchText(), QStringLiteral("car"));
+        // After the time-out a key starts a new search.
+        grid.setSearchTimeout(0);
+        QTest::qWait(5);
+        QTest::keyClicks(&grid, QStringLiteral("a"));
+        QCOMPARE(grid.searchText(), QStringLiteral("a"));
+        QCOMPARE(grid.currentIndex().row(), 3);  // Armenia
+    }
+
+    void titleClickSortsOrSignals()
+    {
+        Grid grid;
+        grid.setModel(sample(&grid));
+        QSignalSpy clicked(&grid, &Grid::titleClicked);
+        grid.setTitleClick(Grid::TitleClick::Signal);
+        grid.horizontalHeader()->sectionClicked(1);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.at(0).at(0).toInt(), 1);
+        QCOMPARE(grid.proxy()->index(0, 0).data().toString(), QStringLiteral("Bogotá"));
+
+        grid.setTitleClick(Grid::TitleClick::Sort);
+        grid.horizontalHeader()->sectionClicked(0);
+        QCOMPARE(grid.proxy()->index(0, 0).data().toString(), QStringLiteral("Armenia"));
+        grid.horizontalHeader()->sectionClicked(0);
+        QCOMPARE(grid.proxy()->index(0, 0).data().toString(), QStringLiteral("Cartagena"));
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    void footerSumsTheShownRows()
+    {
+        Grid grid;
+        grid.setModel(sample(&grid));
+        grid.setFooterSum(1);
+        QCOMPARE(grid.footerText(1), QStringLiteral("1510.75"));
+        grid.setFilterRowVisible(true);
+        grid.filterEdit(0)->setText(QStringLiteral("ca"));
+        QCOMPARE(grid.footerText(1), QStringLiteral("310.25"));
+        QCOMPARE(grid.footerText(0), QString());
+    }
+
+    void enterOnAReadOnlyGridAsksToSelect()
+    {
+        Grid grid;
+        grid.setModel(sample(&grid));
+        QSignalSpy enter(&grid, &Grid::returnPressed);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.proxy()->index(0, 0));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(enter.size(), 1);
+        // An editable grid moves to the next cell instead.
+        grid.setEditTriggers(QAbstractItemView::DoubleClicked);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(enter.size(), 1);
+        QCOMPARE(grid.currentIndex().column(), 1);
+    }
+
+    void copyAndContextMenu()
+    {
+        Grid grid;
+        grid.setModel(sample(&grid));
+        grid.setMultiSelect(true);
+        grid.setContextMenuEnabled(true);
+        QStringList captions;
+        for (QAction *a : grid.contextMenu()->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"&Copiar", "Se&lecccionar todo", "&Imprimir", "&Guardar selección"}));
+        grid.selectionModel()->select(grid.proxy()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid.selectionModel()->select(grid.proxy()->index(3, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid.copySelection();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Cali\t300.25\tN\nArmenia\t0\tS"));
+        grid.selectEverything();
+        QCOMPARE(grid.selectedTable().rows.size(), 4);
+    }
+
+    void saveSelectionWritesTheChosenFormat_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("text") << 0 << "lista" << "lista.txt";
+        QTest::newRow("csv") << 1 << "lista" << "lista.csv";
+        QTest::newRow("html") << 2 << "lista.html" << "lista.html.htm";
+        QTest::newRow("rtf") << 3 << "lista.RTF" << "lista.RTF";
+        QTest::newRow("spreadsheet") << 4 << "lista" << "lista.xls";
+    }
+    void saveSelectionWritesTheChosenFormat()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        Grid grid;
+        grid.setModel(sample(&grid));
+        grid.setCheckColumn(2);
+        grid.setExportName(QStringLiteral("Ciudades"));
+        grid.selectRow(1);
+        dialogs.answerFile(dir.filePath(name), filter);
+        QVERIFY(grid.saveSelection());
+        QCOMPARE(dialogs.fileRequests().size(), 1);
+        QCOMPARE(dialogs.fileRequests().at(0).fileName, QStringLiteral("Ciudades"));
+        QCOMPARE(dialogs.fileRequests().at(0).filters, exports::filters());
+        const QByteArray bytes = readFile(dir.filePath(written));
+        QCOMPARE(bytes, exports::encode(grid.selectedTable(), exports::formatOfFilter(filter), "Ciudades"));
+        QCOMPARE(grid.selectedTable().rows, (QList<QVariantList>{{QStringLiteral("Cali"), 300.25, QStringLiteral("N")}}));
+    }
+
+    void printingGoesThroughTheHandler()
+    {
+        GridPrintJob printed;
+        Grid::setPrintHandler([&](const GridPrintJob &job) {
+            printed = job;
+            return true;
+        });
+        Grid grid;
+        grid.setModel(sample(&grid));
+        grid.setExportName(QStringLiteral("Terceros"));
+        QVERIFY(grid.printGrid());
+        Grid::setPrintHandler({});
+        QCOMPARE(printed.title, QStringLiteral("Terceros"));
+        QCOMPARE(printed.pageHeader, QStringLiteral("Page. &[Page]"));
+        QCOMPARE(printed.rows.size(), 4);
+        QCOMPARE(printed.rows.at(0), (QStringList{"Bogotá", "1200.5", "S"}));
+        QCOMPARE(Grid::pageHeaderText(QStringLiteral("Page. &[Page] %[Today]"), 3, QDate(2014, 5, 1)),
+                 QStringLiteral("Page. 3 2014/05/01"));
+    }
+
+    void printingWithoutHandlerAsksForAPrinter()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.cancelPrinter();
+        Grid grid;
+        grid.setModel(sample(&grid));
+        QVERIFY(!grid.printGrid());
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().at(0).kind, DialogKind::Printer);
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"

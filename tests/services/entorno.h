@@ -1,0 +1,96 @@
+#pragma once
+
+// A demo installation signed in as CAJERO, shared by the tests of one executable. Each test
+// adds the small rows it needs through run(), and cleanup() takes them away again.
+#include "fixtures.h"
+
+#include "data/dm.h"
+#include "data/sqltext.h"
+#include "platform/appdir.h"
+#include "platform/dialogs.h"
+
+#include <QTest>
+#include <memory>
+
+class Entorno {
+public:
+    std::unique_ptr<fixtures::DemoSite> site;
+    db::Connection company;  // the fixtures' own connection
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<Tfdm> dm;
+    ContextoPuntoVenta contexto;
+    QStringList warnings;   // status-line texts, in order
+    QStringList undo;
+
+    void initTestCase(const QString &name)
+    {
+        site = std::make_unique<fixtures::DemoSite>();
+        m_settings = site->directory() + QStringLiteral("/../") + name + QStringLiteral(".ini");
+        company = site->company();
+    }
+
+    void init()
+    {
+        ApplicationDirectory::useSettingsFile(m_settings);
+        ApplicationDirectory::store(site->directory());
+        dialogs = std::make_unique<ScriptedDialogs>();
+        dm = std::make_unique<Tfdm>();
+        contexto = ContextoPuntoVenta();
+        dm->principal = &contexto;
+        dm->conecte_empresa(site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
+                            QStringLiteral("cajero"));
+        dm->cargue_configuracion();
+        dm->usuario = QStringLiteral("CAJERO");
+        warnings.clear();
+        QObject::connect(&dm->statusLine(), &StatusLine::changed, &dm->statusLine(), [this] {
+            if (!dm->statusLine().text().isEmpty())
+                warnings << dm->statusLine().text();
+        });
+    }
+
+    void cleanup()
+    {
+        dm.reset();
+        dialogs.reset();
+        for (auto it = undo.crbegin(); it != undo.crend(); ++it)
+            company.execute(*it);
+        undo.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        company.close();
+        site.reset();
+        ApplicationDirectory::useSettingsFile(QString());
+    }
+
+    // Runs a fixture statement; `back` undoes it after the test (run in reverse order).
+    void run(const QString &sql, const QString &back = QString())
+    {
+        company.execute(sql);
+        if (!back.isEmpty())
+            undo << back;
+    }
+
+    // Changes a configuration value for this test and reloads the module's cache.
+    void config(const QString &module, const QString &group, const QString &key, const QString &value)
+    {
+        const QString where = QStringLiteral(" WHERE CONF_MODULO = %1 AND CONF_CATEGORIA = %2 AND CONF_PROPIEDAD = %3")
+                                  .arg(sqltext::text(module), sqltext::text(group), sqltext::text(key));
+        const db::Row old = company.queryFirst(QStringLiteral("SELECT CONF_VALOR FROM CONFIGURACION") + where);
+        const QString insert = QStringLiteral("INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, "
+                                              "CONF_VALOR) VALUES (%1, %2, %3, %4)")
+                                   .arg(sqltext::text(module), sqltext::text(group), sqltext::text(key));
+        company.execute(QStringLiteral("DELETE FROM CONFIGURACION") + where);
+        company.execute(insert.arg(sqltext::text(value)));
+        undo << (old.isEmpty() ? QString() : insert.arg(sqltext::text(old.at(0).toString())));
+        undo << QStringLiteral("DELETE FROM CONFIGURACION") + where;
+        undo.removeAll(QString());
+        dm->cargue_configuracion();
+    }
+
+    QStringList messages() const { return dialogs->texts(); }
+
+private:
+    QString m_settings;
+};

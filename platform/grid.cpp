@@ -1,0 +1,590 @@
+#include "platform/grid.h"
+
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include <algorithm>
+
+// ---- GridProxy
+
+GridProxy::GridProxy(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setDynamicSortFilter(false);  // rows keep their place while they are typed into
+}
+
+void GridProxy::setCheckColumn(int column, bool editable)
+{
+    m_checkColumns.insert(column);
+    if (editable)
+        m_editableChecks.insert(column);
+    else
+        m_editableChecks.remove(column);
+}
+
+void GridProxy::setColumnFilter(int column, const QString &text)
+{
+    if (m_filters.value(column) == text)
+        return;
+    if (text.isEmpty())
+        m_filters.remove(column);
+    else
+        m_filters.insert(column, text);
+    invalidateFilter();
+}
+
+void GridProxy::clearFilters()
+{
+    if (m_filters.isEmpty())
+        return;
+    m_filters.clear();
+    invalidateFilter();
+}
+
+QVariant GridProxy::data(const QModelIndex &index, int role) const
+{
+    if (index.isValid() && m_checkColumns.contains(index.column())) {
+        if (role == Qt::CheckStateRole) {
+            const QString flag = QSortFilterProxyModel::data(index, Qt::DisplayRole).toString();
+            return int(flag == QLatin1String("S") ? Qt::Checked : Qt::Unchecked);
+        }
+        if (role == Qt::DisplayRole)
+            return {};
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool GridProxy::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (index.isValid() && role == Qt::CheckStateRole && m_editableChecks.contains(index.column())) {
+        const bool on = value.toInt() == Qt::Checked;
+        return QSortFilterProxyModel::setData(index, on ? QStringLiteral("S") : QStringLiteral("N"), Qt::EditRole);
+    }
+    return QSortFilterProxyModel::setData(index, value, role);
+}
+
+Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QSortFilterProxyModel::flags(index);
+    if (index.isValid() && m_checkColumns.contains(index.column())) {
+        f &= ~Qt::ItemIsEditable;
+        if (m_editableChecks.contains(index.column()))
+            f |= Qt::ItemIsUserCheckable;
+    }
+    return f;
+}
+
+bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
+        const QModelIndex i = sourceModel()->index(sourceRow, it.key(), sourceParent);
+        if (!sourceModel()->data(i, Qt::DisplayRole).toString().contains(it.value(), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+// ---- Grid
+
+namespace {
+
+std::function<bool(const GridPrintJob &)> &printHandler()
+{
+    static std::function<bool(const GridPrintJob &)> handler;
+    return handler;
+}
+
+const QString kPageHeader = QStringLiteral("Page. &[Page]");
+
+// The grid's own printout: title and page header, then the rows in columns as wide as their text.
+bool paintPages(const GridPrintJob &job)
+{
+    QPrinter printer;
+    printer.setDocName(job.title);
+    if (!Dialogs::current().choosePrinter(printer, QStringLiteral("Imprimir")))
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect page = painter.viewport();
+    const QFontMetrics fm(painter.font());
+    const int line = fm.height() + 2;
+    QList<int> widths;
+    for (int c = 0; c < job.headers.size(); ++c) {
+        int w = fm.horizontalAdvance(job.headers[c]);
+        for (const QStringList &r : job.rows)
+            if (c < r.size())
+                w = std::max(w, fm.horizontalAdvance(r[c]));
+        widths << w + fm.horizontalAdvance(QStringLiteral("  "));
+    }
+    auto drawRow = [&](int y, const QStringList &cells) {
+        int x = page.left();
+        for (int c = 0; c < cells.size() && c < widths.size(); ++c) {
+            painter.drawText(x, y, cells[c]);
+            x += widths[c];
+        }
+    };
+    int pageNumber = 1;
+    int y = 0;
+    auto startPage = [&] {
+        y = page.top() + line;
+        painter.drawText(page.left(), y, Grid::pageHeaderText(job.pageHeader, pageNumber, QDate::currentDate()));
+        y += line;
+        painter.drawText(page.left(), y, job.title);
+        y += 2 * line;
+        drawRow(y, job.headers);
+        y += line;
+    };
+    startPage();
+    for (const QStringList &r : job.rows) {
+        if (y + line > page.bottom()) {
+            printer.newPage();
+            ++pageNumber;
+            startPage();
+        }
+        drawRow(y, r);
+        y += line;
+    }
+    return painter.end();
+}
+
+} // namespace
+
+Grid::Grid(QWidget *parent) : QTableView(parent), m_proxy(new GridProxy(this))
+{
+    QTableView::setModel(m_proxy);
+    setAlternatingRowColors(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_titleClick == TitleClick::Signal) {
+            emit titleClicked(column);
+        } else if (m_titleClick == TitleClick::Sort) {
+            const bool same = horizontalHeader()->sortIndicatorSection() == column;
+            const Qt::SortOrder order = same && horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
+                                            ? Qt::DescendingOrder
+                                            : Qt::AscendingOrder;
+            horizontalHeader()->setSortIndicatorShown(true);
+            horizontalHeader()->setSortIndicator(column, order);
+            m_proxy->sort(column, order);
+        }
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeBands(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeBands(); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_proxy, signal, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { refreshFooter(); });
+}
+
+void Grid::setModel(QAbstractItemModel *model)
+{
+    m_proxy->setSourceModel(model);
+    rebuildFilterRow();
+    rebuildFooter();
+}
+
+QAbstractItemModel *Grid::sourceModel() const { return m_proxy->sourceModel(); }
+
+int Grid::sourceRow(int row) const
+{
+    if (row < 0 || row >= m_proxy->rowCount())
+        return -1;
+    return m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+}
+
+int Grid::gridRow(int sourceRow) const
+{
+    if (!sourceModel() || sourceRow < 0 || sourceRow >= sourceModel()->rowCount())
+        return -1;
+    return m_proxy->mapFromSource(sourceModel()->index(sourceRow, 0)).row();
+}
+
+int Grid::currentSourceRow() const { return sourceRow(currentIndex().row()); }
+
+void Grid::keyboardSearch(const QString &search)
+{
+    if (!m_incremental || search.isEmpty())
+        return;
+    if (!m_lastKey.isValid() || m_lastKey.elapsed() > m_searchTimeout)
+        m_search.clear();
+    m_lastKey.restart();
+    m_search += search;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    for (int r = 0; r < m_proxy->rowCount(); ++r) {
+        const QModelIndex i = m_proxy->index(r, column);
+        if (m_proxy->data(i, Qt::DisplayRole).toString().startsWith(m_search, Qt::CaseInsensitive)) {
+            setCurrentIndex(i);
+            scrollTo(i);
+            return;
+        }
+    }
+}
+
+void Grid::setTitleClick(TitleClick mode)
+{
+    m_titleClick = mode;
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void Grid::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void Grid::useSelectionColours()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Active, QPalette::Highlight, Qt::blue);
+    p.setColor(QPalette::Active, QPalette::HighlightedText, Qt::yellow);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
+    setPalette(p);
+}
+
+void Grid::setContextMenuEnabled(bool on)
+{
+    if (!on) {
+        delete m_menu;
+        m_menu = nullptr;
+        return;
+    }
+    if (m_menu)
+        return;
+    m_menu = new QMenu(this);
+    m_menu->addAction(QStringLiteral("&Copiar"), this, &Grid::copySelection);
+    m_menu->addAction(QStringLiteral("Se&lecccionar todo"), this, &Grid::selectEverything);
+    m_menu->addAction(QStringLiteral("&Imprimir"), this, &Grid::printGrid);
+    m_menu->addAction(QStringLiteral("&Guardar selección"), this, &Grid::saveSelection);
+}
+
+void Grid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_menu) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    m_menu->popup(event->globalPos());
+}
+
+void Grid::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && state() != QAbstractItemView::EditingState) {
+        if (editTriggers() == QAbstractItemView::NoEditTriggers) {
+            emit returnPressed();
+        } else if (currentIndex().isValid()) {
+            // Editable grids move to the next cell, wrapping to the next row.
+            const QModelIndex cur = currentIndex();
+            QModelIndex next = m_proxy->index(cur.row(), cur.column() + 1);
+            if (!next.isValid())
+                next = m_proxy->index(cur.row() + 1, 0);
+            if (next.isValid())
+                setCurrentIndex(next);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---- filter row and footer
+
+void Grid::setFilterRowVisible(bool visible)
+{
+    m_filterVisible = visible;
+    if (!visible)
+        m_proxy->clearFilters();
+    rebuildFilterRow();
+}
+
+QLineEdit *Grid::filterEdit(int column) const { return m_filterEdits.value(column); }
+
+void Grid::rebuildFilterRow()
+{
+    qDeleteAll(m_filterEdits);
+    m_filterEdits.clear();
+    delete m_filterBand;
+    m_filterBand = nullptr;
+    if (m_filterVisible && sourceModel()) {
+        m_filterBand = new QWidget(this);
+        for (int c = 0; c < m_proxy->columnCount(); ++c) {
+            auto *edit = new QLineEdit(m_filterBand);
+            edit->setObjectName(QStringLiteral("filtro%1").arg(c));
+            edit->setText(m_proxy->columnFilter(c));
+            connect(edit, &QLineEdit::textChanged, this, [this, c](const QString &text) {
+                m_proxy->setColumnFilter(c, text);
+            });
+            m_filterEdits << edit;
+        }
+        m_filterBand->show();
+    }
+    updateGeometries();
+}
+
+void Grid::setFooterSum(int column, bool on)
+{
+    if (on)
+        m_footerColumns.insert(column);
+    else
+        m_footerColumns.remove(column);
+    rebuildFooter();
+}
+
+void Grid::rebuildFooter()
+{
+    qDeleteAll(m_footerLabels);
+    m_footerLabels.clear();
+    delete m_footerBand;
+    m_footerBand = nullptr;
+    if (!m_footerColumns.isEmpty() && sourceModel()) {
+        m_footerBand = new QWidget(this);
+        for (int c = 0; c < m_proxy->columnCount(); ++c) {
+            auto *label = new QLabel(m_footerBand);
+            label->setObjectName(QStringLiteral("pie%1").arg(c));
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_footerLabels << label;
+        }
+        m_footerBand->show();
+    }
+    refreshFooter();
+    updateGeometries();
+}
+
+QString Grid::footerText(int column) const
+{
+    if (!m_footerColumns.contains(column))
+        return {};
+    // Sums in hundredths so that amounts add exactly.
+    qint64 cents = 0;
+    int decimals = 0;
+    for (int r = 0; r < m_proxy->rowCount(); ++r) {
+        const QString text = m_proxy->data(m_proxy->index(r, column)).toString().remove(u',').trimmed();
+        if (text.isEmpty())
+            continue;
+        const int dot = int(text.indexOf(u'.'));
+        if (dot >= 0)
+            decimals = std::max(decimals, std::min(2, int(text.size()) - dot - 1));
+        cents += qRound64(text.toDouble() * 100);
+    }
+    return QString::number(double(cents) / 100.0, 'f', decimals);
+}
+
+void Grid::refreshFooter()
+{
+    for (int c = 0; c < m_footerLabels.size(); ++c)
+        m_footerLabels[c]->setText(footerText(c));
+}
+
+void Grid::updateGeometries()
+{
+    // The base class resets the viewport margins; the bands' extra margins are set again here.
+    if (m_placing)
+        return;
+    m_placing = true;
+    QTableView::updateGeometries();
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int filterHeight = m_filterBand ? fontMetrics().height() + 8 : 0;
+    const int footerHeight = m_footerBand ? fontMetrics().height() + 6 : 0;
+    if (filterHeight || footerHeight) {
+        setViewportMargins(0, headerHeight + filterHeight, 0, footerHeight);
+        const QRect vg = viewport()->geometry();
+        horizontalHeader()->setGeometry(vg.left(), vg.top() - filterHeight - headerHeight, vg.width(), headerHeight);
+    }
+    m_placing = false;
+    placeBands();
+}
+
+void Grid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeBands();
+}
+
+void Grid::placeBands()
+{
+    const QRect vg = viewport()->geometry();
+    auto place = [this](QWidget *band, const QList<QWidget *> &cells, int top, int height) {
+        band->setGeometry(viewport()->geometry().left(), top, viewport()->width(), height);
+        for (int c = 0; c < cells.size(); ++c) {
+            cells[c]->setGeometry(columnViewportPosition(c), 0, columnWidth(c), height);
+            cells[c]->setVisible(!isColumnHidden(c));
+        }
+    };
+    if (m_filterBand) {
+        const int h = fontMetrics().height() + 8;
+        place(m_filterBand, QList<QWidget *>(m_filterEdits.cbegin(), m_filterEdits.cend()), vg.top() - h, h);
+    }
+    if (m_footerBand) {
+        const int h = fontMetrics().height() + 6;
+        place(m_footerBand, QList<QWidget *>(m_footerLabels.cbegin(), m_footerLabels.cend()), vg.bottom() + 1, h);
+    }
+}
+
+// ---- copy, print, export
+
+QVariant Grid::exportValue(const QModelIndex &index) const
+{
+    const QModelIndex s = m_proxy->mapToSource(index);
+    const QVariant typed = sourceModel()->data(s, ExportRole);
+    if (typed.isValid())
+        return typed;
+    const QString text = sourceModel()->data(s, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return {};
+    const QVariant align = sourceModel()->data(s, Qt::TextAlignmentRole);
+    if (align.isValid() && (align.toInt() & Qt::AlignRight)) {
+        QString plain = text;
+        plain.remove(u',');
+        bool ok = false;
+        const qlonglong whole = plain.toLongLong(&ok);
+        if (ok)
+            return whole;
+        const double d = plain.toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    static const QRegularExpression dateText(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
+    if (dateText.match(text).hasMatch()) {
+        const QDate d = QDate::fromString(text, u"yyyy/MM/dd");
+        if (d.isValid())
+            return d;
+    }
+    return text;
+}
+
+exports::Table Grid::table(bool selectedOnly) const
+{
+    exports::Table t;
+    QList<int> columns;
+    for (int c = 0; c < m_proxy->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        columns << c;
+        t.headers << m_proxy->headerData(c, Qt::Horizontal).toString();
+    }
+    QList<int> rows;
+    if (selectedOnly && selectionModel()) {
+        for (const QModelIndex &i : selectionModel()->selectedIndexes())
+            if (!rows.contains(i.row()))
+                rows << i.row();
+        std::sort(rows.begin(), rows.end());
+    }
+    if (rows.isEmpty())
+        for (int r = 0; r < m_proxy->rowCount(); ++r)
+            rows << r;
+    for (int r : rows) {
+        QVariantList cells;
+        for (int c : columns)
+            cells << exportValue(m_proxy->index(r, c));
+        t.rows << cells;
+    }
+    return t;
+}
+
+exports::Table Grid::selectedTable() const { return table(true); }
+
+QString Grid::selectionAsText() const
+{
+    if (!selectionModel())
+        return {};
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells << currentIndex();
+    std::sort(cells.begin(), cells.end(), [](const QModelIndex &a, const QModelIndex &b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    QString out;
+    int row = -1;
+    for (const QModelIndex &i : cells) {
+        if (isColumnHidden(i.column()))
+            continue;
+        if (row != -1)
+            out += i.row() != row ? u'\n' : u'\t';
+        row = i.row();
+        out += exports::cellText(exportValue(i));
+    }
+    return out;
+}
+
+void Grid::copySelection() { QApplication::clipboard()->setText(selectionAsText()); }
+
+void Grid::selectEverything()
+{
+    if (selectionMode() == QAbstractItemView::SingleSelection)
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+    selectAll();
+}
+
+GridPrintJob Grid::printJob() const
+{
+    const exports::Table t = table(false);
+    GridPrintJob job;
+    job.title = m_exportName;
+    job.pageHeader = kPageHeader;
+    job.headers = t.headers;
+    for (const QVariantList &r : t.rows) {
+        QStringList cells;
+        for (const QVariant &c : r)
+            cells << exports::cellText(c);
+        job.rows << cells;
+    }
+    return job;
+}
+
+bool Grid::printGrid()
+{
+    const GridPrintJob job = printJob();
+    if (printHandler())
+        return printHandler()(job);
+    return paintPages(job);
+}
+
+void Grid::setPrintHandler(std::function<bool(const GridPrintJob &)> handler) { printHandler() = std::move(handler); }
+
+QString Grid::pageHeaderText(const QString &pattern, int page, const QDate &today)
+{
+    QString text = pattern;
+    text.replace(QStringLiteral("&[Page]"), QString::number(page));
+    text.replace(QStringLiteral("%[Today]"), today.toString(u"yyyy/MM/dd"));
+    return text;
+}
+
+bool Grid::saveSelection()
+{
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Guardar selección");
+    request.fileName = m_exportName;
+    request.filters = exports::filters();
+    request.selectedFilter = 0;
+    const FileChoice choice = Dialogs::current().saveFile(request);
+    if (!choice.accepted())
+        return false;
+    const exports::Format format = exports::formatOfFilter(choice.filterIndex);
+    const QString path = exports::fileNameFor(choice.path, format);
+    QString error;
+    if (!exports::write(path, format, selectedTable(), &error, m_exportName)) {
+        Dialogs::current().error(QStringLiteral("No se pudo grabar el archivo ") + path + QStringLiteral(": ") + error);
+        return false;
+    }
+    return true;
+}

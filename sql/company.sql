@@ -105,11 +105,12 @@ CREATE INDEX IX_VENDEDORES_PTVT ON VENDEDORES (PTVT_ID);
 /* Prefixes and numbering authorisations                               */
 /* ------------------------------------------------------------------ */
 
-/* PREF_ACTUAL is the next number the prefix hands out (six digits). */
+/* PREF_ACTUAL is the next number the prefix hands out (six digits); 1000000
+   once 999999, the last one, has been issued. */
 CREATE TABLE PREFIJOS (
   TIDO_COD     INTEGER NOT NULL,
   PREF_PRE     VARCHAR(4) NOT NULL,
-  PREF_ACTUAL  VARCHAR(6) DEFAULT '000001',
+  PREF_ACTUAL  VARCHAR(7) DEFAULT '000001',
   PREF_AUTO    CHAR(1),
   PREF_IVAINC  CHAR(1) DEFAULT 'S' NOT NULL,
   CONSTRAINT PK_PREFIJOS PRIMARY KEY (TIDO_COD, PREF_PRE)

@@ -67,7 +67,7 @@ AS
   DECLARE VARIABLE INTENTOS INTEGER = 0;
   DECLARE VARIABLE TOMADO SMALLINT = 0;
   DECLARE VARIABLE EXISTE SMALLINT = 0;
-  DECLARE VARIABLE ACTUAL VARCHAR(6);
+  DECLARE VARIABLE ACTUAL VARCHAR(7);
   DECLARE VARIABLE N INTEGER;
   DECLARE VARIABLE NUM_FINAL INTEGER;
 BEGIN
@@ -101,12 +101,17 @@ BEGIN
       'No existe el prefijo ' || COALESCE(PREFIJO, '(vacío)') ||
       ' para el tipo de documento ' || COALESCE(TIPO, 0) || '.';
 
-  IF (ACTUAL IS NULL OR NOT (TRIM(ACTUAL) SIMILAR TO '[0-9]{1,6}')) THEN
+  IF (ACTUAL IS NULL OR NOT (TRIM(ACTUAL) SIMILAR TO '[0-9]{1,7}')) THEN
     EXCEPTION E_CONSECUTIVO_INVALIDO
       'El consecutivo actual del prefijo ' || PREFIJO || ' (' ||
       COALESCE(ACTUAL, 'vacío') || ') no es un número válido.';
 
   N = CAST(TRIM(ACTUAL) AS INTEGER);
+  /* After 999999 the counter reads 1000000: every six-digit number is used. */
+  IF (N > 999999) THEN
+    EXCEPTION E_NUMERACION_NO_AUTORIZADA
+      'La numeración del prefijo ' || PREFIJO ||
+      ' llegó al máximo de seis dígitos (999999).';
   NUMERO = LPAD(CAST(N AS VARCHAR(6)), 6, '0');
 
   IF (EXIGE_AUTORIZACION = 'S' OR EXISTS (
@@ -137,13 +142,9 @@ BEGIN
     END
   END
 
-  /* Six digits: the counter cannot move past 999999. */
-  IF (N >= 999999) THEN
-    EXCEPTION E_NUMERACION_NO_AUTORIZADA
-      'La numeración del prefijo ' || PREFIJO ||
-      ' llegó al máximo de seis dígitos (999999).';
-
-  UPDATE PREFIJOS SET PREF_ACTUAL = LPAD(CAST(:N + 1 AS VARCHAR(6)), 6, '0')
+  /* LPAD would cut 1000000 down to six characters. */
+  UPDATE PREFIJOS SET PREF_ACTUAL = IIF(:N + 1 > 999999, CAST(:N + 1 AS VARCHAR(7)),
+                                        LPAD(CAST(:N + 1 AS VARCHAR(7)), 6, '0'))
     WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO;
 END^
 

@@ -148,6 +148,22 @@ private slots:
         QCOMPARE(audit.at(1).toString(), QStringLiteral("CAJERO"));
     }
 
+    // The last number of a range ending at 999999 is issued; after it the prefix is exhausted.
+    void lastSixDigitNumberIsIssued()
+    {
+        Connection c = open();
+        seed(c, QStringLiteral("999999"));
+        c.execute(QStringLiteral("update prefijos set pref_actual = '999998' where tido_cod = 31"));
+        QCOMPARE(c.queryFirst(kInvoice).value(QStringLiteral("FACT_NUMERO")).toString(), QStringLiteral("999998"));
+        QCOMPARE(c.queryFirst(kInvoice).value(QStringLiteral("FACT_NUMERO")).toString(), QStringLiteral("999999"));
+        try {
+            c.queryFirst(kInvoice);
+            QFAIL("a seventh digit was handed out");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("llegó al máximo de seis dígitos")), qPrintable(e.message()));
+        }
+    }
+
     void receiptNumbering()
     {
         Connection c = open();

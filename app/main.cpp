@@ -6,6 +6,7 @@
 
 int main(int argc, char **argv)
 {
+    Aplicacion::bloquee_senales_de_terminacion();
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parqueaderos - Quorbit 2009"));
 

@@ -5,6 +5,7 @@
 #include "data/sqltext.h"
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 
 #include <QFile>
 #include <QLocale>
@@ -32,6 +33,7 @@ Tfdm::Tfdm(QObject *parent)
       CAgencia(QStringLiteral("CAgencia"), this)
 {
     s_instance = this;
+    setUnhandledErrorHandler([this](std::exception_ptr error) { ENoManejada(error); });
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
     CCompania.setProvider(&PCompania);
     CCompania.setCommandText(QStringLiteral("SELECT * FROM COMPANIA"));
@@ -41,8 +43,10 @@ Tfdm::Tfdm(QObject *parent)
 
 Tfdm::~Tfdm()
 {
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        setUnhandledErrorHandler({});
+    }
 }
 
 Tfdm &Tfdm::instance()
@@ -194,6 +198,21 @@ void Tfdm::ManejarClientError(dataset::ClientDataSet &data, const dataset::Error
         break;
     }
     muestre_error(message);
+}
+
+void Tfdm::ENoManejada(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError &e) {
+        ENoManejada(e);
+    } catch (const ConversionError &e) {
+        ENoManejada(e.message());
+    } catch (const std::exception &e) {
+        ENoManejada(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ENoManejada(QStringLiteral("error desconocido"));
+    }
 }
 
 void Tfdm::ENoManejada(const QString &message)

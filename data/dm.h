@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <exception>
 #include <memory>
 
 // The central data module: the two connections, the sign-in context, the configuration cache,
@@ -65,6 +66,8 @@ public:
     void ManejarClientError(dataset::ClientDataSet &data, const dataset::Error &error);
     void ENoManejada(const QString &message);
     void ENoManejada(const db::DbError &error);
+    // An error that escaped a slot or event handler, whatever its type.
+    void ENoManejada(std::exception_ptr error);
 
     void mostrar_advertencia(const QString &text);
     void mostrar_alerta(const QString &text);

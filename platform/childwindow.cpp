@@ -1,5 +1,7 @@
 #include "platform/childwindow.h"
 
+#include "platform/guard.h"
+
 #include <QDateEdit>
 
 #include <QAbstractItemView>
@@ -127,7 +129,7 @@ bool ChildWindow::takeKey(QKeyCombination key)
         return false;
     // Copy: the handler may close the window or replace its own entry.
     const KeyHandler run = handler.value();
-    run();
+    guarded(run);
     return true;
 }
 

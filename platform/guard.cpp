@@ -1,0 +1,34 @@
+#include "platform/guard.h"
+
+#include <QtDebug>
+
+namespace {
+
+UnhandledErrorHandler &installedHandler()
+{
+    static UnhandledErrorHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void setUnhandledErrorHandler(UnhandledErrorHandler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+void guarded(const std::function<void()> &work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+        try {
+            if (installedHandler())
+                installedHandler()(std::current_exception());
+            else
+                qWarning("unhandled error without a handler");
+        } catch (...) {
+            qWarning("the error handler itself failed");
+        }
+    }
+}

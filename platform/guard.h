@@ -1,0 +1,22 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+// Errors stop at the slot or event boundary: a handler that throws hands its error to the
+// program's central handler here, so nothing unwinds through Qt's event dispatch.
+
+using UnhandledErrorHandler = std::function<void(std::exception_ptr)>;
+// The central data module installs itself; without a handler the error is only logged.
+void setUnhandledErrorHandler(UnhandledErrorHandler handler);
+
+// Runs work; whatever escapes it goes to the central handler.
+void guarded(const std::function<void()> &work) noexcept;
+
+// A slot that runs f through guarded(): connect(button, &QPushButton::clicked, this, guard([this] { ... })).
+template <typename F>
+auto guard(F f)
+{
+    return [f = std::move(f)](auto &&...args) { guarded([&] { f(std::forward<decltype(args)>(args)...); }); };
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/db/connection.h"
+#include "data/db/money.h"
+#include "print/formatrenderer.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class Tfdm;
+
+// What the printed documents take from the sign-in and the company record.
+struct DocumentContext {
+    QString usuario;          // CODIGO USUARIO
+    QString nombreUsuario;    // NOMBRE USUARIO
+    // Company codes. With a branch, name, address and phones are the branch's.
+    QString nombreCompania;
+    QString dirCompania;
+    QString telsCompania;
+    QString nitCompania;
+    QString encabezaCompania;
+    // Amounts in words; empty text when not given.
+    std::function<QString(db::Money)> letras;
+
+    // From the central data module: its sign-in values, CCompania and, with a branch, CAgencia.
+    static DocumentContext from(Tfdm &dm);
+};
+
+// Dates in words as documents print them: "sábado, diciembre 12, 2026".
+QString fechaLetras(const QDate &date);
+
+// The five company codes, shared by every document; nullopt for any other code.
+std::optional<CodeValue> companyCode(const DocumentContext &context, const QString &code);
+
+// The codes of the sales invoice over the rows of IMPR_FACTURA.
+class InvoiceCodes {
+public:
+    // usuarioRegistro: who registered the invoice (the insert audit row), empty when unknown.
+    InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro = {});
+
+    std::optional<CodeValue> operator()(const QString &code, const db::Row &row, int page, bool detail) const;
+    CodeLookup lookup() const;
+
+    // The calculated values of a row and the sums over all rows.
+    static db::Money consumoUnit(const db::Row &row);
+    static db::Money netoMasIva(const db::Row &row);
+    static db::Money totalSinCons(const db::Row &row);
+    static db::Money subtotalNeto(const db::Row &row);
+    db::Money sumDtoit() const { return m_sumDtoit; }
+    db::Money sumCant() const { return m_sumCant; }
+
+    // The invoice's insert audit row: who registered it.
+    static QString usuarioRegistro(db::Connection &connection, int factId);
+
+private:
+    std::optional<CodeValue> perPage(const QString &code, const db::Row &row, int page) const;
+    std::optional<CodeValue> perLine(const QString &code, const db::Row &row) const;
+
+    DocumentContext m_context;
+    QString m_usuarioRegistro;
+    db::Money m_sumDtoit;
+    db::Money m_sumCant;
+};
+
+// The codes of the parking entry ticket over the row of IMPR_PARQUEADERO.
+class TicketCodes {
+public:
+    TicketCodes(DocumentContext context, QString placa);
+
+    std::optional<CodeValue> operator()(const QString &code, const db::Row &row, int page, bool detail) const;
+    CodeLookup lookup() const;
+
+private:
+    DocumentContext m_context;
+    QString m_placa;
+};

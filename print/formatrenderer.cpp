@@ -1,0 +1,241 @@
+#include "print/formatrenderer.h"
+
+#include <QImage>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSi = QStringLiteral("S");
+
+bool isS(const QString &flag) { return flag.trimmed() == kSi; }
+
+// Digits of an amount with the locale's separators: "-1.234.567,50" in Colombia.
+QString grouped(db::Money amount, int decimals)
+{
+    const QLocale locale;
+    QString plain = amount.toString(std::min(decimals, db::Money::kScale));
+    if (decimals > db::Money::kScale)
+        plain += QString(decimals - db::Money::kScale, u'0');
+    const bool negative = plain.startsWith(u'-');
+    if (negative)
+        plain.remove(0, 1);
+    const int dot = int(plain.indexOf(u'.'));
+    QString integer = dot < 0 ? plain : plain.left(dot);
+    const QString fraction = dot < 0 ? QString() : plain.mid(dot + 1);
+    const QString group = locale.groupSeparator();
+    for (int i = int(integer.size()) - 3; i > 0; i -= 3)
+        integer.insert(i, group);
+    QString out = integer;
+    if (!fraction.isEmpty())
+        out += locale.decimalPoint() + fraction;
+    // Rounding can leave "-0,00": a zero has no sign.
+    if (negative && amount.toScaled(std::min(decimals, db::Money::kScale)) != 0)
+        out.prepend(locale.negativeSign());
+    return out;
+}
+
+// The locale's currency pattern around a number, taken from how it writes one unit.
+QString withCurrency(const QString &number, bool negative)
+{
+    const QLocale locale;
+    const QString sample = locale.toCurrencyString(negative ? -1.0 : 1.0, locale.currencySymbol(), 0);
+    const int at = int(sample.indexOf(u'1'));
+    if (at < 0)
+        return locale.currencySymbol() + number;
+    QString body = number;
+    if (negative && body.startsWith(locale.negativeSign()))
+        body.remove(0, locale.negativeSign().size());
+    QString out = sample;
+    out.replace(at, 1, body);
+    return out;
+}
+
+} // namespace
+
+FormatRenderer::FormatRenderer(const PrintFormat &format) : m_format(format) {}
+
+db::Money FormatRenderer::scale(double paperInches, int units)
+{
+    const db::Money paper = db::Money::parse(QString::number(paperInches, 'f', 4)).value_or(db::Money());
+    return paper / db::Money::fromInteger(units);
+}
+
+void FormatRenderer::begin(QSizeF paper)
+{
+    m_sx = scale(paper.width(), 1500).toDouble();
+    m_sy = scale(paper.height(), 2000).toDouble();
+    m_lines = 0;
+    m_page = 1;
+}
+
+void FormatRenderer::setFont(Canvas &canvas, const QString &font, const OptionalInt &size) const
+{
+    const QString name = font.trimmed().isEmpty() ? m_format.font : font;
+    const OptionalInt points = size ? size : m_format.fontSize;
+    canvas.setFont(name, points ? double(*points) : 0);
+}
+
+void FormatRenderer::lineItems(Canvas &canvas, bool liquida, double h)
+{
+    canvas.setPen(2);
+    for (const FormatLineItem &l : m_format.lineas) {
+        if (isS(l.liquida) != liquida || l.tipo == QLatin1String("T"))
+            continue;
+        const double x = l.posX * m_sx, y = l.posY * m_sy + h, w = l.x * m_sx, v = l.y * m_sy;
+        if (l.tipo == QLatin1String("L")) {
+            canvas.moveTo(x, y);
+            canvas.lineTo(x + w, y + v);
+        } else if (l.tipo == QLatin1String("C")) {
+            canvas.rectangle(x, y, x + w, y + v);
+        } else if (l.tipo == QLatin1String("G")) {
+            // A blob that is not an image draws nothing rather than failing the document.
+            QImage image;
+            if (!l.imagen.isEmpty() && image.loadFromData(l.imagen))
+                canvas.bitmap(x, y, w, v, image);
+        }
+    }
+    for (const FormatLineItem &l : m_format.lineas) {
+        if (isS(l.liquida) != liquida || l.tipo != QLatin1String("T"))
+            continue;
+        setFont(canvas, l.font, l.fontSize);
+        if (!l.cadena.isEmpty())
+            canvas.textLeft(l.posX * m_sx, l.posY * m_sy + h, l.cadena);
+    }
+}
+
+void FormatRenderer::printItem(Canvas &canvas, const FormatDataItem &item, const db::Row &row, const CodeLookup &codes,
+                               bool detail, double x, double y)
+{
+    if (!codes)
+        return;
+    const std::optional<CodeValue> value = codes(item.dato, row, m_page, detail);
+    if (!value)
+        return;
+    if (value->kind == CodeValue::Kind::Text)
+        imprima_cadena(canvas, item, value->text, x, y);
+    else
+        imprima_numero(canvas, item, value->number, value->style, x, y);
+}
+
+void FormatRenderer::imprime_encabezado(Canvas &canvas, const db::Row &row, const CodeLookup &codes, bool liquida)
+{
+    const double h = double(m_format.entrelinea) * m_lines * m_sy;
+    lineItems(canvas, liquida, h);
+    for (const FormatDataItem &item : m_format.datos) {
+        if (!isS(item.imprime) || item.repite.trimmed() != QLatin1String("N") || isS(item.liquida) != liquida)
+            continue;
+        const double x = item.posX * m_sx;
+        const double y = item.posY * m_sy + (isS(item.posYVar) ? h : 0);
+        setFont(canvas, item.font, item.fontSize);
+        printItem(canvas, item, row, codes, false, x, y);
+    }
+}
+
+void FormatRenderer::imprime_detalle(Canvas &canvas, const QList<db::Row> &rows, const CodeLookup &codes)
+{
+    m_lines = 0;
+    const bool continua = isS(m_format.paginas);
+    qint64 capacity = m_format.nroItems.value_or(0);
+    // A continued format without room for a line would never place one: one line per page.
+    if (continua && capacity < 1)
+        capacity = 1;
+    for (int i = 0; i < rows.size();) {
+        if (m_lines < capacity) {
+            for (const FormatDataItem &item : m_format.datos) {
+                if (!isS(item.imprime) || !isS(item.repite) || isS(item.liquida))
+                    continue;
+                const double x = item.posX * m_sx;
+                const double y = item.posY * m_sy + double(m_format.entrelinea) * m_lines * m_sy;
+                setFont(canvas, item.font, item.fontSize);
+                printItem(canvas, item, rows.at(i), codes, true, x, y);
+            }
+            ++m_lines;
+            ++i;
+        } else if (continua) {
+            // Without a "TOTAL FACTURA" item there is no place for "PASAN"; the page still breaks.
+            if (const FormatDataItem *total = m_format.dataItem(QStringLiteral("TOTAL FACTURA")))
+                imprima_cadena(canvas, *total, QStringLiteral("PASAN"), (total->posX - 100) * m_sx, total->posY * m_sy);
+            canvas.newPage();
+            ++m_page;
+            m_lines = 0;
+            imprime_encabezado(canvas, rows.at(i), codes, false);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void FormatRenderer::printDocument(Canvas &canvas, const QList<db::Row> &rows, const CodeLookup &codes)
+{
+    begin(canvas.document().paper);
+    if (!m_format.exists)
+        return;
+    const db::Row first = rows.isEmpty() ? db::Row() : rows.first();
+    imprime_encabezado(canvas, first, codes, false);
+    imprime_detalle(canvas, rows, codes);
+    imprime_encabezado(canvas, rows.isEmpty() ? db::Row() : rows.last(), codes, true);
+}
+
+void FormatRenderer::printHeader(Canvas &canvas, const db::Row &row, const CodeLookup &codes)
+{
+    begin(canvas.document().paper);
+    if (!m_format.exists)
+        return;
+    imprime_encabezado(canvas, row, codes, false);
+}
+
+QString FormatRenderer::cadena(const FormatDataItem &item, const QString &value)
+{
+    if (!item.longitud || *item.longitud <= 0)
+        return QString();
+    const qint64 start = item.inicio && *item.inicio >= 1 ? *item.inicio : 1;
+    if (start > value.size())
+        return QString();
+    return value.mid(start - 1, std::min<qint64>(*item.longitud, value.size()));
+}
+
+void FormatRenderer::imprima_cadena(Canvas &canvas, const FormatDataItem &item, const QString &value, double x, double y)
+{
+    const QString text = cadena(item, value);
+    if (!text.isEmpty())
+        canvas.textLeft(x, y, text);
+}
+
+QString FormatRenderer::numero(const db::Value &value, const QString &formato, CodeValue::Style style)
+{
+    bool ok = false;
+    int decimals = formato.trimmed().toInt(&ok);
+    if (!ok)
+        decimals = 2;
+    decimals = std::clamp(decimals, 0, 10);
+    if (value.isNull() || (value.is<QString>() && value.toString().trimmed().isEmpty()))
+        return grouped(db::Money(), decimals);
+    const db::Money amount = value.toMoney();
+    const QString digits = grouped(amount, decimals);
+    if (style == CodeValue::Style::Plain)
+        return digits;
+    return withCurrency(digits, digits.startsWith(QLocale().negativeSign()));
+}
+
+void FormatRenderer::imprima_numero(Canvas &canvas, const FormatDataItem &item, const db::Value &value,
+                                    CodeValue::Style style, double x, double y)
+{
+    canvas.textRight(x, y, numero(value, item.formato, style));
+}
+
+QString FormatRenderer::texto(const db::Value &value)
+{
+    if (value.is<db::Money>()) {
+        QString plain = value.toMoney().toString(db::Money::kScale);
+        while (plain.endsWith(u'0'))
+            plain.chop(1);
+        if (plain.endsWith(u'.'))
+            plain.chop(1);
+        return plain.replace(u'.', QLocale().decimalPoint());
+    }
+    if (value.is<double>())
+        return QString::number(value.toDouble(), 'g', 15).replace(u'.', QLocale().decimalPoint());
+    return value.toString();
+}

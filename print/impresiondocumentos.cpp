@@ -1,0 +1,133 @@
+#include "print/impresiondocumentos.h"
+
+#include "data/context.h"
+#include "data/dm.h"
+#include "data/sqltext.h"
+#include "print/datacodes.h"
+#include "print/formatrenderer.h"
+#include "print/reportjob.h"
+
+#include <QWidget>
+
+namespace {
+const QString kFacturacion = QStringLiteral("FACTURACION");
+}
+
+ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *window)
+    : m_dm(dm), m_contexto(contexto), m_window(window), m_job(std::make_unique<ReportJob>())
+{
+    try {
+        m_factura = PrintFormat::load(dm.Quorbit, 31, contexto.prefijo);
+        m_ingreso = PrintFormat::load(dm.Quorbit, 38, contexto.prefijo);
+    } catch (const db::DbError &e) {
+        dm.ENoManejada(e);
+    }
+    m_previsualizar = dm.configuracion(kFacturacion, QStringLiteral("GENERAL"),
+                                       QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS")) == QLatin1String("SI");
+    m_job->permissions.setupDialog = m_previsualizar;
+    m_job->defaultDestination = ReportDestination::Printer;
+    m_job->destination = ReportDestination::Printer;
+    m_job->parentWidget = window;
+    Tfdm *module = &dm;
+    m_job->onStatus = [module](const QString &text) { module->statusLine().setTextOnly(text); };
+}
+
+ImpresionDocumentos::~ImpresionDocumentos() = default;
+
+bool ImpresionDocumentos::entregue_tiquete(int parqId, const QString &placa)
+{
+    if (m_contexto.imprimir_al_grabar) {
+        m_pendiente = {};
+        imprima_tiquete(parqId, placa);
+        return false;
+    }
+    m_pendiente = {Pendiente::Tiquete, parqId, placa, {}};
+    return true;
+}
+
+bool ImpresionDocumentos::entregue_factura(int factId, const QString &factNumero)
+{
+    if (m_contexto.imprimir_al_grabar) {
+        m_pendiente = {};
+        imprima_factura(factId, factNumero);
+        return false;
+    }
+    m_pendiente = {Pendiente::Factura, factId, {}, factNumero};
+    return true;
+}
+
+void ImpresionDocumentos::imprima_pendiente()
+{
+    const Pendiente pendiente = m_pendiente;
+    m_pendiente = {};
+    if (pendiente.kind == Pendiente::Tiquete)
+        imprima_tiquete(pendiente.id, pendiente.placa);
+    else if (pendiente.kind == Pendiente::Factura)
+        imprima_factura(pendiente.id, pendiente.numero);
+}
+
+void ImpresionDocumentos::descarte_pendiente() { m_pendiente = {}; }
+
+bool ImpresionDocumentos::imprima_tiquete(int parqId, const QString &placa)
+{
+    db::Row row;
+    try {
+        const QList<db::Row> rows = m_dm.Quorbit.query(QStringLiteral("select * from impr_parqueadero(") +
+                                                      sqltext::text(placa) + u',' + QString::number(qMax(0, parqId)) +
+                                                      u')');
+        if (!rows.isEmpty())
+            row = rows.first();
+    } catch (const db::DbError &e) {
+        m_dm.ENoManejada(e);
+        return false;
+    }
+    const TicketCodes codes(DocumentContext::from(m_dm), placa);
+    FormatRenderer renderer(m_ingreso);
+    m_job->parentWidget = m_window;
+    m_job->beforePrint = [this, placa](ReportJob &job) {
+        // Paper and printer come from the invoice format for both documents.
+        if (!m_factura.impresora.isEmpty() && !m_previsualizar) {
+            const QString printer = m_dm.nombre_impresora(m_factura.impresora);
+            if (!printer.isEmpty())
+                job.selectPrinterByName(printer);
+        }
+        if (m_factura.papelAncho && m_factura.papelAlto)
+            job.paperSize = QSizeF(*m_factura.papelAncho, *m_factura.papelAlto);
+        job.title = QStringLiteral("Tiquete parqueadero ") + placa;
+    };
+    m_job->onPrint = [&](Canvas &canvas) { renderer.printHeader(canvas, row, codes.lookup()); };
+    const bool done = m_job->execute();
+    m_job->onPrint = nullptr;
+    return done;
+}
+
+bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
+{
+    QList<db::Row> rows;
+    QString usuarioRegistro;
+    try {
+        rows = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
+                                  QStringLiteral(",0)"));
+        usuarioRegistro = InvoiceCodes::usuarioRegistro(m_dm.Quorbit, factId);
+    } catch (const db::DbError &e) {
+        m_dm.ENoManejada(e);
+        return false;
+    }
+    const InvoiceCodes codes(DocumentContext::from(m_dm), rows, usuarioRegistro);
+    FormatRenderer renderer(m_factura);
+    m_job->parentWidget = m_window;
+    m_job->beforePrint = [this, factNumero](ReportJob &job) {
+        if (!m_factura.impresora.isEmpty() && !m_previsualizar) {
+            const QString printer = m_dm.nombre_impresora(m_factura.impresora);
+            if (!printer.isEmpty())
+                job.selectPrinterByName(printer);
+        }
+        if (m_factura.papelAncho && m_factura.papelAlto)
+            job.paperSize = QSizeF(*m_factura.papelAncho, *m_factura.papelAlto);
+        job.title = QStringLiteral("Factura de venta No. ") + factNumero;
+    };
+    m_job->onPrint = [&](Canvas &canvas) { renderer.printDocument(canvas, rows, codes.lookup()); };
+    const bool done = m_job->execute();
+    m_job->onPrint = nullptr;
+    return done;
+}

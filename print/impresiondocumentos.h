@@ -1,0 +1,83 @@
+#pragma once
+
+// How the point of sale prints its two documents, the entry ticket of a stay (print format 38)
+// and the sales invoice (print format 31).
+//
+//   // when the window opens (reads the formats of contexto.prefijo once, and the preview key):
+//   m_impresion = std::make_unique<ImpresionDocumentos>(Tfdm::instance(), *dm.principal, this);
+//   if (!m_impresion->hayFormatoIngreso())
+//       Dialogs::current().information("No se encontró el formato de impresión del ingreso.");
+//
+//   // after an entry / after a save: prints at once when imprimir_al_grabar is set (answers
+//   // false); otherwise keeps the document pending and answers true: show the print panel.
+//   if (m_impresion->entregue_tiquete(parqId, placa)) mostrar_panel_impresion();
+//   if (m_impresion->entregue_factura(factId, factNumero)) mostrar_panel_impresion();
+//
+//   // print panel: "F2: Imprimir" -> imprima_pendiente(); "ESC: Salir" -> descarte_pendiente().
+//
+// Unless "PREVISUALIZAR IMPRESION DE DOCUMENTOS" is "SI", documents go straight to the format's
+// printer (through the printer map); with "SI" the setup dialog comes first (preview, printer or
+// file). On a system without printers, printing says "No hay impresoras instaladas!" and the
+// preview and files still work.
+
+#include "print/printformat.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QWidget;
+class Tfdm;
+class ReportJob;
+struct ContextoPuntoVenta;
+
+class ImpresionDocumentos : public QObject {
+    Q_OBJECT
+public:
+    // window: the calling window, parent of the setup dialog and the preview; may be null.
+    ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *window = nullptr);
+    ~ImpresionDocumentos() override;
+
+    bool hayFormatoIngreso() const { return m_ingreso.exists; }
+    bool hayFormatoFactura() const { return m_factura.exists; }
+    const PrintFormat &formatoIngreso() const { return m_ingreso; }
+    const PrintFormat &formatoFactura() const { return m_factura; }
+    // The preview key: the setup dialog is offered and the format's printer is not imposed.
+    bool previsualizar() const { return m_previsualizar; }
+
+    // At once with imprimir_al_grabar (false), else pending for the print panel (true).
+    bool entregue_tiquete(int parqId, const QString &placa);
+    bool entregue_factura(int factId, const QString &factNumero);
+
+    bool hayPendiente() const { return m_pendiente.kind != Pendiente::Nada; }
+    bool pendienteEsTiquete() const { return m_pendiente.kind == Pendiente::Tiquete; }
+    QString placaPendiente() const { return m_pendiente.placa; }
+    void imprima_pendiente();
+    void descarte_pendiente();
+
+    // Print now, whatever imprimir_al_grabar says. False when nothing was output (cancelled
+    // setup, no printer, unknown document).
+    bool imprima_tiquete(int parqId, const QString &placa);
+    bool imprima_factura(int factId, const QString &factNumero);
+
+    // The report settings of the window's prints (destination, copies, setup switch).
+    ReportJob &job() { return *m_job; }
+
+private:
+    struct Pendiente {
+        enum Kind { Nada, Tiquete, Factura } kind = Nada;
+        int id = 0;
+        QString placa;
+        QString numero;
+    };
+
+    Tfdm &m_dm;
+    const ContextoPuntoVenta &m_contexto;
+    QPointer<QWidget> m_window;
+    PrintFormat m_factura;
+    PrintFormat m_ingreso;
+    bool m_previsualizar = false;
+    std::unique_ptr<ReportJob> m_job;
+    Pendiente m_pendiente;
+};

@@ -1,0 +1,155 @@
+#include "print/reportjob.h"
+
+#include "platform/dialogs.h"
+#include "print/mypreview.h"
+#include "print/dtsetup.h"
+#include "print/renderers.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
+
+namespace {
+std::function<void(const ReportJob &, const PageDocument &)> s_observer;
+}
+
+QString ReportFileFormat::firstExtension() const
+{
+    QString first = patterns.section(u';', 0, 0).trimmed();
+    if (first.startsWith(u'*'))
+        first.remove(0, 1);
+    return first;
+}
+
+ReportJob::ReportJob() = default;
+
+QStringList ReportJob::installedPrinters() { return QPrinterInfo::availablePrinterNames(); }
+
+QString ReportJob::defaultPrinter() { return QPrinterInfo::defaultPrinterName(); }
+
+void ReportJob::selectPrinter(int index)
+{
+    const QStringList printers = installedPrinters();
+    printerName = index >= 0 && index < printers.size() ? printers.at(index) : QString();
+}
+
+bool ReportJob::selectPrinterByName(const QString &name)
+{
+    const int index = int(installedPrinters().indexOf(name));
+    selectPrinter(index);
+    return index >= 0;
+}
+
+void ReportJob::setObserver(std::function<void(const ReportJob &, const PageDocument &)> observer)
+{
+    s_observer = std::move(observer);
+}
+
+void ReportJob::status(const QString &pattern, int page)
+{
+    if (onStatus)
+        onStatus(QString(pattern).replace(QLatin1String("%p"), QString::number(page)));
+}
+
+bool ReportJob::runSetup()
+{
+    TdtSetupForm form(*this, parentWidget);
+    form.setWindowTitle(setupTitle);
+    aborted = form.exec() != QDialog::Accepted;
+    return !aborted;
+}
+
+void ReportJob::generate()
+{
+    m_document = PageDocument();
+    if (beforePrint)
+        beforePrint(*this);
+    m_document.title = title;
+    m_document.paper = PageDocument::sanePaper(paperSize.isEmpty() ? PageDocument::letter() : paperSize);
+    Canvas canvas(m_document);
+    status(QStringLiteral("Generando pag %p"), 1);
+    if (onPrint)
+        onPrint(canvas);
+    if (m_document.pages.size() > 1)
+        status(QStringLiteral("Generando pag %p"), int(m_document.pages.size()));
+}
+
+bool ReportJob::execute()
+{
+    aborted = false;
+    destination = defaultDestination;
+    if (permissions.setupDialog && !runSetup())
+        return false;
+    generate();
+    return output();
+}
+
+bool ReportJob::output()
+{
+    if (s_observer)
+        s_observer(*this, m_document);
+    switch (destination) {
+    case ReportDestination::Printer:
+        return toPrinter();
+    case ReportDestination::File:
+        return toFile();
+    case ReportDestination::Preview: {
+        auto *preview = new TFormMyPreview(parentWidget);
+        preview->setAttribute(Qt::WA_DeleteOnClose, false);
+        preview->setWindowTitle(previewTitle);
+        preview->setDocument(m_document);
+        if (modalPreview) {
+            preview->exec();
+        } else {
+            preview->show();
+            while (preview->isVisible()) {
+                QThread::msleep(250);
+                QCoreApplication::processEvents();
+            }
+        }
+        delete preview;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool ReportJob::toPrinter()
+{
+    if (installedPrinters().isEmpty()) {
+        Dialogs::current().warning(noPrinterMessage());
+        return false;
+    }
+    QPrinter printer(printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName),
+                     QPrinter::HighResolution);
+    printer.setCopyCount(qMax(1, copies));
+    printer.setCollateCopies(collate);
+    printer.setDuplex(duplex == ReportDuplex::LongSide    ? QPrinter::DuplexLongSide
+                      : duplex == ReportDuplex::ShortSide ? QPrinter::DuplexShortSide
+                                                          : QPrinter::DuplexNone);
+    QString error;
+    if (!render::printer(m_document, printer, &error, 0, 0,
+                         [this](int page) { status(QStringLiteral("Imprimiendo pag %p"), page); })) {
+        Dialogs::current().error(error);
+        return false;
+    }
+    return true;
+}
+
+bool ReportJob::toFile()
+{
+    QString error;
+    bool done = false;
+    if (outputFileName.trimmed().isEmpty())
+        error = QStringLiteral("Falta el nombre del archivo.");
+    else if (nativeOutput)
+        done = render::prn(m_document, outputFileName, &error);
+    else if (renderer >= 0 && renderer < formats.size() && formats.at(renderer).write)
+        done = formats.at(renderer).write(m_document, outputFileName, &error);
+    else
+        done = render::writeNdr(m_document, outputFileName, &error);
+    if (!done)
+        Dialogs::current().error(error);
+    return done;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "print/pagedocument.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+enum class ReportDestination { Preview, Printer, File };
+enum class ReportDuplex { None, LongSide, ShortSide };
+
+// A file format a calling window offers in the setup dialog, after the two fixed ones.
+struct ReportFileFormat {
+    QString name;      // "Rich Text Format (RTF)"
+    QString patterns;  // "*.rtf" or "*.html;*.htm"
+    std::function<bool(const PageDocument &, const QString &path, QString *error)> write;
+    // ".rtf": the first pattern without its "*".
+    QString firstExtension() const;
+};
+
+// The report engine's job: what to run, where the output goes and how. A window fills it, sets
+// onPrint (and beforePrint), and calls execute(): setup dialog when allowed, before-print,
+// print (recorded as a page document), then preview, printer or file.
+class ReportJob {
+public:
+    struct Permissions {
+        bool setupDialog = true;
+        bool copies = true;
+        bool collate = true;
+        bool duplex = true;
+        bool previewDestination = true;
+        bool printerDestination = true;
+        bool fileDestination = true;
+        bool printerSetup = true;
+        bool previewSetup = true;
+    };
+
+    ReportJob();
+
+    Permissions permissions;
+    ReportDestination defaultDestination = ReportDestination::Printer;
+    ReportDestination destination = ReportDestination::Printer;
+    QString outputFileName;
+    bool nativeOutput = false;
+    int renderer = -1;                 // index into formats; -1: none
+    QList<ReportFileFormat> formats;   // registered by the calling window
+    int copies = 1;
+    bool collate = false;
+    ReportDuplex duplex = ReportDuplex::None;
+    bool aborted = false;
+    QString title;                     // job title
+    QString printerName;               // empty: the default printer
+    QSizeF paperSize;                  // inches; empty: letter
+    QString setupTitle = QStringLiteral("Opciones");
+    QString statusTitle = QStringLiteral("Estado");
+    QString previewTitle = QStringLiteral("Vista preliminar");
+    bool modalPreview = true;
+    QWidget *parentWidget = nullptr;   // parent of the setup dialog and the preview
+
+    // Printers of the system, by name, and the default one (empty when none).
+    static QStringList installedPrinters();
+    static QString defaultPrinter();
+    static QString noPrinterMessage() { return QStringLiteral("No hay impresoras instaladas!"); }
+    // By position in installedPrinters(); -1 or a position out of range: the default printer.
+    void selectPrinter(int index);
+    // The installed printer of exactly that name; false (and the default printer) when none.
+    bool selectPrinterByName(const QString &name);
+
+    std::function<void(ReportJob &)> beforePrint;
+    std::function<void(Canvas &)> onPrint;
+    // "Generando pag %p" while drawing, "Imprimiendo pag %p" while output goes to the printer.
+    std::function<void(const QString &)> onStatus;
+
+    // Runs the report. False when the setup was cancelled or no output could be made; the
+    // reason went to the dialogs service.
+    bool execute();
+    // Only the drawing: before-print and print, into document().
+    void generate();
+    const PageDocument &document() const { return m_document; }
+    // Sends document() where destination says; the preview is shown as the job asks.
+    bool output();
+
+    // Shows the setup dialog (TdtSetupForm); false when cancelled (aborted is set).
+    bool runSetup();
+
+    // Every document a job produced, as it goes to its output. Logs and tests listen here.
+    static void setObserver(std::function<void(const ReportJob &, const PageDocument &)> observer);
+
+private:
+    bool toPrinter();
+    bool toFile();
+    void status(const QString &pattern, int page);
+
+    PageDocument m_document;
+};

@@ -1,0 +1,317 @@
+// The point of sale's two documents against a demo site: the rows of the ticket and invoice
+// procedures, and printing them through their formats to a printer, a file or the print panel.
+#include "fixtures.h"
+
+#include "data/context.h"
+#include "data/dm.h"
+#include "data/sqltext.h"
+#include "platform/appdir.h"
+#include "platform/dialogs.h"
+#include "print/impresiondocumentos.h"
+#include "print/renderers.h"
+#include "print/reportjob.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kPreviewKey = QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+const QString kNoPrinter = QStringLiteral("No hay impresoras instaladas!");
+
+} // namespace
+
+class tst_impresion : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::DemoSite> m_site;
+    QString m_settings;
+    db::Connection m_cajero;   // writes as the cashier, as the point of sale does
+    db::Connection m_admin;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<Tfdm> m_dm;
+    ContextoPuntoVenta m_contexto;
+    QList<PageDocument> m_printed;
+
+    void setPreview(const QString &value)
+    {
+        m_admin.execute(QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = ") + sqltext::text(value) +
+                        QStringLiteral(" WHERE CONF_MODULO = 'FACTURACION' AND CONF_CATEGORIA = 'GENERAL' AND "
+                                       "CONF_PROPIEDAD = ") + sqltext::text(kPreviewKey));
+        m_dm->cargue_configuracion();
+    }
+
+    int enter(const QString &plate, int type = 1)
+    {
+        m_cajero.execute(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values('PQ', ") +
+                         sqltext::text(plate) + u',' + QString::number(type) + u')');
+        return int(m_cajero.queryFirst(QStringLiteral("select max(parq_id) from parqueadero")).at(0).toInt());
+    }
+
+    // An invoice with one line per (total, VAT rate), VAT included; answers FACT_ID.
+    int invoice(const QList<QPair<int, int>> &lines, const QString &received = QStringLiteral("NULL"))
+    {
+        qint64 total = 0, vat = 0;
+        for (const auto &[amount, rate] : lines) {
+            total += amount;
+            vat += qRound64(amount * rate / (100.0 + rate));
+        }
+        m_cajero.execute(QStringLiteral("INSERT INTO FACTURAS (PTVT_ID, VEND_COD, TERC_NIT, FACT_NUMERO, "
+                                        "FACT_FECHA, FACT_IVAINC, PREF_PRE, NUMOK, VEHI_COD, FACT_IVAMONTO, "
+                                        "FACT_TOTAL, FACT_RECIBIDO, BODE_COD) VALUES (1, 1, '52345678', '000001', "
+                                        "CURRENT_DATE, 'S', 'PQ', 'N', 'ABC123', %1, %2, %3, '01')")
+                             .arg(vat).arg(total).arg(received));
+        const int id = int(m_cajero.queryFirst(QStringLiteral("select max(fact_id) from facturas")).at(0).toInt());
+        int item = 0;
+        for (const auto &[amount, rate] : lines) {
+            const qint64 lineVat = qRound64(amount * rate / (100.0 + rate));
+            m_cajero.execute(QStringLiteral("INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, BODE_COD, ARTI_COD, "
+                                            "FADE_CANT, FADE_UNIDAD, FADE_PRUNIT, FADE_IVAPORC, FADE_IVAMONTO, "
+                                            "FADE_CONSUMO, FADE_TOTAL, FADE_DESC, FADE_FACTOR) VALUES (%1, %2, '01', "
+                                            "'PARQ-AUTO', 2, 'HORA', %3, %4, %5, 0, %6, "
+                                            "'Servicio de parqueadero automóvil', 1)")
+                                 .arg(id).arg(++item).arg(amount / 2).arg(rate).arg(lineVat).arg(amount));
+        }
+        return id;
+    }
+
+    db::Row firstRow(const QString &sql)
+    {
+        const QList<db::Row> rows = m_admin.query(sql);
+        return rows.isEmpty() ? db::Row() : rows.first();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_site = std::make_unique<fixtures::DemoSite>();
+        m_settings = m_site->directory() + QStringLiteral("/../tst_impresion.ini");
+        m_cajero = m_site->company(QStringLiteral("CAJERO"));
+        m_admin = m_site->company();
+        ReportJob::setObserver([this](const ReportJob &, const PageDocument &doc) { m_printed << doc; });
+    }
+
+    void init()
+    {
+        ApplicationDirectory::useSettingsFile(m_settings);
+        ApplicationDirectory::store(m_site->directory());
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_dm = std::make_unique<Tfdm>();
+        m_contexto = ContextoPuntoVenta();
+        m_contexto.prefijo = QStringLiteral("PQ");
+        m_dm->principal = &m_contexto;
+        m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
+        m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
+                              QStringLiteral("cajero"));
+        m_dm->cargue_configuracion();
+        m_dm->usuario = QStringLiteral("CAJERO");
+        m_dm->nombre_usuario = QStringLiteral("Cajero de demostración");
+        m_dm->CCompania.open();
+        m_dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        setPreview(QStringLiteral("NO"));
+        m_printed.clear();
+    }
+
+    void cleanup()
+    {
+        m_dm.reset();
+        m_dialogs.reset();
+        m_admin.execute(QStringLiteral("DELETE FROM PARQUEADERO"));
+        m_admin.execute(QStringLiteral("DELETE FROM FACTURAS"));
+    }
+
+    void cleanupTestCase()
+    {
+        ReportJob::setObserver(nullptr);
+        m_cajero.close();
+        m_admin.close();
+        m_site.reset();
+        ApplicationDirectory::useSettingsFile(QString());
+    }
+
+    // ---- the procedures
+
+    void ticketRowOfTheStay()
+    {
+        const int id = enter(QStringLiteral("ABC123"));
+        const db::Row row = firstRow(QStringLiteral("select * from impr_parqueadero('ABC123')"));
+        QVERIFY(!row.isEmpty());
+        QCOMPARE(row.value(QStringLiteral("FECHA")).toDate(), QDate::currentDate());
+        QVERIFY(row.value(QStringLiteral("HORAINI")).toTime().isValid());
+        QCOMPARE(row.value(QStringLiteral("MARCA")).toString(), QStringLiteral("Chevrolet"));
+        QCOMPARE(row.value(QStringLiteral("LINEA")).toString(), QStringLiteral("Spark"));
+        QCOMPARE(row.value(QStringLiteral("COLOR")).toString(), QStringLiteral("Rojo"));
+        QCOMPARE(row.value(QStringLiteral("TIPO")).toString(), QStringLiteral("AUTOMÓVIL"));
+        QCOMPARE(row.value(QStringLiteral("TARIFA")).toMoney(), db::Money::fromInteger(3000));
+        QCOMPARE(row.value(QStringLiteral("MAXC")).toInt(), 10);
+        QCOMPARE(row.value(QStringLiteral("NIT")).toString(), QStringLiteral("52345678"));
+        QVERIFY(!row.value(QStringLiteral("NOMBRE")).toString().isEmpty());
+        QCOMPARE(row.value(QStringLiteral("PREF")).toString(), QStringLiteral("PQ"));
+        QCOMPARE(row.value(QStringLiteral("NUMERO")).toString(), QString::number(id).rightJustified(6, u'0'));
+        // Whoever registered the stay, not whoever asks for the ticket.
+        QCOMPARE(row.value(QStringLiteral("USUARIO")).toString().trimmed(), QStringLiteral("CAJERO"));
+        QVERIFY(firstRow(QStringLiteral("select * from impr_parqueadero('NOPE01')")).isEmpty());
+    }
+
+    void ticketOfAClosedStayByItsIdentifier()
+    {
+        const int first = enter(QStringLiteral("ABC123"));
+        m_admin.execute(QStringLiteral("UPDATE PARQUEADERO SET PARQ_FACTURA = 99 WHERE PARQ_ID = %1").arg(first));
+        const int second = enter(QStringLiteral("ABC123"), 2);
+        QCOMPARE(firstRow(QStringLiteral("select * from impr_parqueadero('ABC123')")).value(QStringLiteral("TIPO")).toString(),
+                 QStringLiteral("MOTOCICLETA"));
+        const db::Row old = firstRow(QStringLiteral("select * from impr_parqueadero('ABC123', %1)").arg(first));
+        QCOMPARE(old.value(QStringLiteral("TIPO")).toString(), QStringLiteral("AUTOMÓVIL"));
+        QCOMPARE(old.value(QStringLiteral("PARQ_ID")).toInt(), first);
+        QVERIFY(second != first);
+    }
+
+    void invoiceRowsAndBrackets()
+    {
+        // 19 % is bracket 1 and 5 % bracket 2 (their TARIFA_IVA codes); 0 % is exempt.
+        const int id = invoice({{11900, 19}, {2100, 5}, {1000, 0}}, QStringLiteral("20000"));
+        const QList<db::Row> rows = m_admin.query(QStringLiteral("select * from impr_factura(%1,0)").arg(id));
+        QCOMPARE(rows.size(), 3);
+        const db::Row &r = rows.first();
+        QCOMPARE(r.value(QStringLiteral("PREF")).toString(), QStringLiteral("PQ"));
+        QCOMPARE(r.value(QStringLiteral("NUMERO")).toString().size(), 6);
+        QCOMPARE(r.value(QStringLiteral("SUMA1")).toMoney(), db::Money::fromInteger(10000));
+        QCOMPARE(r.value(QStringLiteral("IVA1")).toMoney(), db::Money::fromInteger(1900));
+        QCOMPARE(r.value(QStringLiteral("SUMA2")).toMoney(), db::Money::fromInteger(2000));
+        QCOMPARE(r.value(QStringLiteral("IVA2")).toMoney(), db::Money::fromInteger(100));
+        QCOMPARE(r.value(QStringLiteral("SUMAEX")).toMoney(), db::Money::fromInteger(1000));
+        QCOMPARE(r.value(QStringLiteral("SUMAGR")).toMoney(), db::Money::fromInteger(12000));
+        QCOMPARE(r.value(QStringLiteral("SUBTOTAL")).toMoney(), db::Money::fromInteger(13000));
+        QCOMPARE(r.value(QStringLiteral("TOTALFAC")).toMoney(), db::Money::fromInteger(15000));
+        QCOMPARE(r.value(QStringLiteral("CAMBIO")).toMoney(), db::Money::fromInteger(5000));
+        QCOMPARE(r.value(QStringLiteral("NOMVENDEDOR")).toString().isEmpty(), false);
+        QCOMPARE(r.value(QStringLiteral("TIPOVH")).toString(), QStringLiteral("AUTOMÓVIL"));
+        QCOMPARE(r.value(QStringLiteral("CONTCRED")).toString().trimmed(), QStringLiteral("CONTADO"));
+        QCOMPARE(rows.at(1).value(QStringLiteral("ITEM")).toInt(), 2);
+        QCOMPARE(rows.at(1).value(QStringLiteral("SUBTOTIT")).toMoney(), db::Money::fromInteger(2000));
+        QCOMPARE(rows.at(2).value(QStringLiteral("IVAPORC")).toMoney(), db::Money());
+        // Every column the invoice codes bind is there, even those this program leaves empty.
+        for (const char *name : {"OBS", "ZONANOM", "FORMAPAGO3", "PUNTOSVENC", "FECPTOS", "HORAFIN", "CARGOS",
+                                 "OBSITEM", "VLOTE", "LARGO", "INALC", "FACTOR", "CODRECAUDOR", "TOTINALC"})
+            QVERIFY2(r.indexOf(QLatin1String(name)) >= 0, name);
+        QVERIFY(m_admin.query(QStringLiteral("select * from impr_factura(-5,0)")).isEmpty());
+    }
+
+    // ---- printing through the formats
+
+    void ticketGoesToTheFormatsPrinterOrSaysThereIsNone()
+    {
+        const int id = enter(QStringLiteral("ABC123"));
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        QVERIFY(impresion.hayFormatoIngreso());
+        QVERIFY(!impresion.previsualizar());
+        m_dialogs->clear();
+        const bool printed = impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
+        QCOMPARE(m_printed.size(), 1);
+        const PageDocument &doc = m_printed.first();
+        QCOMPARE(doc.title, QStringLiteral("Tiquete parqueadero ABC123"));
+        QCOMPARE(doc.paper, QSizeF(3.15, 6.0));
+        const PageItem *plate = doc.findText(0, QStringLiteral("ABC123"));
+        QVERIFY(plate);
+        QCOMPARE(plate->font, (FontSpec{QStringLiteral("Arial"), 16}));
+        QVERIFY(qAbs(plate->from.x() - 450 * 0.0021) < 1e-9);
+        QVERIFY(qAbs(plate->from.y() - 460 * 0.003) < 1e-9);
+        QVERIFY(doc.findText(0, QStringLiteral("Parqueadero Plaza Central S.A.S.")));
+        QVERIFY(doc.findText(0, QStringLiteral("Chevrolet")));
+        QVERIFY(doc.findText(0, QString::number(id).rightJustified(6, u'0')));
+        // TARIFA in currency style with the Colombian locale the program sets.
+        const PageItem *tariff = doc.findText(0, QStringLiteral("$3.000"));
+        QVERIFY2(tariff, qPrintable(doc.texts(0).join(u'|')));
+        QCOMPARE(tariff->align, PageItem::Align::Right);
+        if (ReportJob::installedPrinters().isEmpty()) {
+            QVERIFY(!printed);
+            QCOMPARE(m_dialogs->texts(DialogKind::Warning), QStringList{kNoPrinter});
+        }
+    }
+
+    void ticketToAFileReadsBackTheSame()
+    {
+        const int id = enter(QStringLiteral("KDL482"));
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        fixtures::SharedTempDir dir;
+        impresion.job().defaultDestination = ReportDestination::File;
+        impresion.job().outputFileName = dir.file(QStringLiteral("tiquete.ndr"));
+        QVERIFY(impresion.imprima_tiquete(id, QStringLiteral("KDL482")));
+        PageDocument back;
+        QString error;
+        QVERIFY2(render::readNdr(dir.file(QStringLiteral("tiquete.ndr")), back, &error), qPrintable(error));
+        QCOMPARE(back, m_printed.last());
+        QVERIFY(back.findText(0, QStringLiteral("Renault")));
+    }
+
+    void invoicePrintsAtOnceOrWaitsForThePanel_data()
+    {
+        QTest::addColumn<bool>("alGrabar");
+        QTest::newRow("imprimir al grabar") << true;
+        QTest::newRow("panel de impresión") << false;
+    }
+
+    void invoicePrintsAtOnceOrWaitsForThePanel()
+    {
+        QFETCH(bool, alGrabar);
+        m_contexto.imprimir_al_grabar = alGrabar;
+        const int id = invoice({{5950, 19}}, QStringLiteral("10000"));
+        const QString numero = m_admin.queryFirst(QStringLiteral("select fact_numero from facturas where fact_id = %1")
+                                                      .arg(id)).at(0).toString();
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        QCOMPARE(impresion.entregue_factura(id, numero), !alGrabar);
+        QCOMPARE(impresion.hayPendiente(), !alGrabar);
+        if (!alGrabar) {
+            QVERIFY(m_printed.isEmpty());
+            impresion.imprima_pendiente();
+            QVERIFY(!impresion.hayPendiente());
+        }
+        QCOMPARE(m_printed.size(), 1);
+        const PageDocument &doc = m_printed.first();
+        QCOMPARE(doc.title, QStringLiteral("Factura de venta No. ") + numero);
+        const QStringList texts = doc.texts(0);
+        QVERIFY2(texts.contains(numero), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(QStringLiteral("CAJERO")));   // CODIGO USUARIO
+        QVERIFY(texts.contains(QStringLiteral("1")));        // NUMERO PAGINA
+        QVERIFY(texts.contains(QStringLiteral("EFECTIVO")) == false);  // no receipt yet
+        // "TOTAL FACTURA LETRAS" in three pieces of the words.
+        QVERIFY2(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith(u"CINCO MIL"); }),
+                 qPrintable(texts.join(u'|')));
+        // Liquidation items marked to move follow the one detail line (100 units per line).
+        const PageItem *total = nullptr;
+        for (const PageItem &item : doc.pages.first().items)
+            if (item.kind == PageItem::Kind::Text && item.text.contains(QStringLiteral("5.950")) &&
+                item.font.size == 10)
+                total = &item;
+        QVERIFY2(total, qPrintable(texts.join(u'|')));
+        QVERIFY(qAbs(total->from.y() - (1010 + 100) * 0.003) < 1e-9);
+    }
+
+    void panelDismissedPrintsNothing()
+    {
+        m_contexto.imprimir_al_grabar = false;
+        const int id = enter(QStringLiteral("ABC123"));
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        QVERIFY(impresion.entregue_tiquete(id, QStringLiteral("ABC123")));
+        QVERIFY(impresion.pendienteEsTiquete());
+        QCOMPARE(impresion.placaPendiente(), QStringLiteral("ABC123"));
+        impresion.descarte_pendiente();
+        impresion.imprima_pendiente();
+        QVERIFY(m_printed.isEmpty());
+    }
+
+    void withoutAFormatTheDocumentIsEmpty()
+    {
+        m_contexto.prefijo = QStringLiteral("ZZ");
+        const int id = enter(QStringLiteral("ABC123"));
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        QVERIFY(!impresion.hayFormatoIngreso());
+        QVERIFY(!impresion.hayFormatoFactura());
+        impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
+        QCOMPARE(m_printed.size(), 1);
+        QCOMPARE(m_printed.first().pageCount(), 1);
+        QVERIFY(m_printed.first().pages.first().items.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_impresion)
+#include "tst_impresion.moc"

@@ -1,0 +1,28 @@
+#include "services/campo.h"
+
+db::Value Campo::valor() const
+{
+    if (m_value)
+        return *m_value;
+    return m_data->value(m_field);
+}
+
+bool Campo::vacio_o_cero() const
+{
+    const db::Value v = valor();
+    if (v.toString().trimmed().isEmpty())
+        return true;
+    if (v.is<QString>()) {
+        const auto parsed = db::Money::parse(v.toString().trimmed());
+        return parsed && *parsed == db::Money();
+    }
+    return v.toMoney() == db::Money();
+}
+
+void Campo::asigne(const db::Value &value) const
+{
+    if (m_value)
+        *m_value = value;
+    else
+        m_data->setValue(m_field, value);
+}

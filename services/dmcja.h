@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/db/money.h"
+#include "services/campo.h"
+#include "services/componentes.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class Tfdm;
+
+// Cash: the cash balance of a box, the payment documents held in it, gift vouchers, and the
+// components through which cash receipts are read and saved.
+class Tfdmcja : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmcja(Tfdm &dm, QObject *parent = nullptr);
+    ~Tfdmcja() override;
+    static Tfdmcja &instance();
+
+    db::Money efectivo_caja(int caja, db::Money monto, const QDate &fecha);
+    bool valide_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
+                            const QString &numero);
+    db::Money monto_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
+                                const QString &numero, std::optional<Campo> fecha = std::nullopt);
+    db::Money iva_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
+                              const QString &numero);
+    bool valide_bono(Campo banco, Campo cuenta, const QDate &fecha, db::Money monto, Campo numero, Campo fecha_bono);
+
+    // The receipt with its payment, detail and crossing lines, read and saved together.
+    dataset::Provider &TRecicja;  // "SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"
+    static componentes::Detalle TRecipago();
+    static componentes::Detalle TRecidetalle();
+    static componentes::Detalle TRecicrucec();
+    // Binds a window's data sets to the receipt `id` with its three kinds of lines.
+    void enlace_recibo(dataset::ClientDataSet &recibo, dataset::ClientDataSet &pago, dataset::ClientDataSet &detalle,
+                       dataset::ClientDataSet &crucec, int id);
+    // Sidrecicaja: a new receipt identifier on every call.
+    int Sidrecicaja();
+    dataset::Provider &QPrefijos;  // statement set by the user
+
+private:
+    db::Row documento(int caja, int forma_pago, const QString &banco, const QString &cuenta, const QString &numero);
+
+    Tfdm &m_dm;
+    static Tfdmcja *s_instance;
+};

@@ -1,0 +1,62 @@
+#include "services/dmfact.h"
+
+#include "data/dm.h"
+
+Tfdmfact *Tfdmfact::s_instance = nullptr;
+
+namespace {
+const QString kFactura = QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = :ID");
+}
+
+Tfdmfact::Tfdmfact(Tfdm &dm, QObject *parent)
+    : QObject(parent), TFacturas(*componentes::proveedor(dm, this, QStringLiteral("TFacturas"), kFactura)), m_dm(dm)
+{
+    s_instance = this;
+}
+
+Tfdmfact::~Tfdmfact()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Tfdmfact &Tfdmfact::instance()
+{
+    Q_ASSERT(s_instance);
+    return *s_instance;
+}
+
+componentes::Detalle Tfdmfact::TFacturadetalle()
+{
+    return {QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = :FACT_ID"), QStringLiteral("FACTURAS_DETALLE")};
+}
+
+void Tfdmfact::enlace_factura(dataset::ClientDataSet &factura, dataset::ClientDataSet &detalle, int id)
+{
+    componentes::enlace(factura, TFacturas, componentes::con_parametro(kFactura, QStringLiteral("ID"), QString::number(id)));
+    componentes::enlace_detalle(factura, detalle, TFacturadetalle());
+}
+
+int Tfdmfact::SCambieidfact()
+{
+    db::Transaction tr(m_dm.Quorbit);
+    db::Statement st(tr, QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_FACTURA"));
+    st.execute();
+    const int id = int(st.outputRow().value(QStringLiteral("ID")).toInt());
+    tr.commit();
+    return id;
+}
+
+void Tfdmfact::nombre_copia(int tipo, int copia, QString &nombre)
+{
+    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM NRO_COPIA(") + QString::number(tipo) +
+                                                QStringLiteral(", ") + QString::number(copia) + u')');
+    nombre = row.isEmpty() ? QString() : row.at(0).toString();
+}
+
+QString Tfdmfact::nombre_copia(int tipo, int copia)
+{
+    QString nombre;
+    nombre_copia(tipo, copia, nombre);
+    return nombre;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/componentes.h"
+
+#include <QObject>
+#include <QString>
+
+class Tfdm;
+
+// Sales vouchers: the invoice read and saved with its lines, its identifiers, and the names
+// under which the copies of a document are printed.
+class Tfdmfact : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmfact(Tfdm &dm, QObject *parent = nullptr);
+    ~Tfdmfact() override;
+    static Tfdmfact &instance();
+
+    // The name of copy `copia` of documents of `tipo`; empty text when there is none.
+    void nombre_copia(int tipo, int copia, QString &nombre);
+    QString nombre_copia(int tipo, int copia);
+
+    dataset::Provider &TFacturas;  // "SELECT * FROM FACTURAS WHERE FACT_ID = :ID"
+    static componentes::Detalle TFacturadetalle();
+    // Binds a window's data sets to invoice `id` with its lines nested.
+    void enlace_factura(dataset::ClientDataSet &factura, dataset::ClientDataSet &detalle, int id);
+    // SCambieidfact: a new invoice identifier on every call.
+    int SCambieidfact();
+
+private:
+    Tfdm &m_dm;
+    static Tfdmfact *s_instance;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "data/db/money.h"
+#include "services/campo.h"
+#include "services/componentes.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class Tfdm;
+
+// NIT check digit, modulus 11 over fifteen prime weights from the right. Empty gives 0;
+// *ok is false (and the result 0) when a character is not a decimal digit.
+int digito_verificacion(const QString &nit, bool *ok = nullptr);
+
+// Third parties: the rules about NITs, customers, suppliers, drivers and collectors, the
+// shared components of the master-data windows, and the hand-over slots between windows.
+class Tfdmter : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmter(Tfdm &dm, QObject *parent = nullptr);
+    ~Tfdmter() override;
+    static Tfdmter &instance();
+
+    // Hand-over slots: what one window leaves for the window it opens or returns to.
+    QString nit_pendiente;
+    QString nit_actual;
+    QString placa_pendiente;
+
+    // The marker by which callers of valide_cliente recognise a refused customer.
+    static const QString inactivo;
+
+    bool existe_nit(const QString &nit);
+    // A NIT with a character other than a digit is reported through the central handler and gives 0.
+    int dv(const QString &nit);
+    void nom_tercero(const QString &nit, QString &nombre);
+    QString nom_tercero(const QString &nit);
+    void nombre_cliente(const QString &nit, QString &nombre);
+    QString nombre_cliente(const QString &nit);
+    void nombre_proveedor(const QString &nit, QString &nombre);
+    void nombre_conductor(const QString &nit, QString &nombre);
+    bool valide_tercero(const QString &nit);
+    void valide_cliente(const QString &nit, Campo rtefte, Campo rteiva, Campo rteica, Campo rtcree, Campo vendedor,
+                        QString &nombre);
+    void valide_solocliente(const QString &nit, QString &cliente);
+    void valide_proveedor(const QString &nit, QString &proveedor);
+    void valide_proveedor_ret(const QString &nit, Campo rtefte, Campo rteiva, Campo rteica, Campo rtcree,
+                              Campo simplificado, QString &nombre);
+    void valide_retenciones(const QString &nit, Campo rtefte, Campo rtcree, Campo rteiva, Campo rteica,
+                            QString &nombre);
+    void valide_retenCartera(const QString &nit, Campo rtefte, Campo rtcree, Campo rteiva, Campo rteica,
+                             Campo cobrador, QString &nombre);
+    void valide_clientCartera(const QString &nit, Campo cobrador, QString &nombre);
+    bool valide_conductor(const QString &nit);
+    db::Money base_rtfte(const QString &nit);
+    db::Money base_rtica(const QString &nit);
+    db::Money base_rtfte_cli(const QString &nit);
+    db::Money descuento_max(const QString &nit);
+    db::Money cupo_credito(const QString &nit);
+    db::Money cartera_vencida_cliente(const QString &nit, const QDate &fecha);
+    int cobrador_cliente(const QString &nit);
+    db::Money precio_proveedor(const QString &primero, const QString &segundo, const QDate &fecha);
+
+    // Shared components. Statements with ":NIT" or ":ID" take their value through
+    // componentes::con_parametro; the details nest by TERC_NIT.
+    dataset::Provider &TTercero;
+    static QList<componentes::Detalle> detalles_tercero();  // TClientes, TProveedores, TSucursal, ...
+    dataset::Provider &QTerceros;
+    dataset::Provider &TCiudades;
+    dataset::Provider &TPaises;
+    dataset::Provider &Ttipoid;
+    dataset::Provider &Qdocsterc;
+    dataset::Provider &TDocsterc;
+    dataset::Provider &TVendedor;
+    dataset::Provider &TTipovehi;
+    dataset::Provider &TVehiculo;
+    dataset::Provider &QVehiculos;
+    dataset::Provider &TVehimarca;
+    dataset::Provider &TVehilinea;
+    dataset::Provider &SLiquida;
+    dataset::Provider &QImpIngreso;
+    dataset::Provider &QOcupacion;
+    dataset::Provider &Tformatos;
+    static componentes::Detalle Tformadatos();
+    static componentes::Detalle Tformalineas();
+
+private:
+    db::Row cliente(const QString &nit);
+    static void cobrador_activo(const db::Row &row, Campo cobrador);
+
+    Tfdm &m_dm;
+    static Tfdmter *s_instance;
+};

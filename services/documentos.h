@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/db/connection.h"
+#include "data/db/money.h"
+#include "services/campo.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class Tfdm;
+
+// What the receivable and payable modules share: finding a document of a third party by type,
+// prefix and number, checking that it may receive a payment, and its open balance. Advances
+// without the voucher that moved their money stand with the opposite sign.
+class DocumentosTercero : public QObject {
+    Q_OBJECT
+public:
+    // Amounts of the last document found by id_doc.
+    db::Money saldo_doc;
+    db::Money rtfte_doc;
+    db::Money rtiva_doc;
+    db::Money rtica_doc;
+    db::Money rcree_doc;
+
+    int id_doc(int tipo, const QString &prefijo, const QString &numero, const QString &nit, const QDate &fecha);
+
+protected:
+    struct Variante {
+        QString busca;         // search procedure
+        QString saldo;         // balance procedure
+        int anticipo;          // document type of an advance
+        QString anticipoSql;   // the advance's originating voucher, by identifier
+    };
+    DocumentosTercero(Tfdm &dm, Variante variante, QObject *parent);
+
+    db::Row busque(int tipo, const QString &prefijo, const QString &numero, const QString &nit, const QDate &fecha);
+    // The advance row's sign: -1 without originating voucher, 1 with one; 0 when the row is missing.
+    int signo_anticipo(qint64 id);
+    // Shows the message of a refusal code.
+    static void rechazo(qint64 error);
+    db::Money saldo(int tipo, int id, const QDate &fecha);
+
+    Tfdm &m_dm;
+    Variante m_variante;
+};

@@ -1,0 +1,46 @@
+#include "services/redondeo.h"
+
+#include <QLocale>
+
+namespace redondeo {
+
+db::Money potencia_diez(db::Money x, int d)
+{
+    // Beyond 10^18 every amount this type holds rounds to zero.
+    if (d > 18)
+        return db::Money();
+    return x.roundedToPowerOfTen(d);
+}
+
+db::Money a_cincuenta(db::Money price, db::Money factor)
+{
+    const db::Money y = factor != db::Money() ? price * factor : price;
+    // N(2y / 100) × 100 / 2: the half-even step of hundreds on 2y picks the multiple of 100 on a tie.
+    const db::Money doubled = (y * 2).roundedToPowerOfTen(2);
+    return db::Money::fromRaw(doubled.raw() / 2);
+}
+
+db::Money precio(db::Money x, const db::Money *g, int d)
+{
+    if (d == 5)
+        return a_cincuenta(x, g ? *g : db::Money());
+    const db::Money y = g ? *g * x : x;
+    return potencia_diez(y, d);
+}
+
+QString con_miles(db::Money amount)
+{
+    const QLocale locale;
+    QString plain = amount.toString(2);
+    const bool negative = plain.startsWith(u'-');
+    if (negative)
+        plain.remove(0, 1);
+    const int dot = plain.indexOf(u'.');
+    QString whole = plain.left(dot);
+    const QString decimals = plain.mid(dot + 1);
+    for (int i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, locale.groupSeparator());
+    return (negative ? QStringLiteral("-") : QString()) + whole + locale.decimalPoint() + decimals;
+}
+
+} // namespace redondeo

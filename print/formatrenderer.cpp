@@ -64,6 +64,8 @@ db::Money FormatRenderer::scale(double paperInches, int units)
 
 void FormatRenderer::begin(QSizeF paper)
 {
+    // A sheet of no size would put every item in the corner; such a paper prints as letter.
+    paper = PageDocument::sanePaper(paper);
     m_sx = scale(paper.width(), 1500).toDouble();
     m_sy = scale(paper.height(), 2000).toDouble();
     m_lines = 0;

@@ -3,6 +3,13 @@
 #include "app/aplicacion.h"
 #include "app/principal.h"
 #include "data/dm.h"
+#include "services/dmart.h"
+#include "services/dmcar.h"
+#include "services/dmcja.h"
+#include "services/dmcxp.h"
+#include "services/dmfact.h"
+#include "services/dminv.h"
+#include "services/dmter.h"
 
 int main(int argc, char **argv)
 {
@@ -12,6 +19,13 @@ int main(int argc, char **argv)
 
     // The central module comes first: it fixes the date format and receives unhandled errors.
     Tfdm dm;
+    Tfdmter fdmter(dm);
+    Tfdmcja fdmcja(dm);
+    Tfdmcxp fdmcxp(dm);
+    Tfdmfact fdmfact(dm);
+    TfdmInv fdmInv(dm);
+    TfdmArt fdmArt(dm);
+    Tfdmcar fdmcar(dm);
 
     Tfprincipal::Ventanas ventanas;
     ventanas.acceso = [](Tfprincipal &principal) {

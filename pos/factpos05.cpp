@@ -1,0 +1,829 @@
+#include "pos/factpos05.h"
+
+#include "data/configuration.h"
+#include "data/dm.h"
+#include "data/sqltext.h"
+#include "platform/appdir.h"
+#include "platform/dialogs.h"
+#include "pos/modelopagos.h"
+#include "pos/ventapos.h"
+
+#ifdef PQ_POS_IMPRESION
+#include "print/impresiondocumentos.h"
+#endif
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using db::Money;
+
+namespace {
+
+const QString kSi = QStringLiteral("SI");
+
+// Runs one step of a handler; a database or conversion error goes to the central handler and
+// ends the step (and, for the caller, those after it).
+template <typename F> bool seguro(Tfdm &dm, F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const db::DbError &e) {
+        dm.ENoManejada(e);
+    } catch (const ConversionError &e) {
+        dm.ENoManejada(e.message());
+    } catch (const Cajon::Error &e) {
+        dm.ENoManejada(e.message());
+    }
+    return false;
+}
+
+QLineEdit *soloLectura(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// Buttons do not take the focus, so that pressing one never leaves the plate box first.
+QPushButton *boton(const QString &caption, const char *name)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+Tffactpos05::Tffactpos05(Tfdm &dm, const ContextoPuntoVenta &contexto, Ventanas ventanas, QWidget *parent)
+    : ChildWindow(parent), m_dm(dm), m_ctx(contexto), m_ventanas(std::move(ventanas)),
+      m_venta(std::make_unique<VentaPos>(dm, contexto, ServiciosPos::conectados(dm))), m_cajon(contexto.puerto_cajon)
+{
+    setWindowTitle(QStringLiteral("Factura POS"));
+    setObjectName(QStringLiteral("Tffactpos05"));
+    construya();
+
+    setKeyHandler(Qt::Key_F2, [this] { tecla_f2(); });
+    setKeyHandler(Qt::Key_F5, [this] {
+        if (m_panelEfectivo->isVisible())
+            pago_otros();
+    });
+    setKeyHandler(Qt::Key_F6, [this] {
+        if (m_ventanas.vehiculos)
+            m_ventanas.vehiculos();
+    });
+    setKeyHandler(Qt::Key_Escape, [this] { tecla_esc(); });
+
+    FormCreate();
+}
+
+Tffactpos05::~Tffactpos05() = default;
+
+// ---------------------------------------------------------------- screen
+
+void Tffactpos05::construya()
+{
+    auto *root = new QHBoxLayout(this);
+    auto *main = new QVBoxLayout;
+    root->addLayout(main, 1);
+
+    // Top band
+    m_compania = new QLabel;
+    m_compania->setObjectName(QStringLiteral("Compania"));
+    m_compania->setAlignment(Qt::AlignCenter);
+    m_compania->setStyleSheet(QStringLiteral("font: bold 20px; color: #1f4e8c;"));
+    main->addWidget(m_compania);
+    auto *band = new QGridLayout;
+    m_fecha = soloLectura("Fecha");
+    m_cajero = soloLectura("Cajero");
+    m_nit = soloLectura("Nit");
+    m_nomTerc = soloLectura("NomTerc");
+    auto *buscar = new QToolButton;
+    buscar->setObjectName(QStringLiteral("BuscarCliente"));
+    buscar->setText(QStringLiteral("..."));
+    buscar->setFocusPolicy(Qt::NoFocus);
+    buscar->setEnabled(bool(m_ventanas.buscar_cliente));
+    connect(buscar, &QToolButton::clicked, this, [this] { m_ventanas.buscar_cliente(); });
+    band->addWidget(new QLabel(QStringLiteral("Fecha:")), 0, 0);
+    band->addWidget(m_fecha, 0, 1);
+    band->addWidget(new QLabel(QStringLiteral("Cajero:")), 0, 2);
+    band->addWidget(m_cajero, 0, 3, 1, 2);
+    band->addWidget(new QLabel(QStringLiteral("Cliente:")), 1, 0);
+    band->addWidget(m_nit, 1, 1);
+    band->addWidget(m_nomTerc, 1, 2, 1, 2);
+    band->addWidget(buscar, 1, 4);
+    main->addLayout(band);
+    connect(m_nit, &QLineEdit::textChanged, this, [this] { NitChange(); });
+
+    // Vehicle panel
+    auto *vehiculo = new QWidget;
+    vehiculo->setObjectName(QStringLiteral("PanelVehiculo"));
+    auto *vl = new QGridLayout(vehiculo);
+    m_ltipo = new QComboBox;
+    m_ltipo->setObjectName(QStringLiteral("Ltipo"));
+    m_ltipo->setEditable(false);
+    auto *tipos = new QToolButton;
+    tipos->setObjectName(QStringLiteral("TiposVehiculo"));
+    tipos->setText(QStringLiteral("..."));
+    tipos->setFocusPolicy(Qt::NoFocus);
+    tipos->setEnabled(bool(m_ventanas.tipos_vehiculo));
+    connect(tipos, &QToolButton::clicked, this, [this] { m_ventanas.tipos_vehiculo(); });
+    m_placa = new QLineEdit;
+    m_placa->setObjectName(QStringLiteral("Placa"));
+    m_placa->setMaxLength(8);
+    m_placa->setStyleSheet(QStringLiteral("font: bold 28px;"));
+    m_placa->installEventFilter(this);
+    m_marca = new QLineEdit;
+    m_marca->setObjectName(QStringLiteral("Marca"));
+    m_linea = new QLineEdit;
+    m_linea->setObjectName(QStringLiteral("Linea"));
+    m_color = new QLineEdit;
+    m_color->setObjectName(QStringLiteral("Color"));
+    vl->addWidget(new QLabel(QStringLiteral("Tipo/Convenio:")), 0, 0);
+    vl->addWidget(m_ltipo, 0, 1);
+    vl->addWidget(tipos, 0, 2);
+    vl->addWidget(new QLabel(QStringLiteral("PLACA:")), 1, 0);
+    vl->addWidget(m_placa, 1, 1, 1, 2);
+    vl->addWidget(m_marca, 2, 0);
+    vl->addWidget(m_linea, 2, 1);
+    vl->addWidget(m_color, 2, 2);
+    auto *botones = new QHBoxLayout;
+    QPushButton *ingresa = boton(QStringLiteral("F2: Ingresa"), "Ingresa");
+    QPushButton *saleB = boton(QStringLiteral("F4: Sale"), "Sale");
+    m_salir = boton(QStringLiteral("Salir"), "Salir");
+    connect(ingresa, &QPushButton::clicked, this, &Tffactpos05::ingrese);
+    connect(saleB, &QPushButton::clicked, this, &Tffactpos05::sale);
+    connect(m_salir, &QPushButton::clicked, this, [this] { close(); });
+    botones->addWidget(ingresa);
+    botones->addWidget(saleB);
+    botones->addWidget(m_salir);
+    vl->addLayout(botones, 3, 0, 1, 3);
+    main->addWidget(vehiculo);
+    connect(m_ltipo, &QComboBox::currentIndexChanged, this, &Tffactpos05::LtipoChange);
+    connect(m_placa, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty()) {
+            m_marca->clear();
+            m_linea->clear();
+            m_color->clear();
+        }
+    });
+
+    main->addWidget(construya_efectivo());
+    main->addWidget(construya_formas());
+    main->addWidget(construya_impresion());
+    main->addStretch();
+
+    // Side panel: pictures only.
+    auto *lado = new QLabel(QStringLiteral("Quorbit\nParqueaderos"));
+    lado->setObjectName(QStringLiteral("PanelLateral"));
+    lado->setAlignment(Qt::AlignCenter);
+    lado->setStyleSheet(QStringLiteral("font: bold 16px; color: #1f4e8c;"));
+    root->addWidget(lado);
+
+    m_reloj = new QTimer(this);
+    m_reloj->setInterval(1000);
+    connect(m_reloj, &QTimer::timeout, this, [this] {
+        m_fecha->setText(QDateTime::currentDateTime().toString(u"yyyy/MM/dd HH:mm:ss"));
+    });
+    m_fecha->setText(QDateTime::currentDateTime().toString(u"yyyy/MM/dd HH:mm:ss"));
+    m_reloj->start();
+
+    setTabOrder(m_ltipo, m_placa);
+}
+
+QWidget *Tffactpos05::construya_efectivo()
+{
+    m_panelEfectivo = new QGroupBox(QStringLiteral("Pago en Efectivo"));
+    m_panelEfectivo->setObjectName(QStringLiteral("PanelEfectivo"));
+    auto *form = new QFormLayout(m_panelEfectivo);
+    m_fechaEntrada = new QDateEdit;
+    m_fechaEntrada->setObjectName(QStringLiteral("FechaEntrada"));
+    m_horaEntrada = new QTimeEdit;
+    m_horaEntrada->setObjectName(QStringLiteral("HoraEntrada"));
+    m_fechaSalida = new QDateEdit;
+    m_fechaSalida->setObjectName(QStringLiteral("FechaSalida"));
+    m_horaSalida = new QTimeEdit;
+    m_horaSalida->setObjectName(QStringLiteral("HoraSalida"));
+    for (QTimeEdit *t : {m_horaEntrada, m_horaSalida})
+        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_unidades = soloLectura("Unidades");
+    m_valorPagar = soloLectura("ValorPagar");
+    m_recibido = new QLineEdit;
+    m_recibido->setObjectName(QStringLiteral("Recibido"));
+    m_recibido->setAlignment(Qt::AlignRight);
+    m_cambio = new QLineEdit;
+    m_cambio->setObjectName(QStringLiteral("Cambio"));
+    m_cambio->setReadOnly(true);
+    m_cambio->setAlignment(Qt::AlignRight);
+    form->addRow(QStringLiteral("Fecha entrada:"), m_fechaEntrada);
+    form->addRow(QStringLiteral("Hora entrada:"), m_horaEntrada);
+    form->addRow(QStringLiteral("Fecha salida:"), m_fechaSalida);
+    form->addRow(QStringLiteral("Hora salida:"), m_horaSalida);
+    form->addRow(QStringLiteral("Unidades totales:"), m_unidades);
+    form->addRow(QStringLiteral("Valor a pagar:"), m_valorPagar);
+    form->addRow(QStringLiteral("Valor recibido:"), m_recibido);
+    form->addRow(QStringLiteral("Cambio:"), m_cambio);
+    auto *botones = new QHBoxLayout;
+    m_grabarEfectivo = boton(QStringLiteral("F2: Grabar"), "GrabarEfectivo");
+    m_grabarEfectivo->setEnabled(false);
+    QPushButton *cancelar = boton(QStringLiteral("Esc: Cancelar"), "CancelarEfectivo");
+    m_pagoOtros = boton(QStringLiteral("F5: Pago Otros"), "PagoOtros");
+    connect(m_grabarEfectivo, &QPushButton::clicked, this, &Tffactpos05::grabe_contado);
+    connect(cancelar, &QPushButton::clicked, this, &Tffactpos05::cancele_efectivo);
+    connect(m_pagoOtros, &QPushButton::clicked, this, &Tffactpos05::pago_otros);
+    botones->addWidget(m_grabarEfectivo);
+    botones->addWidget(cancelar);
+    botones->addWidget(m_pagoOtros);
+    form->addRow(botones);
+    connect(m_recibido, &QLineEdit::textChanged, this, &Tffactpos05::RecibidoChange);
+    m_panelEfectivo->hide();
+    return m_panelEfectivo;
+}
+
+QWidget *Tffactpos05::construya_formas()
+{
+    m_panelFormas = new QGroupBox(QStringLiteral("Forma de pago:"));
+    m_panelFormas->setObjectName(QStringLiteral("PanelFormas"));
+    auto *layout = new QVBoxLayout(m_panelFormas);
+    auto *totales = new QFormLayout;
+    m_totalFactura = soloLectura("TotalFactura");
+    m_baseGeneral = soloLectura("BaseGeneral");
+    m_iva = soloLectura("Iva");
+    totales->addRow(QStringLiteral("Total Factura:"), m_totalFactura);
+    totales->addRow(QStringLiteral("Base General:"), m_baseGeneral);
+    totales->addRow(QStringLiteral("IVA:"), m_iva);
+    layout->addLayout(totales);
+
+    m_modelo = new ModeloPagos(m_venta->pagos, this);
+    m_modelo->nombre_forma = [this](qint64 id) { return m_venta->nombre_forma(id); };
+    m_modelo->forma_de_nombre = [this](const QString &name) -> qint64 {
+        for (const FormaPago &f : m_venta->formas)
+            if (f.nombre.compare(name, Qt::CaseInsensitive) == 0)
+                return f.id;
+        return 0;
+    };
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("GridPagos"));
+    m_grid->setModel(m_modelo);
+    m_grid->setColumnWidth(ModeloPagos::Forma, 150);
+    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::EditKeyPressed);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->installEventFilter(this);
+    layout->addWidget(m_grid);
+    connect(m_modelo, &QAbstractItemModel::dataChanged, this, &Tffactpos05::actualice_suma);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &Tffactpos05::actualice_suma);
+
+    auto *pie = new QHBoxLayout;
+    auto navegador = [&](const QString &text, const char *name, std::function<void()> f) {
+        auto *b = new QToolButton;
+        b->setText(text);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, f);
+        pie->addWidget(b);
+    };
+    auto vaya = [this](int fila) {
+        if (m_modelo->rowCount() == 0)
+            return;
+        fila = std::clamp(fila, 0, m_modelo->rowCount() - 1);
+        const int col = std::max(0, m_grid->currentIndex().column());
+        if (m_venta->pagos.editando() && m_modelo->poste())
+            fila = std::min(fila, m_modelo->rowCount() - 1);
+        if (m_modelo->rowCount() > 0)
+            m_grid->setCurrentIndex(m_modelo->index(std::clamp(fila, 0, m_modelo->rowCount() - 1), col));
+    };
+    navegador(QStringLiteral("|<"), "PagoPrimero", [vaya] { vaya(0); });
+    navegador(QStringLiteral("<"), "PagoAnterior", [this, vaya] { vaya(m_grid->currentIndex().row() - 1); });
+    navegador(QStringLiteral(">"), "PagoSiguiente", [this, vaya] { vaya(m_grid->currentIndex().row() + 1); });
+    navegador(QStringLiteral(">|"), "PagoUltimo", [this, vaya] { vaya(m_modelo->rowCount() - 1); });
+    navegador(QStringLiteral("+"), "PagoInsertar", [this] {
+        m_modelo->nueva();
+        m_grid->setCurrentIndex(m_modelo->index(m_modelo->rowCount() - 1, ModeloPagos::Forma));
+    });
+    navegador(QStringLiteral("-"), "PagoBorrar", [this] {
+        if (m_grid->currentIndex().isValid())
+            m_modelo->elimine(m_grid->currentIndex().row());
+    });
+    navegador(QStringLiteral("x"), "PagoCancelar", [this] { m_modelo->cancele(); });
+    pie->addStretch();
+    m_suma = new QLabel;
+    m_suma->setObjectName(QStringLiteral("SumaPagos"));
+    pie->addWidget(m_suma);
+    layout->addLayout(pie);
+
+    auto *botones = new QHBoxLayout;
+    QPushButton *grabar = boton(QStringLiteral("F2: Grabar"), "GrabarFormas");
+    QPushButton *cancelar = boton(QStringLiteral("Esc: Cancelar"), "CancelarFormas");
+    connect(grabar, &QPushButton::clicked, this, &Tffactpos05::grabe_formas);
+    connect(cancelar, &QPushButton::clicked, this, &Tffactpos05::cancele_formas);
+    botones->addWidget(grabar);
+    botones->addWidget(cancelar);
+    layout->addLayout(botones);
+    m_panelFormas->hide();
+    return m_panelFormas;
+}
+
+QWidget *Tffactpos05::construya_impresion()
+{
+    m_panelImpresion = new QWidget;
+    m_panelImpresion->setObjectName(QStringLiteral("PanelImpresion"));
+    auto *layout = new QVBoxLayout(m_panelImpresion);
+    layout->addWidget(new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir")));
+    auto *botones = new QHBoxLayout;
+    QPushButton *imprimir = boton(QStringLiteral("F2: Imprimir"), "Imprimir");
+    QPushButton *salir = boton(QStringLiteral("ESC: Salir"), "SalirImpresion");
+    connect(imprimir, &QPushButton::clicked, this, &Tffactpos05::imprima);
+    connect(salir, &QPushButton::clicked, this, &Tffactpos05::oculte_impresion);
+    botones->addWidget(imprimir);
+    botones->addWidget(salir);
+    layout->addLayout(botones);
+    m_panelImpresion->hide();
+    return m_panelImpresion;
+}
+
+QMdiSubWindow *Tffactpos05::abra_en(QMdiArea *workspace)
+{
+    const int abiertas = int(workspace->subWindowList().size());
+    QSize cliente = workspace->size();
+    if (QMainWindow *main = mainWindowOf(workspace))
+        cliente = mainClientSize(main);
+    QMdiSubWindow *frame = openIn(workspace);
+    frame->resize(std::max(200, cliente.width() - abiertas - 80), std::max(200, cliente.height() - abiertas - 120));
+    frame->move(6 * abiertas, 8 * abiertas);
+    workspace->setActiveSubWindow(frame);
+    FormActivate();
+    return frame;
+}
+
+Tffactpos05::Estado Tffactpos05::estado() const
+{
+    if (m_panelImpresion->isVisibleTo(this))
+        return Estado::Impresion;
+    if (m_panelFormas->isVisibleTo(this))
+        return Estado::Formas;
+    if (m_panelEfectivo->isVisibleTo(this))
+        return Estado::Efectivo;
+    return Estado::Inactivo;
+}
+
+// ---------------------------------------------------------------- opening
+
+void Tffactpos05::FormCreate()
+{
+    m_imprimiendoIngreso = false;
+    m_dm.ConfigurarProviders(this);
+    // An error stops the remaining steps; the window opens all the same.
+    seguro(m_dm, [this] {
+        m_venta->cargue_referencias();
+        {
+            const QSignalBlocker block(m_ltipo);
+            m_ltipo->clear();
+            for (const TipoVehiculo &t : m_venta->tipos)
+                m_ltipo->addItem(t.nombre);
+        }
+        m_ltipo->setCurrentIndex(m_venta->tipos.empty() ? -1 : 0);
+        m_tipoActual = m_venta->tipos.empty() ? -1 : 0;
+
+        m_compania->setText(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                               QStringLiteral("NOMBRE COMPAÑIA")));
+        m_preguntarDatos = m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
+                                              QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) == kSi;
+        m_marca->setVisible(m_preguntarDatos);
+        m_linea->setVisible(m_preguntarDatos);
+        m_color->setVisible(m_preguntarDatos);
+
+#ifdef PQ_POS_IMPRESION
+        m_impresion = std::make_unique<ImpresionDocumentos>(m_dm, m_ctx, this);
+        if (!m_impresion->hayFormatoFactura())
+            Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión de la factura."));
+        else if (!m_impresion->hayFormatoIngreso())
+            Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión del ingreso."));
+#endif
+
+        m_venta->exponente = toInteger(m_dm.configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
+                                                          QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES")));
+        m_modelo->bancos_automaticos = m_ctx.numeracion_formas_pago;
+        m_nit->setText(m_ctx.nit_punto_venta);
+        m_cajero->setText(m_venta->nombre_cajero);
+
+        const db::Row sobrante = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"),
+                                                         {QStringLiteral("0")});
+        if (!sobrante.isEmpty()) {
+            m_dm.Quorbit.execute(QStringLiteral("delete from facturas_detalle where fact_id = 0"));
+            m_dm.Quorbit.execute(QStringLiteral("delete from facturas where fact_id = 0"));
+        }
+
+        if (m_ctx.puerto_cajon.left(3) == QLatin1String("COM"))
+            m_cajon.abra_puerto(ApplicationDirectory::filePath(QStringLiteral("cnfptocaj.ini")));
+    });
+}
+
+void Tffactpos05::FormActivate()
+{
+    seguro(m_dm, [this] {
+        QString &pendiente = m_venta->servicios().nit_pendiente();
+        if (!pendiente.isEmpty()) {
+            m_nit->setText(pendiente);
+            pendiente.clear();
+        }
+    });
+    m_placa->setFocus();
+}
+
+bool Tffactpos05::event(QEvent *e)
+{
+    const bool handled = ChildWindow::event(e);
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return handled;
+}
+
+void Tffactpos05::closeEvent(QCloseEvent *e)
+{
+    // Whatever was assembled and not stored is discarded with the window.
+    m_venta->descarte_factura();
+    m_reloj->stop();
+    m_cajon.cierre_puerto();
+    ChildWindow::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- fields
+
+void Tffactpos05::NitChange()
+{
+    QString nombre;
+    seguro(m_dm, [&] { nombre = m_venta->servicios().nombre_cliente(m_nit->text()); });
+    m_nomTerc->setText(nombre);
+}
+
+void Tffactpos05::LtipoChange(int index)
+{
+    // Two types with the same name: the first of them.
+    const QString name = m_ltipo->itemText(index);
+    for (int i = 0; i < int(m_venta->tipos.size()); ++i)
+        if (m_venta->tipos[std::size_t(i)].nombre == name) {
+            m_tipoActual = i;
+            return;
+        }
+    m_tipoActual = index;
+}
+
+void Tffactpos05::muestre_tipo(qint64 cod)
+{
+    for (int i = 0; i < int(m_venta->tipos.size()); ++i)
+        if (m_venta->tipos[std::size_t(i)].cod == cod) {
+            const QSignalBlocker block(m_ltipo);
+            m_ltipo->setCurrentIndex(i);
+            m_tipoActual = i;
+            return;
+        }
+}
+
+const TipoVehiculo *Tffactpos05::tipo_actual() const
+{
+    if (m_tipoActual < 0 || m_tipoActual >= int(m_venta->tipos.size()))
+        return nullptr;
+    return &m_venta->tipos[std::size_t(m_tipoActual)];
+}
+
+bool Tffactpos05::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_placa && e->type() == QEvent::FocusOut) {
+        // Leaving the box for another field of this window, not the window losing its focus.
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            PlacaExit();
+    }
+    if (watched == m_grid && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const int row = m_grid->currentIndex().row();
+        const int col = std::max(0, m_grid->currentIndex().column());
+        if (k->modifiers() != Qt::NoModifier)
+            return false;
+        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && (row < 0 || row == m_modelo->rowCount() - 1))) {
+            if (m_venta->pagos.insertando() && k->key() == Qt::Key_Down) {
+                m_modelo->poste();
+                if (m_venta->pagos.suma().value_or(Money()) >= m_venta->pagos.total_factura())
+                    return true;
+            }
+            m_modelo->nueva();
+            m_grid->setCurrentIndex(m_modelo->index(m_modelo->rowCount() - 1, col));
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (col < ModeloPagos::Columnas - 1) {
+                m_grid->setCurrentIndex(m_modelo->index(std::max(0, row), col + 1));
+            } else if (m_venta->pagos.editando()) {
+                m_modelo->poste();
+                if (m_modelo->rowCount() > 0)
+                    m_grid->setCurrentIndex(m_modelo->index(m_modelo->rowCount() - 1, ModeloPagos::Forma));
+            }
+            return true;
+        }
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && m_venta->pagos.editando()) {
+            const int destino = row + (k->key() == Qt::Key_Up ? -1 : 1);
+            m_modelo->poste();
+            if (m_modelo->rowCount() > 0)
+                m_grid->setCurrentIndex(m_modelo->index(std::clamp(destino, 0, m_modelo->rowCount() - 1), col));
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, e);
+}
+
+void Tffactpos05::PlacaExit()
+{
+    if (m_placa->text().isEmpty())
+        return;
+    m_placa->setText(m_placa->text().toUpper());
+    const QString placa = m_placa->text();
+    seguro(m_dm, [&] {
+        // Read at each lookup.
+        if (m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
+                               QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) != kSi)
+            return;
+        const std::optional<DatosVehiculo> v = m_venta->busque_vehiculo(placa);
+        if (!v) {
+            m_venta->servicios().placa_pendiente() = placa;
+            if (m_ventanas.nuevo_vehiculo)
+                m_ventanas.nuevo_vehiculo();
+            return;
+        }
+        m_color->setText(v->color);
+        if (v->tipo)
+            muestre_tipo(*v->tipo);
+        if (!v->nit.isEmpty())
+            m_nit->setText(v->nit);
+        m_marca->setText(v->marca);
+        m_linea->setText(v->linea);
+    });
+}
+
+std::optional<Money> Tffactpos05::recibido() const
+{
+    if (m_recibido->text().trimmed().isEmpty())
+        return std::nullopt;
+    return lea_monto(m_recibido->text()).value_or(Money());
+}
+
+void Tffactpos05::RecibidoChange()
+{
+    if (!m_liquidacion)
+        return;
+    const Money r = recibido().value_or(Money());
+    const Money t = m_liquidacion->total;
+    if (r >= t && r != Money())
+        m_grabarEfectivo->setEnabled(true);
+    m_cambio->setText(formatee(r - t, 2, 1));
+}
+
+Liquidacion Tffactpos05::liquidacion_editada() const
+{
+    // The boxes change only what is written back to the stay, never the amount.
+    Liquidacion l = *m_liquidacion;
+    l.fecfin = m_fechaSalida->date();
+    l.horafin = m_horaSalida->time();
+    return l;
+}
+
+// ---------------------------------------------------------------- keys
+
+void Tffactpos05::tecla_f2()
+{
+    if (m_panelFormas->isVisible())
+        grabe_formas();
+    else if (m_panelEfectivo->isVisible())
+        grabe_contado();
+    else
+        ingrese();
+}
+
+void Tffactpos05::tecla_esc()
+{
+    if (m_panelImpresion->isVisible())
+        oculte_impresion();
+    else if (m_panelFormas->isVisible())
+        cancele_formas();
+    else
+        cancele_efectivo();
+}
+
+// ---------------------------------------------------------------- entry
+
+void Tffactpos05::ingrese()
+{
+    if (m_placa->text().isEmpty())
+        return;
+    PlacaExit();
+    const QString placa = m_placa->text();
+    const TipoVehiculo *tipo = tipo_actual();
+    if (!tipo)
+        return;
+    std::optional<int> id;
+    if (!seguro(m_dm, [&] { id = m_venta->ingrese(placa, tipo->cod); }))
+        return;
+    if (id) {
+        m_imprimiendoIngreso = true;
+        imprima_ingreso(placa, *id);
+    }
+    m_placa->clear();
+    m_imprimiendoIngreso = false;
+}
+
+void Tffactpos05::imprima_ingreso(const QString &placa, int parqId)
+{
+#ifdef PQ_POS_IMPRESION
+    if (m_impresion && m_impresion->entregue_tiquete(parqId, placa))
+        muestre_impresion();
+#else
+    Q_UNUSED(placa);
+    Q_UNUSED(parqId);
+#endif
+}
+
+void Tffactpos05::muestre_impresion() { m_panelImpresion->show(); }
+
+void Tffactpos05::imprima()
+{
+#ifdef PQ_POS_IMPRESION
+    if (m_impresion)
+        seguro(m_dm, [this] { m_impresion->imprima_pendiente(); });
+#endif
+    m_panelImpresion->hide();
+    m_placa->setFocus();
+}
+
+void Tffactpos05::oculte_impresion()
+{
+#ifdef PQ_POS_IMPRESION
+    if (m_impresion)
+        m_impresion->descarte_pendiente();
+#endif
+    m_panelImpresion->hide();
+    m_placa->setFocus();
+}
+
+// ---------------------------------------------------------------- exit
+
+void Tffactpos05::sale()
+{
+    m_placa->setText(m_placa->text().toUpper());
+    const QString placa = m_placa->text();
+    std::optional<Liquidacion> liq;
+    bool abierta = false;
+    if (!seguro(m_dm, [&] {
+            abierta = busque_estadia_abierta(m_dm.Quorbit, placa).has_value();
+            if (abierta)
+                liq = liquide(m_dm.Quorbit, placa);
+        }))
+        return;
+    if (!abierta || !liq) {
+        Dialogs::current().information(QStringLiteral("No se encontró el vehículo ") + placa);
+        m_placa->setFocus();
+        return;
+    }
+    m_liquidacion = liq;
+    m_fechaEntrada->setDate(liq->fecini);
+    m_horaEntrada->setTime(liq->horaini);
+    m_fechaSalida->setDate(liq->fecfin);
+    m_horaSalida->setTime(liq->horafin);
+    m_unidades->setText(formatee(Money::fromInteger(liq->cant), 0, 0));
+    m_valorPagar->setText(formatee(liq->total, 2, 0));
+    RecibidoChange();
+    m_panelEfectivo->show();
+    m_recibido->setFocus();
+    m_recibido->selectAll();
+}
+
+void Tffactpos05::cancele_efectivo()
+{
+    m_panelEfectivo->hide();
+    m_pagoOtros->setEnabled(true);
+    m_salir->setEnabled(true);
+    m_placa->clear();
+    m_placa->setFocus();
+    m_venta->pago_contado = false;
+}
+
+void Tffactpos05::grabe_contado()
+{
+    if (!m_liquidacion || !tipo_actual())
+        return;
+    VentaPos::Resultado r = VentaPos::Resultado::Sigue;
+    seguro(m_dm, [&] {
+        r = m_venta->grabe_contado(liquidacion_editada(), *tipo_actual(), m_nit->text(), m_placa->text(), recibido(),
+                                   m_cajon);
+    });
+    if (m_venta->hay_factura())
+        m_cambio->setText(formatee(m_venta->factura().money(QStringLiteral("FACT_RECIBIDO")) -
+                                       m_venta->factura().money(QStringLiteral("FACT_TOTAL")),
+                                   2, 1));
+    if (r == VentaPos::Resultado::Grabado)
+        termine_grabacion();
+}
+
+void Tffactpos05::pago_otros()
+{
+    if (!m_panelEfectivo->isVisible() || !m_liquidacion || !tipo_actual())
+        return;
+    bool listo = false;
+    seguro(m_dm, [&] {
+        listo = m_venta->prepare_formas(liquidacion_editada(), *tipo_actual(), m_nit->text(), m_placa->text(),
+                                        recibido());
+    });
+    if (!listo)
+        return;
+    m_idFactura = m_venta->factura().text(QStringLiteral("FACT_ID"));
+    m_pagoOtros->setEnabled(false);
+    m_salir->setEnabled(false);
+    muestre_totales_formas();
+    m_modelo->reinicie();
+    m_panelEfectivo->hide();
+    m_panelFormas->show();
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_modelo->index(0, 0));
+}
+
+void Tffactpos05::muestre_totales_formas()
+{
+    const Fila &f = m_venta->factura();
+    m_totalFactura->setText(formatee(f.money(QStringLiteral("FACT_TOTAL")), 2, 0));
+    m_iva->setText(formatee(f.money(QStringLiteral("FACT_IVAMONTO")), 2, 0));
+    m_baseGeneral->setText(formatee(m_venta->base_general, 2, 0));
+    actualice_suma();
+}
+
+void Tffactpos05::actualice_suma()
+{
+    const std::optional<Money> s = m_venta->pagos.suma();
+    m_suma->setText(s ? formatee(*s, 2, 0) : QString());
+}
+
+void Tffactpos05::grabe_formas()
+{
+    if (!m_liquidacion)
+        return;
+    VentaPos::Resultado r = VentaPos::Resultado::Sigue;
+    seguro(m_dm, [&] { r = m_venta->grabe_formas(liquidacion_editada(), m_cajon); });
+    m_modelo->reinicie();
+    if (r == VentaPos::Resultado::Grabado)
+        termine_grabacion();
+}
+
+void Tffactpos05::cancele_formas()
+{
+    m_venta->descarte_factura();
+    m_modelo->reinicie();
+    m_panelFormas->hide();
+    m_pagoOtros->setEnabled(true);
+    m_salir->setEnabled(true);
+    m_placa->setFocus();
+    m_venta->pago_contado = false;
+}
+
+void Tffactpos05::termine_grabacion()
+{
+    const int id = int(m_venta->factura().get(QStringLiteral("FACT_ID")).toInt());
+    const QString numero = m_venta->factura().text(QStringLiteral("FACT_NUMERO"));
+    m_idFactura = QString::number(id);
+#ifdef PQ_POS_IMPRESION
+    if (m_impresion && m_impresion->entregue_factura(id, numero))
+        muestre_impresion();
+#else
+    Q_UNUSED(numero);
+#endif
+    // The next exit starts from an empty invoice.
+    m_venta->descarte_factura();
+    m_modelo->reinicie();
+    m_panelEfectivo->hide();
+    m_panelFormas->hide();
+    m_pagoOtros->setEnabled(true);
+    m_salir->setEnabled(true);
+    m_placa->clear();
+    m_placa->setFocus();
+}

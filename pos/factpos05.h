@@ -1,0 +1,143 @@
+#pragma once
+
+#include "data/context.h"
+#include "platform/childwindow.h"
+#include "pos/cajon.h"
+#include "pos/liquidacion.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ImpresionDocumentos;
+class ModeloPagos;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QTableView;
+class QTimeEdit;
+class QTimer;
+class QToolButton;
+class Tfdm;
+class VentaPos;
+
+// The point-of-sale window "Factura POS": the entry of a vehicle with its ticket, and the exit
+// with its liquidation, invoice, payment, cash receipt, drawer and printed invoice. The rules
+// live in VentaPos; this class holds the screen, the keys and the four visible states.
+class Tffactpos05 : public ChildWindow {
+    Q_OBJECT
+public:
+    // Windows this one opens; an empty one is not part of the program yet.
+    struct Ventanas {
+        std::function<void()> nuevo_vehiculo;  // reads the plate from placa_pendiente
+        std::function<void()> buscar_cliente;
+        std::function<void()> tipos_vehiculo;
+        std::function<void()> vehiculos;
+    };
+
+    enum class Estado { Inactivo, Efectivo, Formas, Impresion };
+
+    Tffactpos05(Tfdm &dm, const ContextoPuntoVenta &contexto, Ventanas ventanas = {}, QWidget *parent = nullptr);
+    ~Tffactpos05() override;
+
+    // Opens the window in the workspace, sized and placed after the windows already open there.
+    QMdiSubWindow *abra_en(QMdiArea *workspace);
+
+    Estado estado() const;
+    VentaPos &venta() { return *m_venta; }
+    Cajon &cajon() { return m_cajon; }
+    const std::optional<Liquidacion> &liquidacion() const { return m_liquidacion; }
+    QString id_factura() const { return m_idFactura; }
+
+    // Handlers, named as the cashier knows them.
+    void FormActivate();
+    void PlacaExit();
+    void ingrese();          // "F2: Ingresa"
+    void sale();             // "F4: Sale"
+    void cancele_efectivo(); // "Esc: Cancelar" of the cash panel
+    void grabe_contado();    // "F2: Grabar" of the cash panel
+    void pago_otros();       // "F5: Pago Otros"
+    void grabe_formas();     // "F2: Grabar" of the payment-forms panel
+    void cancele_formas();   // "Esc: Cancelar" of the payment-forms panel
+    void imprima();          // "F2: Imprimir" of the print panel
+    void oculte_impresion(); // "ESC: Salir" of the print panel
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void construya();
+    QWidget *construya_efectivo();
+    QWidget *construya_formas();
+    QWidget *construya_impresion();
+    void FormCreate();
+    void tecla_f2();
+    void tecla_esc();
+    void NitChange();
+    void LtipoChange(int index);
+    void RecibidoChange();
+    void muestre_tipo(qint64 cod);
+    const struct TipoVehiculo *tipo_actual() const;
+    std::optional<db::Money> recibido() const;
+    Liquidacion liquidacion_editada() const;
+    void muestre_totales_formas();
+    void termine_grabacion();
+    void imprima_ingreso(const QString &placa, int parqId);
+    void muestre_impresion();
+    void actualice_suma();
+
+    Tfdm &m_dm;
+    ContextoPuntoVenta m_ctx;
+    Ventanas m_ventanas;
+    std::unique_ptr<VentaPos> m_venta;
+    std::unique_ptr<ImpresionDocumentos> m_impresion;
+    Cajon m_cajon;
+    std::optional<Liquidacion> m_liquidacion;
+    QString m_idFactura;
+    int m_tipoActual = -1;
+    bool m_imprimiendoIngreso = false;
+    bool m_preguntarDatos = false;
+
+    QTimer *m_reloj = nullptr;
+    QLabel *m_compania = nullptr;
+    QLineEdit *m_fecha = nullptr;
+    QLineEdit *m_cajero = nullptr;
+    QLineEdit *m_nit = nullptr;
+    QLineEdit *m_nomTerc = nullptr;
+    QComboBox *m_ltipo = nullptr;
+    QLineEdit *m_placa = nullptr;
+    QLineEdit *m_marca = nullptr;
+    QLineEdit *m_linea = nullptr;
+    QLineEdit *m_color = nullptr;
+    QPushButton *m_salir = nullptr;
+
+    QGroupBox *m_panelEfectivo = nullptr;
+    QDateEdit *m_fechaEntrada = nullptr;
+    QTimeEdit *m_horaEntrada = nullptr;
+    QDateEdit *m_fechaSalida = nullptr;
+    QTimeEdit *m_horaSalida = nullptr;
+    QLineEdit *m_unidades = nullptr;
+    QLineEdit *m_valorPagar = nullptr;
+    QLineEdit *m_recibido = nullptr;
+    QLineEdit *m_cambio = nullptr;
+    QPushButton *m_grabarEfectivo = nullptr;
+    QPushButton *m_pagoOtros = nullptr;
+
+    QGroupBox *m_panelFormas = nullptr;
+    QLineEdit *m_totalFactura = nullptr;
+    QLineEdit *m_baseGeneral = nullptr;
+    QLineEdit *m_iva = nullptr;
+    QTableView *m_grid = nullptr;
+    ModeloPagos *m_modelo = nullptr;
+    QLabel *m_suma = nullptr;
+
+    QWidget *m_panelImpresion = nullptr;
+};

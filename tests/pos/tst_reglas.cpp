@@ -1,0 +1,284 @@
+// Rules of the exit without a database: rounding, the VAT split of the invoice line, amounts as
+// the window shows them, and the payment lines of a receipt.
+#include "pos/liquidacion.h"
+#include "pos/modelopagos.h"
+#include "pos/pagos.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using db::Money;
+
+namespace {
+Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+}
+
+class tst_reglas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void redondeo_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("d=2 half to even down") << "1250" << 2 << "1200.0000";
+        QTest::newRow("d=2 half to even up") << "1350" << 2 << "1400.0000";
+        QTest::newRow("d=2 above half") << "1250.01" << 2 << "1300.0000";
+        QTest::newRow("d=0 units") << "2261.5" << 0 << "2262.0000";
+        QTest::newRow("d=0 half even") << "2260.5" << 0 << "2260.0000";
+        QTest::newRow("d=-2 hundredths") << "10.125" << -2 << "10.1200";
+        QTest::newRow("d=-2 hundredths up") << "10.135" << -2 << "10.1400";
+        QTest::newRow("negative") << "-1250" << 2 << "-1200.0000";
+        QTest::newRow("d beyond the scale") << "1.2345" << -6 << "1.2345";
+        QTest::newRow("huge d") << "123456" << 40 << "0.0000";
+    }
+    void redondeo()
+    {
+        QFETCH(QString, x);
+        QFETCH(int, d);
+        QFETCH(QString, esperado);
+        QCOMPARE(redondee(*Money::parse(x), d).toString(4), esperado);
+    }
+
+    void montos_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("porcentaje");
+        QTest::addColumn<bool>("incluido");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("linea");
+        QTest::newRow("included 19 %") << "11900" << "19" << true << 0 << "1900.00" << "11900.00";
+        QTest::newRow("excluded 19 %") << "11900" << "19" << false << 0 << "2261.00" << "14161.00";
+        QTest::newRow("included d=2 half to even") << "1250" << "19" << true << 2 << "200.00" << "1200.00";
+        QTest::newRow("included 3000, exact VAT not a whole peso") << "3000" << "19" << true << 0 << "479.00"
+                                                                  << "3000.00";
+        // Exact halves must reach the rounding as halves, never as a binary approximation of one.
+        QTest::newRow("included exact half of a VAT") << "2100" << "5" << true << 0 << "100.00" << "2100.00";
+        QTest::newRow("excluded half goes to even") << "50" << "5" << false << 0 << "2.00" << "52.00";
+        QTest::newRow("excluded half goes up to even") << "70" << "5" << false << 0 << "4.00" << "74.00";
+        QTest::newRow("zero amount") << "0" << "19" << true << 0 << "0.00" << "0.00";
+        QTest::newRow("no VAT") << "5000" << "0" << false << 0 << "0.00" << "5000.00";
+        QTest::newRow("cents, d=-2") << "1000.10" << "19" << true << -2 << "159.68" << "1000.10";
+    }
+    void montos()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, porcentaje);
+        QFETCH(bool, incluido);
+        QFETCH(int, d);
+        QFETCH(QString, iva);
+        QFETCH(QString, linea);
+        const MontosLinea r = montos_linea(*Money::parse(total), *Money::parse(porcentaje), incluido, d);
+        QCOMPARE(r.iva.toString(2), iva);
+        QCOMPARE(r.total.toString(2), linea);
+    }
+
+    void modo_iva()
+    {
+        QVERIFY(!iva_incluido(QStringLiteral("N")));
+        QVERIFY(iva_incluido(QStringLiteral("S")));
+        QVERIFY(iva_incluido(QString())); // an empty mode counts as included
+        QVERIFY(iva_incluido(QStringLiteral("n")));
+    }
+
+    void formatos_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<int>("minimo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("#,###.00") << "1234567.5" << 2 << 0 << "1,234,567.50";
+        QTest::newRow("#,###.00 zero") << "0" << 2 << 0 << ".00";
+        QTest::newRow("#,##0.00 zero") << "0" << 2 << 1 << "0.00";
+        QTest::newRow("#,##0.00 negative") << "-2500" << 2 << 1 << "-2,500.00";
+        QTest::newRow("#,### units") << "1000" << 0 << 0 << "1,000";
+        QTest::newRow("#,### zero") << "0" << 0 << 0 << "";
+        QTest::newRow("three digits") << "999" << 0 << 0 << "999";
+    }
+    void formatos()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, decimales);
+        QFETCH(int, minimo);
+        QFETCH(QString, texto);
+        QCOMPARE(formatee(*Money::parse(valor), decimales, minimo), texto);
+    }
+
+    void monto_tecleado()
+    {
+        QCOMPARE(lea_monto(QStringLiteral("12,000.50")), std::optional<Money>(m("12000.50")));
+        QCOMPARE(lea_monto(QStringLiteral(" 3000 ")), std::optional<Money>(m("3000")));
+        QVERIFY(!lea_monto(QStringLiteral("")));
+        QVERIFY(!lea_monto(QStringLiteral("abc")));
+    }
+
+    // ---- payment lines
+
+    void nueva_linea_propone_lo_que_falta()
+    {
+        PagosRecibo p;
+        p.fecha_trabajo = QDate(2026, 5, 4);
+        p.reinicie(m("10000"));
+        p.nueva();
+        QCOMPARE(p.edicion().item, 1);
+        QCOMPARE(p.edicion().fopa, qint64(1));
+        QCOMPARE(p.edicion().fecha, QDate(2026, 5, 4));
+        QCOMPARE(*p.edicion().monto, m("10000")); // the full total
+        p.edicion().monto = m("4000");
+        QVERIFY(p.poste());
+        p.nueva();
+        QCOMPARE(p.edicion().item, 2);
+        QCOMPARE(*p.edicion().monto, m("6000")); // what is left
+        p.edicion().monto = m("9000");           // more than what is left: cut down
+        QVERIFY(p.poste());
+        QCOMPARE(*p.lineas().at(1).monto, m("6000"));
+        QCOMPARE(*p.suma(), m("10000"));
+        p.nueva(); // nothing left: proposes 0, which disappears on posting
+        QCOMPARE(*p.edicion().monto, Money());
+        QVERIFY(!p.poste());
+        QCOMPARE(p.lineas().size(), std::size_t(2));
+        QCOMPARE(p.contador(), 3);
+    }
+
+    void lineas_en_cero_desaparecen_data()
+    {
+        QTest::addColumn<bool>("vacia");
+        QTest::newRow("zero") << false;
+        QTest::newRow("empty") << true;
+    }
+    void lineas_en_cero_desaparecen()
+    {
+        QFETCH(bool, vacia);
+        PagosRecibo p;
+        p.reinicie(m("5000"));
+        QVERIFY(!p.suma()); // no line: no sum at all
+        p.nueva();
+        if (vacia)
+            p.edicion().monto.reset();
+        else
+            p.edicion().monto = Money();
+        QVERIFY(!p.poste());
+        QVERIFY(p.lineas().empty());
+        QVERIFY(!p.editando());
+        QVERIFY(!p.suma());
+    }
+
+    void editar_una_linea_no_pasa_del_total()
+    {
+        PagosRecibo p;
+        p.reinicie(m("5000"));
+        p.nueva();
+        p.edicion().monto = m("2000");
+        p.poste();
+        p.nueva();
+        p.poste(); // takes the remaining 3000
+        p.edite(0);
+        p.edicion().monto = m("4500"); // the other line holds 3000: cut to 2000
+        QVERIFY(p.poste());
+        QCOMPARE(*p.lineas().at(0).monto, m("2000"));
+        p.edite(1);
+        p.edicion().monto = Money(); // a posted line edited to 0 keeps its amount
+        QVERIFY(!p.poste());
+        QCOMPARE(*p.lineas().at(1).monto, m("3000"));
+        p.elimine(0);
+        QCOMPARE(*p.suma(), m("3000"));
+    }
+
+    void numeros_automaticos_data()
+    {
+        QTest::addColumn<QString>("maximo");
+        QTest::addColumn<QString>("primero");
+        QTest::addColumn<QString>("segundo");
+        QTest::newRow("nothing stored") << QString() << "000001" << "000002";
+        QTest::newRow("stored maximum") << "000041" << "000042" << "000043";
+        QTest::newRow("stored maximum without zeros") << "7" << "000008" << "000009";
+    }
+    void numeros_automaticos()
+    {
+        QFETCH(QString, maximo);
+        QFETCH(QString, primero);
+        QFETCH(QString, segundo);
+        PagosRecibo p;
+        p.numeracion = true;
+        p.banco_automatico = QStringLiteral("998");
+        int consultas = 0;
+        p.maximo_numero = [&](const QString &banco, qint64 fopa) {
+            ++consultas;
+            [&] {
+                QCOMPARE(banco, QStringLiteral("99")); // cut to the column's two characters
+                QCOMPARE(fopa, qint64(2));
+            }();
+            return maximo;
+        };
+        p.reinicie(m("9000"));
+        p.nueva();
+        QVERIFY(p.edicion().banco.isEmpty()); // cash: no bank data
+        p.cambie_forma(2);
+        QCOMPARE(p.edicion().banco, QStringLiteral("99"));
+        QCOMPARE(p.edicion().cuenta, QStringLiteral("9999"));
+        QCOMPARE(p.edicion().numero, primero);
+        p.edicion().monto = m("3000");
+        p.poste();
+        p.nueva();
+        p.cambie_forma(3); // another form shares the invoice's last number
+        QCOMPARE(p.edicion().numero, segundo);
+        QCOMPARE(consultas, 1); // only the first automatic line asks the table
+        p.cambie_forma(1); // back to cash: no bank data
+        QVERIFY(p.edicion().banco.isEmpty());
+        QVERIFY(p.edicion().cuenta.isEmpty());
+        QVERIFY(p.edicion().numero.isEmpty());
+        p.reinicie(m("100")); // a new invoice asks the table again
+        p.nueva();
+        p.cambie_forma(2);
+        QCOMPARE(consultas, 2);
+    }
+
+    void sin_numeracion_no_hay_datos_de_banco()
+    {
+        PagosRecibo p;
+        p.maximo_numero = [](const QString &, qint64) -> QString {
+            qFatal("the table is not consulted without consecutive numbering");
+            return {};
+        };
+        p.reinicie(m("100"));
+        p.nueva();
+        p.cambie_forma(4);
+        QCOMPARE(p.edicion().fopa, qint64(4));
+        QVERIFY(p.edicion().numero.isEmpty());
+    }
+
+    void modelo_de_la_grilla()
+    {
+        PagosRecibo p;
+        p.reinicie(m("12500"));
+        ModeloPagos model(p);
+        model.nombre_forma = [](qint64 id) { return id == 1 ? QStringLiteral("EFECTIVO") : QStringLiteral("CHEQUE"); };
+        model.forma_de_nombre = [](const QString &n) -> qint64 { return n == QLatin1String("CHEQUE") ? 4 : 0; };
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Forma pago"));
+        QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Número"));
+        model.nueva();
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0, ModeloPagos::Monto)).toString(), QStringLiteral("12,500.00"));
+        QVERIFY(model.setData(model.index(0, ModeloPagos::Monto), QStringLiteral("2500")));
+        QVERIFY(model.setData(model.index(0, ModeloPagos::Forma), QStringLiteral("CHEQUE")));
+        QVERIFY(!model.setData(model.index(0, ModeloPagos::Monto), QStringLiteral("x")));
+        QVERIFY(model.poste());
+        QCOMPARE(model.data(model.index(0, ModeloPagos::Forma)).toString(), QStringLiteral("CHEQUE"));
+        model.nueva();
+        QCOMPARE(model.data(model.index(1, ModeloPagos::Monto)).toString(), QStringLiteral("10,000.00"));
+        model.bancos_automaticos = true;
+        QVERIFY(!(model.flags(model.index(0, ModeloPagos::Numero)) & Qt::ItemIsEditable));
+        QVERIFY(model.flags(model.index(0, ModeloPagos::Monto)) & Qt::ItemIsEditable);
+        // Editing another line posts the new one first.
+        QVERIFY(model.setData(model.index(0, ModeloPagos::Banco), QStringLiteral("07")));
+        QCOMPARE(p.lineas().size(), std::size_t(2));
+        model.poste();
+        QCOMPARE(*p.suma(), m("12500"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_reglas)
+#include "tst_reglas.moc"

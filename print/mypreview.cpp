@@ -308,8 +308,8 @@ bool TFormMyPreview::handleKey(QKeyEvent *event)
             goToPage(m_page - 1);
         return true;
     }
-    // Only digits, signs, the point, Enter and Backspace reach the page and zoom fields.
-    return !acceptedCharacters().contains(c) || c == u'w' || c == u'W' || c == u'f' || c == u'F';
+    // The rest of the accepted characters reach the page and zoom fields; others are dropped.
+    return !acceptedCharacters().contains(c);
 }
 
 bool TFormMyPreview::eventFilter(QObject *watched, QEvent *event)

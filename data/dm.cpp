@@ -232,6 +232,10 @@ void Tfdm::ENoManejada(const db::DbError &error)
     case db::ErrorKind::FileNotFound:
         message = QStringLiteral("No se encontró el archivo o la ruta ") + name;
         break;
+    case db::ErrorKind::DatabaseInUse:
+        message = QStringLiteral("La base de datos ") + name
+                  + QStringLiteral(" está en uso por otro programa o servidor y no se puede abrir ahora.");
+        break;
     case db::ErrorKind::HostNotFound:
         message = QStringLiteral("No se encontró el equipo servidor con nombre ") + name;
         break;

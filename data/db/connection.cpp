@@ -2,7 +2,9 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
@@ -102,12 +104,58 @@ bool isRemotePath(const QString &database)
     return colon > 1 || database.startsWith(QLatin1String("inet://")) || database.startsWith(QLatin1String("\\\\"));
 }
 
+namespace {
+
+// The engine's root for this process: the system's installation seen through links, with a
+// firebird.conf of our own that runs the embedded engine in Classic mode, so that several
+// processes of the user (a second window, the administration tool, a backup) share a database
+// file. The system's Firebird configuration is left alone.
+void prepareEngineRoot(const QString &lockDir)
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
+        return;  // a site that names its own root keeps it
+    const QString system = QStringLiteral(PQ_FIREBIRD_ROOT);
+    const QString root = lockDir + QStringLiteral("/motor");
+    QDir().mkpath(root);
+    for (const char *entry : {"firebird.msg", "plugins", "plugins.conf", "databases.conf", "UDF", "lib"}) {
+        const QString link = root + u'/' + QLatin1String(entry);
+        if (!QFileInfo(link).isSymLink())
+            QFile::link(system + u'/' + QLatin1String(entry), link);
+    }
+    // The character sets module is refused through a link: it must lie below the root itself.
+    QDir().mkpath(root + QStringLiteral("/intl"));
+    for (const char *entry : {"intl/fbintl.conf", "intl/libfbintl.so"}) {
+        const QString copy = root + u'/' + QLatin1String(entry);
+        const QFileInfo original(system + u'/' + QLatin1String(entry));
+        if (QFileInfo(copy).size() != original.size()) {
+            QFile::remove(copy);
+            QFile::copy(original.absoluteFilePath(), copy);
+        }
+    }
+    QFile conf(root + QStringLiteral("/firebird.conf"));
+    const QByteArray content = "# Written by the program: the embedded engine shares database files between processes.\n"
+                               "ServerMode = Classic\n";
+    if (!conf.open(QIODevice::ReadOnly) || conf.readAll() != content) {
+        conf.close();
+        QSaveFile out(conf.fileName());
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(content);
+            out.commit();
+        }
+    }
+    qputenv("FIREBIRD", root.toLocal8Bit());
+}
+
+} // namespace
+
 void prepareEmbeddedEnvironment()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+            prepareEngineRoot(qEnvironmentVariable("FIREBIRD_LOCK"));
             return;
+        }
         const uid_t uid = getuid();
         QString dir = QDir::tempPath() + QStringLiteral("/firebird-%1").arg(uid);
         struct stat st {};
@@ -120,6 +168,7 @@ void prepareEmbeddedEnvironment()
             QDir().mkpath(dir);
         }
         qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
+        prepareEngineRoot(dir);
     });
 }
 

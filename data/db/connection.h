@@ -166,7 +166,9 @@ private:
 };
 
 // Points the embedded engine's lock directory at a directory of the current user unless
-// FIREBIRD_LOCK is set: the server package keeps /tmp/firebird for its own group.
+// FIREBIRD_LOCK is set: the server package keeps /tmp/firebird for its own group. Unless FIREBIRD
+// names a root already, the embedded engine runs in Classic mode from a root of our own beside
+// the locks, so that several processes can open one database file.
 void prepareEmbeddedEnvironment();
 
 } // namespace db

@@ -32,6 +32,9 @@ ErrorKind DbError::kind() const
             return ErrorKind::HostNotFound;
         return ErrorKind::ServerNotReachable;
     }
+    // Checked before the I/O codes that come with it: the file exists, another engine holds it.
+    if (hasCode(isc_already_opened) || hasCode(isc_lock_dir_access))
+        return ErrorKind::DatabaseInUse;
     if (hasCode(isc_io_error) || hasCode(isc_io_open_err))
         return ErrorKind::FileNotFound;
     if (hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict))

@@ -13,6 +13,7 @@ enum class ErrorKind {
     ForeignKey,
     WrongCredentials,
     FileNotFound,         // the database file (or its path) does not exist
+    DatabaseInUse,        // the file is held by another engine (a server, another mode)
     HostNotFound,         // the server's host name does not resolve
     ServerNotReachable,   // the host is there but no Firebird server answers
     UpdateConflict,       // lock, deadlock or update conflict with another transaction

@@ -3,6 +3,7 @@
 
 #include "data/db/connection.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -28,6 +29,19 @@ private slots:
     }
 
     void cleanup() { m_db.execute(QStringLiteral("delete from t")); }
+
+    QByteArray runOtherProcess(const QStringList &environment)
+    {
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : environment)
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--otro-proceso"), m_path});
+        if (!other.waitForFinished(30000))
+            return "no terminó";
+        return other.readAllStandardOutput().trimmed();
+    }
 
     void connectionFailures_data()
     {
@@ -75,6 +89,22 @@ private slots:
             QCOMPARE(e.kind(), ErrorKind::FileNotFound);
             QVERIFY2(e.quotedName().endsWith(QLatin1String("none.fdb")), qPrintable(e.message()));
         }
+    }
+
+    // The one-workstation installation: while this process holds the database, another process
+    // writes to it and reads what this one committed.
+    void twoProcessesShareTheEmbeddedDatabase()
+    {
+        m_db.execute(QStringLiteral("insert into t (id) values (9000)"));
+        QCOMPARE(runOtherProcess({}), QByteArray("vistas 1"));
+        QCOMPARE(m_db.queryFirst(QStringLiteral("select count(*) from t where id = 9001")).at(0).toInt(), 1);
+    }
+
+    // An engine in another mode holding the file is reported as a database in use, not a missing file.
+    void databaseHeldByAnotherEngineIsInUse()
+    {
+        const QByteArray out = runOtherProcess({QStringLiteral("FIREBIRD=") + QStringLiteral(PQ_TEST_FIREBIRD_ROOT)});
+        QVERIFY2(out.startsWith("error " + QByteArray::number(int(ErrorKind::DatabaseInUse))), out.constData());
     }
 
     void moneyRoundTrips_data()
@@ -216,5 +246,27 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_db)
+// The other process of the sharing tests: attaches the database, writes a row, and prints the rows
+// of the first process it sees, or the kind of error it got.
+int otro_proceso(const QString &path)
+{
+    try {
+        Connection c = Connection::attach(fixtures::embedded(path));
+        c.execute(QStringLiteral("insert into t (id) values (9001)"));
+        const int seen = c.queryFirst(QStringLiteral("select count(*) from t where id = 9000")).at(0).toInt();
+        printf("vistas %d\n", seen);
+    } catch (const DbError &e) {
+        printf("error %d %s\n", int(e.kind()), qPrintable(e.message().simplified()));
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--otro-proceso") == 0)
+        return otro_proceso(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    tst_db test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_db.moc"

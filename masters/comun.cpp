@@ -1,0 +1,351 @@
+#include "masters/comun.h"
+
+#include "data/dm.h"
+#include "platform/grid.h"
+#include "services/dmter.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+// ---- VentanaMaestra
+
+VentanaMaestra::VentanaMaestra(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_dm(dm)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+Tfdmter &VentanaMaestra::ter() { return Tfdmter::instance(); }
+
+QMdiSubWindow *VentanaMaestra::abra(QMdiArea *workspace)
+{
+    if (m_rechazada) {
+        deleteLater();
+        return nullptr;
+    }
+    QMdiSubWindow *frame = openIn(workspace);
+    if (frame)
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] { proteja([this] { activar(); }); });
+    return frame;
+}
+
+void VentanaMaestra::abra_otra(VentanaMaestra *ventana)
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (frame && frame->mdiArea()) {
+        ventana->abra(frame->mdiArea());
+    } else if (ventana->rechazada()) {
+        ventana->deleteLater();
+    } else {
+        ventana->show();
+        ventana->activateWindow();
+    }
+}
+
+void VentanaMaestra::configure()
+{
+    m_dm.ConfigurarProviders(this);
+    m_dm.ConfigurarProviders(&ter());
+}
+
+bool VentanaMaestra::event(QEvent *e)
+{
+    // Inside the workspace the frame's activation calls activar(); alone, the window's own does.
+    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow *>(parentWidget()))
+        proteja([this] { activar(); });
+    return ChildWindow::event(e);
+}
+
+QPushButton *VentanaMaestra::boton(QBoxLayout *layout, const QString &caption, const char *name, int key,
+                                  std::function<void()> action)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(b);
+    auto run = [this, action] { proteja(action); };
+    connect(b, &QPushButton::clicked, this, run);
+    if (key != Qt::Key_unknown)
+        setKeyHandler(QKeyCombination(Qt::Key(key)), [b, run] {
+            if (b->isEnabled())
+                run();
+        });
+    return b;
+}
+
+bool VentanaMaestra::proteja(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const db::DbError &e) {
+        m_dm.ENoManejada(e);
+    } catch (const std::exception &e) {
+        m_dm.ENoManejada(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+// ---- Navegador
+
+Navegador::Navegador(Grid *grid, int botones, QWidget *parent) : QWidget(parent), m_grid(grid)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    auto mover = [this](int fila) {
+        QAbstractItemModel *m = m_grid->model();
+        if (!m || m->rowCount() == 0)
+            return;
+        fila = std::clamp(fila, 0, m->rowCount() - 1);
+        const int col = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+        m_grid->setCurrentIndex(m->index(fila, col));
+    };
+    auto actual = [this] { return m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0; };
+    const QList<std::tuple<Boton, QString, QString, std::function<void()>>> lista = {
+        {Primero, QStringLiteral("|<"), QStringLiteral("Primero"), [=] { mover(0); }},
+        {Anterior, QStringLiteral("<"), QStringLiteral("Anterior"), [=] { mover(actual() - 1); }},
+        {Siguiente, QStringLiteral(">"), QStringLiteral("Siguiente"), [=] { mover(actual() + 1); }},
+        {Ultimo, QStringLiteral(">|"), QStringLiteral("Último"), [=] {
+             if (m_grid->model())
+                 mover(m_grid->model()->rowCount() - 1);
+         }},
+        {Insertar, QStringLiteral("+"), QStringLiteral("Insertar"), [this] { emit insertar(); }},
+        {Borrar, QStringLiteral("-"), QStringLiteral("Borrar"), [this] { emit borrar(); }},
+        {Refrescar, QStringLiteral("↻"), QStringLiteral("Refrescar"), [this] { emit refrescar(); }},
+    };
+    for (const auto &[b, texto, ayuda, accion] : lista) {
+        if (!(botones & b))
+            continue;
+        auto *t = new QToolButton(this);
+        t->setText(texto);
+        t->setToolTip(ayuda);
+        t->setObjectName(QStringLiteral("nav") + ayuda);
+        t->setFocusPolicy(Qt::NoFocus);
+        connect(t, &QToolButton::clicked, this, accion);
+        layout->addWidget(t);
+        m_botones.insert(b, t);
+    }
+    layout->addStretch();
+}
+
+QToolButton *Navegador::boton(Boton b) const { return m_botones.value(b); }
+
+// ---- ModeloTabla
+
+ModeloTabla::ModeloTabla(dataset::ClientDataSet *data, QList<Column> columns, QObject *parent)
+    : dataset::TableModel(data, columns, parent), m_cols(columns)
+{
+    connect(data, &dataset::ClientDataSet::aboutToReset, this, [this] { m_pendiente = false; });
+}
+
+void ModeloTabla::muestrePendiente(bool show)
+{
+    if (show == m_pendiente)
+        return;
+    const int row = dataSet()->rowCount();
+    if (show) {
+        beginInsertRows({}, row, row);
+        m_pendiente = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        m_pendiente = false;
+        endRemoveRows();
+    }
+}
+
+bool ModeloTabla::nueva_fila()
+{
+    if (m_pendiente && !confirme())
+        return false;
+    if (dataSet()->state() == dataset::ClientDataSet::State::Edit && !dataSet()->post())
+        return false;
+    if (!dataSet()->insert())
+        return false;
+    muestrePendiente(true);
+    return true;
+}
+
+bool ModeloTabla::confirme()
+{
+    if (!m_pendiente)
+        return dataSet()->post();
+    if (!descartarSinValor.isEmpty() && dataSet()->value(descartarSinValor).toString().trimmed().isEmpty()) {
+        descarte();
+        return true;
+    }
+    // The data set announces the posted row where its order puts it; the pending row leaves first.
+    muestrePendiente(false);
+    if (dataSet()->post())
+        return true;
+    muestrePendiente(true);
+    return false;
+}
+
+void ModeloTabla::descarte()
+{
+    muestrePendiente(false);
+    dataSet()->cancel();
+}
+
+int ModeloTabla::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : dataSet()->rowCount() + (m_pendiente ? 1 : 0);
+}
+
+QVariant ModeloTabla::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() != filaPendiente())
+        return dataset::TableModel::data(index, role);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return dataset::displayText(dataSet()->value(m_cols[index.column()].field));
+}
+
+bool ModeloTabla::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_cols[index.column()].editable)
+        return false;
+    if (index.row() != filaPendiente()) {
+        if (m_pendiente && !confirme())
+            return false;
+        return dataset::TableModel::setData(index, value, role);
+    }
+    const QString field = m_cols[index.column()].field;
+    const dataset::Field *f = dataSet()->field(field);
+    const std::optional<db::Value> v = f ? dataset::parseCell(f->type, value.toString()) : std::nullopt;
+    if (!v)
+        return false;
+    dataSet()->setValue(field, *v);
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags ModeloTabla::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = dataset::TableModel::flags(index);
+    if (index.isValid() && index.row() == filaPendiente()) {
+        f |= Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (m_cols[index.column()].editable)
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool ModeloTabla::canFetchMore(const QModelIndex &parent) const
+{
+    return !m_pendiente && dataset::TableModel::canFetchMore(parent);
+}
+
+// ---- VentanaTabla
+
+VentanaTabla::VentanaTabla(Tfdm &dm, QWidget *parent, const QString &nombre, dataset::Provider &provider,
+                           const QString &sql, QList<dataset::TableModel::Column> columnas)
+    : VentanaMaestra(dm, parent), m_datos(QStringLiteral("C") + nombre, this)
+{
+    m_datos.setObjectName(QStringLiteral("C") + nombre);
+    m_datos.setProvider(&provider);
+    m_datos.setCommandText(sql);
+    configure();
+
+    auto *layout = new QVBoxLayout(this);
+    m_grid = new Grid(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_modelo = new ModeloTabla(&m_datos, columnas, this);
+    m_grid->setModel(m_modelo);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setIncrementalSearch(false);
+    layout->addWidget(m_grid, 1);
+    m_navegador = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
+                                            Navegador::Ultimo | Navegador::Insertar | Navegador::Borrar,
+                                this);
+    connect(m_navegador, &Navegador::insertar, this, [this] { proteja([this] { inserte(); }); });
+    connect(m_navegador, &Navegador::borrar, this, [this] { proteja([this] { borre(); }); });
+    layout->addWidget(m_navegador);
+    m_botones = new QHBoxLayout;
+    m_botones->addStretch();
+    layout->addLayout(m_botones);
+
+    // Leaving the row being inserted posts it, as moving off a new row in a grid does.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                const int pendiente = m_modelo->filaPendiente();
+                if (pendiente < 0 || !previous.isValid() || previous.row() != pendiente ||
+                    current.row() == pendiente)
+                    return;
+                proteja([this, previous] {
+                    if (!m_modelo->confirme()) {
+                        const QModelIndex back = m_modelo->index(m_modelo->filaPendiente(), previous.column());
+                        QMetaObject::invokeMethod(this, [this, back] { m_grid->setCurrentIndex(back); },
+                                                  Qt::QueuedConnection);
+                    }
+                });
+            });
+}
+
+bool VentanaTabla::cargue()
+{
+    return proteja([this] {
+        m_datos.close();
+        m_datos.open();
+        m_datos.fetchAll();
+        if (m_modelo->rowCount() > 0)
+            m_grid->setCurrentIndex(m_modelo->index(0, 0));
+    });
+}
+
+void VentanaTabla::inserte()
+{
+    m_grid->setFocus();  // commits an open editor
+    if (!m_modelo->nueva_fila())
+        return;
+    const QModelIndex nueva = m_grid->model()->index(m_grid->model()->rowCount() - 1, 0);
+    m_grid->setCurrentIndex(nueva);
+    m_grid->scrollTo(nueva);
+}
+
+void VentanaTabla::borre()
+{
+    if (m_modelo->hayPendiente()) {
+        m_modelo->descarte();
+        return;
+    }
+    const int fila = m_grid->currentSourceRow();
+    if (fila < 0)
+        return;
+    m_datos.setCurrentRow(fila);
+    m_datos.remove();
+}
+
+void VentanaTabla::grabe()
+{
+    // The cell being typed is committed as leaving it would.
+    m_grid->setFocus();
+    proteja([this] {
+        if (m_modelo->confirme())
+            m_datos.applyUpdates();
+    });
+    close();
+}
+
+void VentanaTabla::cancele()
+{
+    m_modelo->descarte();
+    m_datos.cancelUpdates();
+    close();
+}
+
+void VentanaTabla::done(int result)
+{
+    // Whatever was not sent is discarded with the window.
+    if (m_modelo->hayPendiente())
+        m_modelo->descarte();
+    m_datos.close();
+    VentanaMaestra::done(result);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "data/dataset/tablemodel.h"
+#include "platform/childwindow.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class Grid;
+class QBoxLayout;
+class QHBoxLayout;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QToolButton;
+class Tfdm;
+class Tfdmter;
+
+// Base of the master-data windows: the central and third-party modules at hand, and one hook
+// that runs each time the window becomes the active one (as a child of the workspace or alone).
+class VentanaMaestra : public ChildWindow {
+    Q_OBJECT
+public:
+    VentanaMaestra(Tfdm &dm, QWidget *parent = nullptr);
+
+    // Adds the window to the workspace, shows it and runs activar() whenever its frame is activated.
+    QMdiSubWindow *abra(QMdiArea *workspace);
+    // Runs on every activation.
+    virtual void activar() {}
+    // A window that refused to open (missing right, record not found) shows nothing and is freed.
+    bool rechazada() const { return m_rechazada; }
+
+    Tfdm &dm() const { return m_dm; }
+    static Tfdmter &ter();
+
+protected:
+    bool event(QEvent *event) override;
+    // Opens another window where this one lives: in its workspace, or alone.
+    void abra_otra(VentanaMaestra *ventana);
+    // Wires this window's data sets and the shared providers to the central handler.
+    void configure();
+    // A button with the caption, the function key (Qt::Key_unknown: none) and the action.
+    QPushButton *boton(QBoxLayout *layout, const QString &caption, const char *name, int key,
+                       std::function<void()> action);
+    // Runs a window action; a database error goes to the central handler instead of unwinding.
+    bool proteja(const std::function<void()> &action);
+
+    Tfdm &m_dm;
+    bool m_rechazada = false;
+};
+
+// First, previous, next, last, and optionally insert, delete and refresh, over a grid.
+class Navegador : public QWidget {
+    Q_OBJECT
+public:
+    enum Boton { Primero = 1, Anterior = 2, Siguiente = 4, Ultimo = 8, Insertar = 16, Borrar = 32, Refrescar = 64 };
+
+    Navegador(Grid *grid, int botones, QWidget *parent = nullptr);
+    QToolButton *boton(Boton b) const;
+
+signals:
+    void insertar();
+    void borrar();
+    void refrescar();
+
+private:
+    Grid *m_grid;
+    QHash<int, QToolButton *> m_botones;
+};
+
+// An editable table model that also shows the row being inserted, at the end, until it is posted.
+class ModeloTabla : public dataset::TableModel {
+    Q_OBJECT
+public:
+    ModeloTabla(dataset::ClientDataSet *data, QList<Column> columns, QObject *parent = nullptr);
+
+    // Starts a new row (posting the one pending first); false when the pending one was refused.
+    bool nueva_fila();
+    // Posts the pending row. A row whose `descartarSinValor` field is empty is dropped silently.
+    bool confirme();
+    void descarte();
+    bool hayPendiente() const { return m_pendiente; }
+    int filaPendiente() const { return m_pendiente ? dataSet()->rowCount() : -1; }
+    QString descartarSinValor;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+
+private:
+    void muestrePendiente(bool show);
+    QList<Column> m_cols;
+    bool m_pendiente = false;
+};
+
+// A whole table in an editable grid with its navigator, saved at once with F2 and discarded with
+// Esc: the windows of vehicle types, brands, lines, cities and countries.
+class VentanaTabla : public VentanaMaestra {
+    Q_OBJECT
+public:
+    VentanaTabla(Tfdm &dm, QWidget *parent, const QString &nombre, dataset::Provider &provider, const QString &sql,
+                 QList<dataset::TableModel::Column> columnas);
+
+    Grid *grid() const { return m_grid; }
+    ModeloTabla *modelo() const { return m_modelo; }
+    dataset::ClientDataSet &datos() { return m_datos; }
+    Navegador *navegador() const { return m_navegador; }
+
+    // Loads the rows; false when the database refused.
+    bool cargue();
+    // Sends every change and closes, whatever the database answered.
+    void grabe();
+    // Discards every change and closes.
+    void cancele();
+    void inserte();
+    void borre();
+
+    void done(int result) override;
+
+protected:
+    QHBoxLayout *botones() const { return m_botones; }
+
+private:
+    dataset::ClientDataSet m_datos;
+    Grid *m_grid;
+    ModeloTabla *m_modelo;
+    Navegador *m_navegador;
+    QHBoxLayout *m_botones;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "masters/fichatercero.h"
+
+class QRadioButton;
+
+// "Modificar tercero": the third party named by nit_actual, kept in edit mode until closed.
+class Tfmodtercero : public Fichatercero {
+    Q_OBJECT
+public:
+    Tfmodtercero(Tfdm &dm, QWidget *parent = nullptr);
+
+    QRadioButton *activo() const { return m_activo; }
+    QRadioButton *inactivo() const { return m_inactivo; }
+
+    void activar() override;
+    void grabe() override;
+    void documentos();
+
+private:
+    void edite();
+    QRadioButton *m_activo;
+    QRadioButton *m_inactivo;
+};

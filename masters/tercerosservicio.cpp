@@ -1,0 +1,108 @@
+#include "masters/tercerosservicio.h"
+
+#include "data/dm.h"
+#include "data/sqltext.h"
+
+QString ServicioTerceros::sentencia_lista(const QString &texto, const QString &columna, bool cualquierPosicion)
+{
+    QString sql = QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
+                                 "TERC_EMPL, TERC_ESTADO from terceros  ");
+    if (!texto.isEmpty()) {
+        sql += QStringLiteral(" where ") + columna;
+        if (cualquierPosicion)
+            sql += QStringLiteral(" like ") + sqltext::text(u'%' + texto + u'%') + u' ';
+        else
+            sql += QStringLiteral(" >= ") + sqltext::text(texto) + u' ';
+    }
+    return sql + QStringLiteral("order by ") + columna;
+}
+
+ServicioTerceros::Modo ServicioTerceros::modo(const QString &valor)
+{
+    if (valor == QLatin1String("EXACTA"))
+        return Modo::Exacta;
+    if (valor == QLatin1String("TODAS"))
+        return Modo::Todas;
+    return Modo::Alguna;
+}
+
+QString ServicioTerceros::condicion_clientes(Modo modo, const QString &texto, const QString &columna,
+                                             bool cualquierPosicion)
+{
+    if (texto.isEmpty())
+        return {};
+    const QString upper = QStringLiteral("upper(") + columna + u')';
+    if (modo == Modo::Exacta) {
+        if (cualquierPosicion)
+            return QStringLiteral(" and ") + upper + QStringLiteral(" like upper(") + sqltext::text(u'%' + texto + u'%') + u')';
+        return QStringLiteral(" and ") + upper + QStringLiteral(" >= upper(") + sqltext::text(texto) + u')';
+    }
+    // Two blanks in a row give an empty word, which matches every value.
+    const QStringList palabras = texto.split(u' ');
+    auto termino = [&](const QString &w) {
+        return upper + QStringLiteral(" like upper(") + sqltext::text(u'%' + w + u'%') + u')';
+    };
+    if (palabras.size() == 1)
+        return QStringLiteral(" and ") + termino(palabras.first());
+    const QString union_ = modo == Modo::Todas ? QStringLiteral(" and ") : QStringLiteral(" or ");
+    QString c = QStringLiteral(" and (") + termino(palabras.first());
+    for (int i = 1; i < palabras.size(); ++i)
+        c += union_ + termino(palabras[i]);
+    return c + QStringLiteral(") ");
+}
+
+QString ServicioTerceros::sentencia_clientes(Modo modo, const QString &texto, const QString &columna,
+                                             bool cualquierPosicion)
+{
+    return QStringLiteral("select T.TERC_NIT, TERC_NOM, TERC_CIU, TERC_TEL, CLIE_COD, TERC_CONTACTO,cobr_cod,vend_cod, "
+                          "CLIE_ESTADO from terceros T left outer join clientes C on (t.terc_nit = c.terc_nit) where "
+                          "terc_clie = 'S'and clie_estado = 'A'") +
+           condicion_clientes(modo, texto, columna, cualquierPosicion) + QStringLiteral(" order by ") + columna;
+}
+
+QString ServicioTerceros::componga_nombre(const QString &apellido1, const QString &apellido2, const QString &nombre1,
+                                          const QString &nombre2)
+{
+    return (apellido1 + u' ' + apellido2 + u' ' + nombre1 + u' ' + nombre2).left(60);
+}
+
+bool ServicioTerceros::falta_nombre(const QString &nombre) { return nombre.trimmed().isEmpty(); }
+
+bool ServicioTerceros::tiene_cliente(const QString &nit)
+{
+    return !m_dm.Quorbit.queryFirst(QStringLiteral("select * from clientes where TERC_NIT = ") + sqltext::text(nit))
+                .isEmpty();
+}
+
+bool ServicioTerceros::tiene_proveedor(const QString &nit)
+{
+    return !m_dm.Quorbit.queryFirst(QStringLiteral("select * from proveedores where TERC_NIT = ") + sqltext::text(nit))
+                .isEmpty();
+}
+
+void ServicioTerceros::inserte_cliente(const QString &nit)
+{
+    m_dm.Quorbit.execute(QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (") +
+                         sqltext::text(nit) + u',' + sqltext::text(nit) + QStringLiteral(", 'A')"));
+}
+
+void ServicioTerceros::inserte_proveedor(const QString &nit)
+{
+    const QString grupo = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+                                             QStringLiteral("CODIGO DE GRUPO PROVEEDORES"));
+    m_dm.Quorbit.execute(QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (") +
+                         sqltext::text(nit) + u',' + sqltext::text(grupo) + QStringLiteral(", 'N')"));
+}
+
+void ServicioTerceros::complete_companeros(const QString &nit, bool cliente, bool proveedor)
+{
+    if (cliente && !tiene_cliente(nit))
+        inserte_cliente(nit);
+    if (proveedor && !tiene_proveedor(nit))
+        inserte_proveedor(nit);
+}
+
+void ServicioTerceros::borre(const QString &nit)
+{
+    m_dm.Quorbit.execute(QStringLiteral("delete from terceros where terc_nit = ") + sqltext::text(nit));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class Tfdm;
+
+// The rules and statements of the third-party windows and the customer search, without a window.
+class ServicioTerceros {
+public:
+    explicit ServicioTerceros(Tfdm &dm) : m_dm(dm) {}
+
+    // The list of third parties: a search on `columna` ("terc_nit", "terc_nom", "terc_contacto")
+    // when `texto` is not empty, anywhere or from the text onwards, ordered by that column.
+    static QString sentencia_lista(const QString &texto, const QString &columna, bool cualquierPosicion);
+
+    // How the customer search matches several words (configuration value).
+    enum class Modo { Exacta, Todas, Alguna };
+    static Modo modo(const QString &valor);
+    // The condition the customer search appends; empty for an empty text.
+    static QString condicion_clientes(Modo modo, const QString &texto, const QString &columna, bool cualquierPosicion);
+    static QString sentencia_clientes(Modo modo, const QString &texto, const QString &columna, bool cualquierPosicion);
+
+    // The name of a natural person: the four parts with one blank between them, cut to 60.
+    static QString componga_nombre(const QString &apellido1, const QString &apellido2, const QString &nombre1,
+                                   const QString &nombre2);
+    // A name of blanks only is as missing as an empty one.
+    static bool falta_nombre(const QString &nombre);
+
+    bool tiene_cliente(const QString &nit);
+    bool tiene_proveedor(const QString &nit);
+    void inserte_cliente(const QString &nit);
+    // The supplier group comes from "CODIGO DE GRUPO PROVEEDORES".
+    void inserte_proveedor(const QString &nit);
+    // The companion rows a customer or creditor needs and does not have yet.
+    void complete_companeros(const QString &nit, bool cliente, bool proveedor);
+    void borre(const QString &nit);
+
+private:
+    Tfdm &m_dm;
+};

@@ -1,0 +1,37 @@
+#include "masters/vehiculosservicio.h"
+
+#include "data/db/connection.h"
+#include "data/sqltext.h"
+
+QString ServicioVehiculos::sentencia(const QString &texto, const QString &columna, bool cualquierPosicion,
+                                     const QString &orden)
+{
+    QString sql = QStringLiteral(
+        "select vehi_cod, v.terc_nit, terc_nom, tich_nom, vehi_activo, v.vehi_tipo from vehiculos v, terceros t, "
+        "tipo_vehiculo i where v.terc_nit = t.terc_nit and v.vehi_tipo = i.tivh_cod and vehi_activo = 'S'");
+    if (!texto.isEmpty()) {
+        if (cualquierPosicion)
+            sql += QStringLiteral(" and ") + columna + QStringLiteral(" like ") +
+                   sqltext::text(u'%' + texto + u'%') + u' ';
+        else
+            sql += QStringLiteral(" and ") + columna + QStringLiteral(" >= ") + sqltext::text(texto) + u' ';
+    }
+    return sql + QStringLiteral(" order by ") + orden;
+}
+
+QString ServicioVehiculos::sentencia_vehiculo(const QString &placa)
+{
+    return QStringLiteral("SELECT * FROM VEHICULOS WHERE VEHI_COD = ") + sqltext::text(placa);
+}
+
+bool ServicioVehiculos::existe_placa(const QString &placa)
+{
+    return !m_connection
+                .queryFirst(QStringLiteral("select vehi_cod from vehiculos where vehi_cod = ") + sqltext::text(placa))
+                .isEmpty();
+}
+
+void ServicioVehiculos::borre(const QString &placa)
+{
+    m_connection.execute(QStringLiteral("delete from vehiculos where vehi_cod = ") + sqltext::text(placa));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "masters/comun.h"
+
+// "Linea vehículos": the lines (models) of vehicles.
+class Tfvehilinea : public VentanaTabla {
+    Q_OBJECT
+public:
+    Tfvehilinea(Tfdm &dm, QWidget *parent = nullptr);
+};

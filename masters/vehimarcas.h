@@ -1,0 +1,10 @@
+#pragma once
+
+#include "masters/comun.h"
+
+// "Vehículo marcas": the brands of vehicles.
+class Tfvehimarca : public VentanaTabla {
+    Q_OBJECT
+public:
+    Tfvehimarca(Tfdm &dm, QWidget *parent = nullptr);
+};

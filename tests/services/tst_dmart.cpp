@@ -277,6 +277,97 @@ private slots:
         QCOMPARE(unit.toString(), QStringLiteral("UND"));
     }
 
+    void alertOfTheTypedCode()
+    {
+        articulo(QStringLiteral("A-ART"));
+        e.run(QStringLiteral("INSERT INTO BARRAS_ARTICULO (COBA_COD, ARTI_COD) VALUES ('7709999', 'A-ART')"));
+        e.run(QStringLiteral("INSERT INTO ARTICULO_ALERTAS (ARAL_ID, ARTI_COD, ARAL_MENSAJE, ARAL_FECHAINI, ARAL_FECHAFIN) "
+                             "VALUES (990001, 'A-ART', 'Revisar fecha de vencimiento', CURRENT_DATE - 1, CURRENT_DATE)"));
+        e.run(QStringLiteral("INSERT INTO ARTICULO_ALERTAS (ARAL_ID, ARTI_COD, ARAL_MENSAJE, ARAL_FECHAINI, ARAL_FECHAFIN) "
+                             "VALUES (990002, 'A-ART', 'Alerta vencida', CURRENT_DATE - 9, CURRENT_DATE - 2)"));
+        db::Value id, desc, unit;
+        art->valide_articulo(QStringLiteral("7709999"), id, desc, unit);
+        QCOMPARE(id.toString(), QStringLiteral("A-ART"));
+        QVERIFY(e.warnings.isEmpty());  // the alert is looked up under the code as typed
+        art->valide_articulo(QStringLiteral("A-ART"), id, desc, unit);
+        QCOMPARE(e.warnings, QStringList{QStringLiteral("RECORDAR: Revisar fecha de vencimiento")});
+    }
+
+    void costsAndProfit()
+    {
+        articulo(QStringLiteral("C-ART"));
+        e.run(QStringLiteral("INSERT INTO ARTICULO_UNIDADES (ARTI_COD, UNID_COD, ARUN_FACCAN, ARUN_FACPRE) VALUES "
+                             "('C-ART', 'DOCENA', 12, 12)"));
+        movimiento(QStringLiteral("C-ART"), QStringLiteral("01"), QStringLiteral("10"), {}, QStringLiteral("100"));
+        movimiento(QStringLiteral("C-ART"), QStringLiteral("01"), QStringLiteral("30"), {}, QStringLiteral("120"));
+        movimiento(QStringLiteral("C-ART"), QStringLiteral("01"), QStringLiteral("-5"), {}, QStringLiteral("999"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(art->ultimo_costo(QStringLiteral("C-ART"), QStringLiteral("UND"), today), m("120"));
+        QCOMPARE(art->ultimo_costo(QStringLiteral("C-ART"), QStringLiteral("DOCENA"), today), m("1440"));
+        QCOMPARE(art->costo_promedio(QStringLiteral("C-ART"), QStringLiteral("UND"), today), m("115"));
+        QCOMPARE(art->costo_promedio(QStringLiteral("C-ART"), QString(), today), Money());
+        QCOMPARE(art->costo_promedio(QStringLiteral("C-ART"), QStringLiteral("UND"), today.addDays(-2)), Money());
+
+        db::Value costo, utilidad;
+        art->utilidad_doc(QStringLiteral("C-ART"), QStringLiteral("UND"), today, m("3"), m("200"), costo, utilidad,
+                          QStringLiteral("N"));
+        QCOMPARE(costo.toMoney(), m("115"));
+        QCOMPARE(utilidad.toMoney(), m("255"));
+        art->utilidad_doc(QStringLiteral("C-ART"), QStringLiteral("UND"), today, m("3"), m("200"), costo, utilidad,
+                          QStringLiteral("S"));
+        QCOMPARE(costo.toMoney(), m("136.85"));
+        QCOMPARE(utilidad.toMoney(), m("189.45"));
+    }
+
+    void aboveTheMaximum()
+    {
+        articulo(QStringLiteral("X-ART"));
+        movimiento(QStringLiteral("X-ART"), QStringLiteral("01"), QStringLiteral("40"));
+        e.run(QStringLiteral("INSERT INTO ARTICULO_BODEGA (ARTI_COD, BODE_COD, ARBO_MAXIMO) VALUES ('X-ART', '01', 50)"));
+        const QDate today = QDate::currentDate();
+        art->maximo_articulo(QStringLiteral("X-ART"), QStringLiteral("01"), today, m("10"));
+        QVERIFY(e.messages().isEmpty());
+        art->maximo_articulo(QStringLiteral("X-ART"), QStringLiteral("01"), today, m("12.5"));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("El artículo X-ART quedará por encima del máximo recomendado en "
+                                                          "2.50 unidades.")});
+    }
+
+    void weightAndVolume()
+    {
+        articulo(QStringLiteral("W-ART"), QStringLiteral("ARTI_PESO, ARTI_ANCHO, ARTI_LARGO"),
+                 QStringLiteral("250, 10, 20"));
+        e.run(QStringLiteral("INSERT INTO ARTICULO_UNIDADES (ARTI_COD, UNID_COD, ARUN_FACCAN, ARUN_FACPRE) VALUES "
+                             "('W-ART', 'CAJA', 4, 4)"));
+        db::Value peso, volumen(QStringLiteral("x"));
+        art->peso_y_volumen(QStringLiteral("W-ART"), QStringLiteral("CAJA"), m("2"), peso, volumen);
+        QCOMPARE(peso.toDouble(), 2.0);
+        QCOMPARE(volumen.toDouble(), 0.0);  // no height
+        e.run(QStringLiteral("UPDATE ARTICULO SET ARTI_ALTO = 5 WHERE ARTI_COD = 'W-ART'"));
+        art->peso_y_volumen(QStringLiteral("W-ART"), QStringLiteral("CAJA"), m("2"), peso, volumen);
+        QCOMPARE(volumen.toDouble(), 8.0);
+        art->peso_y_volumen(QStringLiteral("NO-EXISTE"), QStringLiteral("CAJA"), m("2"), peso, volumen);
+        QCOMPARE(peso.toDouble(), 0.0);
+    }
+
+    void listsOfAnArticle()
+    {
+        articulo(QStringLiteral("LL-ART"));
+        listaPrecios(5);
+        listaPrecios(6);
+        e.run(QStringLiteral("UPDATE LISTA_PRECIOS SET LIPR_FECFIN = CURRENT_DATE - 1 WHERE LIPR_COD = 5"));
+        precio(QStringLiteral("LL-ART"), 6, QStringLiteral("700"));
+        precio(QStringLiteral("LL-ART"), 5, QStringLiteral("800"));
+        precio(QStringLiteral("LL-ART"), 1, QStringLiteral("900"));
+        QStringList names;
+        QCOMPARE(art->lista_listas(QStringLiteral("LL-ART"), QStringLiteral("N"), QDate::currentDate(), names), 1);
+        QCOMPARE(names, (QStringList{QStringLiteral("GENERAL"), QStringLiteral("Lista 5"), QStringLiteral("Lista 6")}));
+        art->reloj = [] { return QDateTime(QDate::currentDate(), QTime(12, 0)); };
+        QCOMPARE(art->lista_listas(QStringLiteral("LL-ART"), QStringLiteral("S"), QDate::currentDate(), names), 1);
+        QCOMPARE(names, (QStringList{QStringLiteral("GENERAL"), QStringLiteral("Lista 6")}));
+        QCOMPARE(art->lista_listas(QStringLiteral("NO-EXISTE"), QStringLiteral("N"), QDate::currentDate(), names), 0);
+        QVERIFY(names.isEmpty());
+    }
+
     // ---- lots
 
     void lots()
@@ -386,6 +477,36 @@ private slots:
                  QStringLiteral("SUGERIR SOLAMENTE LAS LISTAS DE PRECIOS VIGENTES"), QStringLiteral("SI"));
         QCOMPARE(art->precio_articulo_fecha(QStringLiteral("Q-ART"), QStringLiteral("UND"), requested, field, m(cantidad),
                                             1, Money(), QDate::currentDate()),
+                 m(price));
+    }
+
+    void quantityPricingInForce_data()
+    {
+        QTest::addColumn<QString>("onlyInForce");
+        QTest::addColumn<QString>("horafin");  // end hour of the quantity list
+        QTest::addColumn<QString>("price");
+        QTest::newRow("in force") << "SI" << "'23:59:59'" << "2000";
+        QTest::newRow("out of its hours") << "SI" << "'00:00:01'" << "2500";
+        QTest::newRow("hours ignored") << "NO" << "'00:00:01'" << "2000";
+    }
+
+    void quantityPricingInForce()
+    {
+        QFETCH(QString, onlyInForce);
+        QFETCH(QString, horafin);
+        QFETCH(QString, price);
+        articulo(QStringLiteral("QV-ART"));
+        listaPrecios(7, QStringLiteral("0"), QStringLiteral("'00:00:00'"), horafin);
+        precio(QStringLiteral("QV-ART"), 1, QStringLiteral("2500"));
+        precio(QStringLiteral("QV-ART"), 7, QStringLiteral("2000"), QStringLiteral("0"), QStringLiteral("1"));
+        e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"), QStringLiteral("TRAER PRECIO MINIMO SEGUN CANTIDAD"),
+                 QStringLiteral("SI"));
+        e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
+                 QStringLiteral("SUGERIR SOLAMENTE LAS LISTAS DE PRECIOS VIGENTES"), onlyInForce);
+        art->reloj = [] { return QDateTime(QDate::currentDate(), QTime(12, 0)); };
+        db::Value field;
+        QCOMPARE(art->precio_articulo_fecha(QStringLiteral("QV-ART"), QStringLiteral("UND"), 1, field, m("2"), 1, Money(),
+                                            QDate::currentDate()),
                  m(price));
     }
 

@@ -1,5 +1,7 @@
-// Reading a large table through a client data set against the bare statement, and storing
-// numbered invoices one transaction each, on a fresh embedded company database.
+// Reading a large table through a client data set against the bare statement, lookups by key,
+// and storing numbered invoices one transaction each, on a fresh embedded company database.
+// The embedded engine runs in Classic mode (several processes per database); to compare with
+// the engine's default mode, run with FIREBIRD pointing at the installed engine's directory.
 #include "data/dataset/clientdataset.h"
 #include "data/db/connection.h"
 #include "tools/installation.h"
@@ -61,6 +63,14 @@ int main(int argc, char **argv)
     t.restart();
     data.fetchAll();
     report("rows, every packet of a client data set", data.rowCount(), seconds(t));
+
+    // What a window pays per statement: a lookup by key in a transaction of its own.
+    const int lookups = 5000;
+    t.restart();
+    for (int i = 0; i < lookups; ++i)
+        c.queryFirst(QStringLiteral("select vehi_color from vehiculos where vehi_cod = ?"),
+                     {QStringLiteral("P%1").arg(i % rows, 7, 10, QLatin1Char('0'))});
+    report("lookups by key, one transaction each", lookups, seconds(t));
 
     // Invoices as a workstation stores them: every commit on disk.
     data.close();

@@ -13,6 +13,23 @@ namespace {
 const QString kFacturacion = QStringLiteral("FACTURACION");
 }
 
+bool previsualizarDocumentos(Tfdm &dm)
+{
+    return dm.configuracion(kFacturacion, QStringLiteral("GENERAL"),
+                            QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS")) == QLatin1String("SI");
+}
+
+void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool previsualizar)
+{
+    if (!format.impresora.isEmpty() && !previsualizar) {
+        const QString printer = dm.nombre_impresora(format.impresora);
+        if (!printer.isEmpty())
+            job.selectPrinterByName(printer);
+    }
+    if (format.papelAncho && format.papelAlto)
+        job.paperSize = QSizeF(*format.papelAncho, *format.papelAlto);
+}
+
 ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *window)
     : m_dm(dm), m_contexto(contexto), m_window(window), m_job(std::make_unique<ReportJob>())
 {
@@ -22,8 +39,7 @@ ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &con
     } catch (const db::DbError &e) {
         dm.ENoManejada(e);
     }
-    m_previsualizar = dm.configuracion(kFacturacion, QStringLiteral("GENERAL"),
-                                       QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS")) == QLatin1String("SI");
+    m_previsualizar = previsualizarDocumentos(dm);
     m_job->permissions.setupDialog = m_previsualizar;
     m_job->defaultDestination = ReportDestination::Printer;
     m_job->destination = ReportDestination::Printer;
@@ -86,13 +102,7 @@ bool ImpresionDocumentos::imprima_tiquete(int parqId, const QString &placa)
     m_job->parentWidget = m_window;
     m_job->beforePrint = [this, placa](ReportJob &job) {
         // Paper and printer come from the invoice format for both documents.
-        if (!m_factura.impresora.isEmpty() && !m_previsualizar) {
-            const QString printer = m_dm.nombre_impresora(m_factura.impresora);
-            if (!printer.isEmpty())
-                job.selectPrinterByName(printer);
-        }
-        if (m_factura.papelAncho && m_factura.papelAlto)
-            job.paperSize = QSizeF(*m_factura.papelAncho, *m_factura.papelAlto);
+        apliqueFormato(job, m_dm, m_factura, m_previsualizar);
         job.title = QStringLiteral("Tiquete parqueadero ") + placa;
     };
     m_job->onPrint = [&](Canvas &canvas) { renderer.printHeader(canvas, row, codes.lookup()); };
@@ -117,13 +127,7 @@ bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
     FormatRenderer renderer(m_factura);
     m_job->parentWidget = m_window;
     m_job->beforePrint = [this, factNumero](ReportJob &job) {
-        if (!m_factura.impresora.isEmpty() && !m_previsualizar) {
-            const QString printer = m_dm.nombre_impresora(m_factura.impresora);
-            if (!printer.isEmpty())
-                job.selectPrinterByName(printer);
-        }
-        if (m_factura.papelAncho && m_factura.papelAlto)
-            job.paperSize = QSizeF(*m_factura.papelAncho, *m_factura.papelAlto);
+        apliqueFormato(job, m_dm, m_factura, m_previsualizar);
         job.title = QStringLiteral("Factura de venta No. ") + factNumero;
     };
     m_job->onPrint = [&](Canvas &canvas) { renderer.printDocument(canvas, rows, codes.lookup()); };

@@ -32,6 +32,14 @@ class Tfdm;
 class ReportJob;
 struct ContextoPuntoVenta;
 
+// Shared by every window that prints through a print format (ticket, invoice, occupancy board,
+// cash closing):
+// "PREVISUALIZAR IMPRESION DE DOCUMENTOS" is "SI": offer the setup dialog, impose no printer.
+bool previsualizarDocumentos(Tfdm &dm);
+// The before-print step: the format's printer through the printer map (unless previewing; an
+// unknown name leaves the default printer) and its paper when both sizes are given.
+void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool previsualizar);
+
 class ImpresionDocumentos : public QObject {
     Q_OBJECT
 public:

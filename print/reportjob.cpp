@@ -85,6 +85,21 @@ bool ReportJob::execute()
     return output();
 }
 
+bool ReportJob::run(const PageDocument &document)
+{
+    aborted = false;
+    destination = defaultDestination;
+    if (permissions.setupDialog && !runSetup())
+        return false;
+    m_document = document;
+    m_document.paper = PageDocument::sanePaper(m_document.paper);
+    if (m_document.pages.isEmpty())
+        m_document.pages.append(Page());
+    if (title.isEmpty())
+        title = m_document.title;
+    return output();
+}
+
 bool ReportJob::output()
 {
     if (s_observer)

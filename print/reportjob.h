@@ -80,6 +80,8 @@ public:
     bool execute();
     // Only the drawing: before-print and print, into document().
     void generate();
+    // A document drawn elsewhere (a grid's listing): setup dialog when allowed, then output.
+    bool run(const PageDocument &document);
     const PageDocument &document() const { return m_document; }
     // Sends document() where destination says; the preview is shown as the job asks.
     bool output();

@@ -7,10 +7,12 @@
 #include "data/sqltext.h"
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
+#include "print/datacodes.h"
 #include "print/impresiondocumentos.h"
 #include "print/renderers.h"
 #include "print/reportjob.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -194,6 +196,88 @@ private slots:
                                  "OBSITEM", "VLOTE", "LARGO", "INALC", "FACTOR", "CODRECAUDOR", "TOTINALC"})
             QVERIFY2(r.indexOf(QLatin1String(name)) >= 0, name);
         QVERIFY(m_admin.query(QStringLiteral("select * from impr_factura(-5,0)")).isEmpty());
+    }
+
+    void companyCodesFollowTheBranch_data()
+    {
+        QTest::addColumn<int>("sucursal");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("tels");
+        QTest::newRow("no branch") << 0 << "Parqueadero Plaza Central S.A.S." << "Calle 19 # 7-48, Bogotá D.C."
+                                   << "(601) 555 0147 - 310 555 0147";
+        QTest::newRow("branch 1") << 1 << "Sede Plaza Central" << "Calle 19 # 7-48, Bogotá D.C." << "(601) 555 0147";
+        QTest::newRow("branch without a row") << 7 << "" << "" << "";
+    }
+
+    void companyCodesFollowTheBranch()
+    {
+        QFETCH(int, sucursal);
+        QFETCH(QString, nombre);
+        QFETCH(QString, dir);
+        QFETCH(QString, tels);
+        m_dm->sucursal = sucursal;
+        m_dm->cargue_agencia();
+        const DocumentContext context = DocumentContext::from(*m_dm);
+        QCOMPARE(context.nombreCompania, nombre);
+        QCOMPARE(context.dirCompania, dir);
+        QCOMPARE(context.telsCompania, tels);
+        // NIT and header are always the company's.
+        QCOMPARE(context.nitCompania, QStringLiteral("900123456-8"));
+        QVERIFY(context.encabezaCompania.startsWith(QStringLiteral("Responsable de IVA.")));
+        QCOMPARE(context.usuario, QStringLiteral("CAJERO"));
+        QCOMPARE(context.letras(db::Money::fromInteger(1000)), m_dm->numero_a_letras(db::Money::fromInteger(1000)));
+    }
+
+    void invoiceRegistrarFromItsAuditRow()
+    {
+        const int id = invoice({{1190, 19}});
+        QCOMPARE(InvoiceCodes::usuarioRegistro(m_admin, id), QStringLiteral("CAJERO"));
+        QCOMPARE(InvoiceCodes::usuarioRegistro(m_admin, id + 1000), QString());
+    }
+
+    void formatsPrinterAndPaper_data()
+    {
+        QTest::addColumn<bool>("previsualizar");
+        QTest::addColumn<QByteArray>("map");   // null: no printer map file
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("mapped to a printer that is not installed") << false << QByteArray("POS80,Caja 1\n") << QStringList();
+        QTest::newRow("previewing reads no map") << true << QByteArray() << QStringList();
+        QTest::newRow("missing map") << false << QByteArray() << QStringList{QStringLiteral("Error abriendo el archivo")};
+    }
+
+    void formatsPrinterAndPaper()
+    {
+        QFETCH(bool, previsualizar);
+        QFETCH(QByteArray, map);
+        QFETCH(QStringList, messages);
+        const QString path = m_site->file(QStringLiteral("impresoras.cfg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        QFile::remove(path);
+        if (!map.isNull()) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(map);
+            file.close();
+        }
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ReportJob job;
+        m_dialogs->clear();
+        apliqueFormato(job, *m_dm, impresion.formatoFactura(), previsualizar);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(saved);
+        file.close();
+        QCOMPARE(job.paperSize, QSizeF(3.15, 6.0));
+        // A name that is not installed leaves the default printer.
+        if (!ReportJob::installedPrinters().contains(QStringLiteral("Caja 1")))
+            QCOMPARE(job.printerName, QString());
+        QStringList shown;
+        for (const QString &text : m_dialogs->texts())
+            shown << (text.startsWith(QStringLiteral("Error abriendo el archivo")) ? QStringLiteral("Error abriendo el archivo")
+                                                                                  : text);
+        QCOMPARE(shown, messages);
     }
 
     // ---- printing through the formats

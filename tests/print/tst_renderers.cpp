@@ -325,6 +325,20 @@ private slots:
                  QStringList{QStringLiteral("No se pudo escribir el archivo /nonexistent-dir/r.ndr")});
     }
 
+    void jobRunsADocumentDrawnElsewhere()
+    {
+        const PageDocument list = listDocument(QStringLiteral("Vehículos"), QStringLiteral("Placa"),
+                                               {QStringLiteral("ABC123"), QStringLiteral("KDL482")});
+        ReportJob job;
+        job.permissions.setupDialog = false;
+        job.defaultDestination = ReportDestination::File;
+        job.outputFileName = file(QStringLiteral("lista.ndr"));
+        QVERIFY(job.run(list));
+        PageDocument back;
+        QVERIFY(render::readNdr(job.outputFileName, back));
+        QCOMPARE(back, list);
+    }
+
     void fileFormatExtension_data()
     {
         QTest::addColumn<QString>("patterns");

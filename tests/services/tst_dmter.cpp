@@ -206,6 +206,65 @@ private slots:
         QCOMPARE(regimen.toString(), simplificado);
     }
 
+    void collector_data()
+    {
+        QTest::addColumn<QString>("cobrEstado");  // empty: the collector row does not exist
+        QTest::addColumn<QString>("collector");
+        QTest::newRow("active collector") << "S" << "31";
+        QTest::newRow("inactive collector") << "N" << "";
+        QTest::newRow("unknown collector") << "" << "";
+    }
+
+    void collector()
+    {
+        QFETCH(QString, cobrEstado);
+        QFETCH(QString, collector);
+        tercero(QStringLiteral("C-COB"), QStringLiteral("Cliente Cobro"), QStringLiteral("S"), QStringLiteral("S"));
+        e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_ESTADO, COBR_COD, CLIE_RTEFTE, CLIE_RTCREE) VALUES "
+                             "('C-COB', 'A', 31, 2.5, 0.8)"));
+        if (!cobrEstado.isEmpty())
+            e.run(QStringLiteral("INSERT INTO COBRADORES (COBR_COD, COBR_NOMBRE, COBR_ESTADO) VALUES (31, 'Cobrador', %1)")
+                      .arg(sqltext::text(cobrEstado)),
+                  QStringLiteral("DELETE FROM COBRADORES WHERE COBR_COD = 31"));
+        db::Value cobrador(QStringLiteral("previo")), rtefte, rtcree, rteiva, rteica;
+        QString name;
+        ter->valide_clientCartera(QStringLiteral("C-COB"), cobrador, name);
+        QCOMPARE(name, QStringLiteral("Cliente Cobro"));
+        QCOMPARE(cobrador.toString(), collector);
+        cobrador = QStringLiteral("previo");
+        ter->valide_retenCartera(QStringLiteral("C-COB"), rtefte, rtcree, rteiva, rteica, cobrador, name);
+        QCOMPARE(cobrador.toString(), collector);
+        QCOMPARE(rtefte.toMoney(), m("2.5"));
+        QCOMPARE(rtcree.toMoney(), m("0.8"));
+        QCOMPARE(ter->cobrador_cliente(QStringLiteral("C-COB")), 31);
+    }
+
+    void supplierBasesAndPrice()
+    {
+        tercero(QStringLiteral("P-BAS"), QStringLiteral("Proveedor Bases"), QStringLiteral("S"), QStringLiteral("N"),
+                QStringLiteral("S"));
+        e.run(QStringLiteral("INSERT INTO PROVEEDORES (TERC_NIT, PROV_RTFTEBASE, PROV_RTICABASE) VALUES "
+                             "('P-BAS', 1000000, 250000)"));
+        QCOMPARE(ter->base_rtfte(QStringLiteral("P-BAS")), m("1000000"));
+        QCOMPARE(ter->base_rtica(QStringLiteral("P-BAS")), m("250000"));
+        QCOMPARE(ter->base_rtfte(QStringLiteral("NO-EXISTE")), Money());
+        e.run(QStringLiteral("INSERT INTO COSTOS_PROVEEDOR (TERC_NIT, ARTI_COD, COPR_FECHA, COPR_COSTO) VALUES "
+                             "('P-BAS', 'PARQ-AUTO', '2026/10/01', 1800)"),
+              QStringLiteral("DELETE FROM COSTOS_PROVEEDOR WHERE TERC_NIT = 'P-BAS'"));
+        e.run(QStringLiteral("INSERT INTO COSTOS_PROVEEDOR (TERC_NIT, ARTI_COD, COPR_FECHA, COPR_COSTO) VALUES "
+                             "('P-BAS', 'PARQ-AUTO', '2026/11/15', 1950)"));
+        QCOMPARE(ter->precio_proveedor(QStringLiteral("P-BAS"), QStringLiteral("PARQ-AUTO"), QDate(2026, 9, 30)), Money());
+        QCOMPARE(ter->precio_proveedor(QStringLiteral("P-BAS"), QStringLiteral("PARQ-AUTO"), QDate(2026, 11, 14)), m("1800"));
+        QCOMPARE(ter->precio_proveedor(QStringLiteral("P-BAS"), QStringLiteral("PARQ-AUTO"), QDate(2026, 11, 15)), m("1950"));
+        QCOMPARE(ter->precio_proveedor(QString(), QStringLiteral("PARQ-AUTO"), QDate(2026, 11, 15)), Money());
+        QString flag;
+        ter->valide_proveedor(QStringLiteral("P-BAS"), flag);
+        QCOMPARE(flag, QStringLiteral("S"));
+        QString name;
+        ter->nombre_proveedor(QStringLiteral("P-BAS"), name);
+        QCOMPARE(name, QStringLiteral("Proveedor Bases"));
+    }
+
     void overdueBalance()
     {
         tercero(QStringLiteral("C-VEN"), QStringLiteral("Cliente Vencido"), QStringLiteral("S"), QStringLiteral("S"));

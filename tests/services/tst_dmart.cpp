@@ -120,6 +120,28 @@ private slots:
         QCOMPARE(art->existe_articulo(typed), !id.isEmpty());
     }
 
+    // The point of sale's path: the fields of an invoice line being inserted.
+    void validateIntoALine()
+    {
+        dataset::Provider provider(QStringLiteral("PDetalle"), QStringLiteral("TDetalle"),
+                                   [this]() -> db::Connection & { return e.dm->Quorbit; });
+        dataset::ClientDataSet line(QStringLiteral("CDetalle"));
+        line.setProvider(&provider);
+        line.setCommandText(QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = -1"));
+        line.open();
+        QVERIFY(line.insert());
+        QVERIFY(!art->valide_articulo(QStringLiteral("PARQ-MOTO"), Campo(line, QStringLiteral("ARTI_COD")),
+                                      Campo(line, QStringLiteral("FADE_DESC")), Campo(line, QStringLiteral("FADE_UNIDAD"))));
+        QCOMPARE(line.value(QStringLiteral("ARTI_COD")).toString(), QStringLiteral("PARQ-MOTO"));
+        QCOMPARE(line.value(QStringLiteral("FADE_DESC")).toString(), QStringLiteral("Servicio de parqueadero motocicleta"));
+        QCOMPARE(line.value(QStringLiteral("FADE_UNIDAD")).toString(), QStringLiteral("HORA"));
+        QCOMPARE(art->estado_articulo(line.value(QStringLiteral("ARTI_COD")).toString()), QStringLiteral("A"));
+        art->imptos_articulo(QStringLiteral("PARQ-MOTO"), Campo(line, QStringLiteral("FADE_IVAPORC")),
+                             Campo(line, QStringLiteral("FADE_CONSUMO")));
+        QCOMPARE(line.value(QStringLiteral("FADE_IVAPORC")).toMoney(), m("19"));
+        QCOMPARE(line.value(QStringLiteral("FADE_CONSUMO")).toMoney(), Money());
+    }
+
     void validateKeepsUnit()
     {
         articulo(QStringLiteral("V-UNI"));

@@ -43,7 +43,8 @@ void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool pr
 class ImpresionDocumentos : public QObject {
     Q_OBJECT
 public:
-    // window: the calling window, parent of the setup dialog and the preview; may be null.
+    // contexto must outlive this object (the main window's context does). window: the calling
+    // window, parent of the setup dialog and the preview; may be null.
     ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *window = nullptr);
     ~ImpresionDocumentos() override;
 

@@ -39,8 +39,10 @@ bool writeNdr(const PageDocument &doc, const QString &path, QString *error = nul
 bool readNdr(const QString &path, PageDocument &doc, QString *error = nullptr);
 
 // Native printer output (.prn): the bytes the system's printing service is handed for the job.
-// CUPS (Linux, macOS) takes PDF, so the file is the PDF of the job at the printer's paper size;
-// it can be sent to a printer later with "lp -d <printer> file.prn".
+// CUPS (Linux, macOS) takes PDF, so the file is the PDF of the job at its paper size; it can be
+// sent to a printer later with "lp -d <printer> file.prn". On Windows the spooler's data would
+// be the driver's own language, which Qt does not expose; the same PDF is written there, which
+// any PDF reader prints.
 bool prn(const PageDocument &doc, const QString &path, QString *error = nullptr);
 
 // Plain text at 10 characters and 6 lines per inch: each text lands in the cell of its position;

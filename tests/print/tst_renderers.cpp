@@ -8,6 +8,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,6 +92,30 @@ private slots:
         // The right-aligned amount ends near 7.5 in: on the right of the title's line in the layout.
         const QString firstLine = pages.at(0).split(u'\n').first();
         QVERIFY(firstLine.indexOf(QStringLiteral("Factura")) < 20);
+    }
+
+    void printerPathThroughQPrinter()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        // The printer renderer itself, with Qt's PDF back end standing in for the device.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file(QStringLiteral("printer.pdf")));
+        QList<int> pages;
+        QString error;
+        QVERIFY2(render::printer(sample(), printer, &error, 0, 0, [&](int p) { pages << p; }), qPrintable(error));
+        QCOMPARE(pages, (QList<int>{1, 2}));
+        QCOMPARE(printer.docName(), QStringLiteral("Prueba"));
+        const QString text = pdfText(file(QStringLiteral("printer.pdf")));
+        QVERIFY2(text.contains(QStringLiteral("Factura de venta")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Página dos: ¿año?")));
+        // A page range prints only those pages.
+        printer.setOutputFileName(file(QStringLiteral("page2.pdf")));
+        pages.clear();
+        QVERIFY(render::printer(sample(), printer, &error, 2, 2, [&](int p) { pages << p; }));
+        QCOMPARE(pages, QList<int>{2});
+        QVERIFY(!pdfText(file(QStringLiteral("page2.pdf"))).contains(QStringLiteral("Factura de venta")));
     }
 
     void pdfOfAnUnwritablePathSaysSo()

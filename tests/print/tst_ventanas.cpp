@@ -336,6 +336,28 @@ private slots:
         QCOMPARE(preview.scrollY(), preview.scrollMaxY());
     }
 
+    void sidewaysWithCtrl()
+    {
+        TFormMyPreview preview;
+        preview.setDocument(threePages());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(preview.scrollMaxX() > 0);
+        QTest::keyClick(&preview, Qt::Key_Right);
+        QCOMPARE(preview.scrollX(), 0);
+        QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier);
+        const int step = preview.scrollX();
+        QVERIFY(step > 0);
+        QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(preview.scrollX() > step);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(preview.scrollX(), preview.scrollMaxX());
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(&preview, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(preview.scrollX(), 0);
+    }
+
     void zoomStopsAtTen()
     {
         TFormMyPreview preview;

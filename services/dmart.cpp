@@ -61,7 +61,7 @@ bool TfdmArt::valide_articulo(const QString &code, Campo id, Campo descripcion, 
     if (tipo != 1 && tipo != 2)
         return false;
     id.asigne(row.value(QStringLiteral("ID")).toString());
-    mostrar_alerta_articulo(code, QDate::currentDate());
+    mostrar_alerta_articulo(code, reloj().date());
     if (descripcion.vacio())
         descripcion.asigne(row.value(QStringLiteral("DESCRIPCION")).toString());
     if (unidad.vacio())

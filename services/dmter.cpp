@@ -89,13 +89,12 @@ Tfdmter &Tfdmter::instance()
 
 QList<componentes::Detalle> Tfdmter::detalles_tercero()
 {
-    auto d = [](const char *table, const char *sep = " ") {
-        return componentes::Detalle{QStringLiteral("SELECT * FROM %1 WHERE TERC_NIT =%2:TERC_NIT")
-                                        .arg(QLatin1String(table), QLatin1String(sep)),
-                                    QLatin1String(table)};
-    };
-    return {d("CLIENTES"), d("PROVEEDORES"), d("CLIENTE_SUCURSALES"), d("TERCEROS_CONTACTOS", " "),
-            d("EMPLEADOS"), d("ADMINISTRADORA"), d("TRANSPORTADORES_INTERNAC"), d("DEPOSITOS")};
+    QList<componentes::Detalle> details;
+    for (const char *table : {"CLIENTES", "PROVEEDORES", "CLIENTE_SUCURSALES", "TERCEROS_CONTACTOS", "EMPLEADOS",
+                              "ADMINISTRADORA", "TRANSPORTADORES_INTERNAC", "DEPOSITOS"})
+        details << componentes::Detalle{QStringLiteral("SELECT * FROM %1 WHERE TERC_NIT = :TERC_NIT").arg(QLatin1String(table)),
+                                        QLatin1String(table)};
+    return details;
 }
 
 componentes::Detalle Tfdmter::Tformadatos()

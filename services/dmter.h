@@ -65,7 +65,8 @@ public:
     // Shared components. Statements with ":NIT" or ":ID" take their value through
     // componentes::con_parametro; the details nest by TERC_NIT.
     dataset::Provider &TTercero;
-    static QList<componentes::Detalle> detalles_tercero();  // TClientes, TProveedores, TSucursal, ...
+    // TClientes, TProveedores, TSucursal, TContactos, Templeados, Tadministrdoras, Ttransport, Tdepositos.
+    static QList<componentes::Detalle> detalles_tercero();
     dataset::Provider &QTerceros;
     dataset::Provider &TCiudades;
     dataset::Provider &TPaises;

@@ -284,6 +284,28 @@ private slots:
         QCOMPARE(ter->cartera_vencida_cliente(QStringLiteral("C-VEN"), today), m("1200.50"));
     }
 
+    void thirdPartyWithItsDetails()
+    {
+        tercero(QStringLiteral("T-DET"), QStringLiteral("Con Detalles"), QStringLiteral("S"), QStringLiteral("S"));
+        e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_ESTADO) VALUES ('T-DET', 'A')"));
+        dataset::ClientDataSet tercero(QStringLiteral("CTercero"));
+        std::vector<std::unique_ptr<dataset::ClientDataSet>> details;
+        componentes::enlace(tercero, ter->TTercero,
+                            componentes::con_parametro(QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"),
+                                                       QStringLiteral("NIT"), sqltext::text(QStringLiteral("T-DET"))));
+        for (const componentes::Detalle &d : Tfdmter::detalles_tercero()) {
+            details.push_back(std::make_unique<dataset::ClientDataSet>(d.tabla));
+            componentes::enlace_detalle(tercero, *details.back(), d);
+        }
+        QCOMPARE(int(details.size()), 8);
+        tercero.open();
+        QCOMPARE(tercero.rowCount(), 1);
+        QCOMPARE(details.front()->rowCount(), 1);   // CLIENTES
+        QCOMPARE(details.at(1)->rowCount(), 0);     // PROVEEDORES
+        QCOMPARE(ter->TTercero.sourceName(), QStringLiteral("TTercero"));
+        QCOMPARE(ter->TTercero.objectName(), QStringLiteral("PTercero"));
+    }
+
     void slotsStartEmpty()
     {
         QVERIFY(ter->nit_pendiente.isEmpty());

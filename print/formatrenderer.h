@@ -45,6 +45,7 @@ public:
     void printDocument(Canvas &canvas, const QList<db::Row> &rows, const CodeLookup &codes);
     // Single-row documents (the entry ticket): one header pass.
     void printHeader(Canvas &canvas, const db::Row &row, const CodeLookup &codes);
+    void imprime_encabezadoi(Canvas &canvas, const db::Row &row, const CodeLookup &codes) { printHeader(canvas, row, codes); }
 
     // The passes, for callers that sequence them themselves.
     void begin(QSizeF paper);
@@ -59,6 +60,11 @@ public:
     // The text rule: the substring from DAFO_INI of at most DAFO_LONG characters, left-aligned.
     static QString cadena(const FormatDataItem &item, const QString &value);
     static void imprima_cadena(Canvas &canvas, const FormatDataItem &item, const QString &value, double x, double y);
+    // The ticket's items follow the same rule with the ticket format's own lengths and starts.
+    static void imprima_cadenai(Canvas &canvas, const FormatDataItem &item, const QString &value, double x, double y)
+    {
+        imprima_cadena(canvas, item, value, x, y);
+    }
     // The number rule: DAFO_FORMATO decimals (2 when not an integer), thousands separators,
     // currency symbol in currency style; an empty value prints 0 in plain style; right-aligned.
     static QString numero(const db::Value &value, const QString &formato, CodeValue::Style style);

@@ -86,52 +86,64 @@ void ImpresionDocumentos::descarte_pendiente() { m_pendiente = {}; }
 
 bool ImpresionDocumentos::imprima_tiquete(int parqId, const QString &placa)
 {
-    db::Row row;
+    m_filaIngreso = db::Row();
     try {
         const QList<db::Row> rows = m_dm.Quorbit.query(QStringLiteral("select * from impr_parqueadero(") +
                                                       sqltext::text(placa) + u',' + QString::number(qMax(0, parqId)) +
                                                       u')');
         if (!rows.isEmpty())
-            row = rows.first();
+            m_filaIngreso = rows.first();
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
         return false;
     }
-    const TicketCodes codes(DocumentContext::from(m_dm), placa);
-    FormatRenderer renderer(m_ingreso);
-    m_job->parentWidget = m_window;
-    m_job->beforePrint = [this, placa](ReportJob &job) {
-        // Paper and printer come from the invoice format for both documents.
-        apliqueFormato(job, m_dm, m_factura, m_previsualizar);
-        job.title = QStringLiteral("Tiquete parqueadero ") + placa;
-    };
-    m_job->onPrint = [&](Canvas &canvas) { renderer.printHeader(canvas, row, codes.lookup()); };
-    const bool done = m_job->execute();
-    m_job->onPrint = nullptr;
+    m_placa = placa;
+    m_ingresoEnImpresion = true;
+    const bool done = ejecute();
+    m_ingresoEnImpresion = false;
     return done;
 }
 
 bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
 {
-    QList<db::Row> rows;
-    QString usuarioRegistro;
     try {
-        rows = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
-                                  QStringLiteral(",0)"));
-        usuarioRegistro = InvoiceCodes::usuarioRegistro(m_dm.Quorbit, factId);
+        m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
+                                     QStringLiteral(",0)"));
+        m_usuarioRegistro = InvoiceCodes::usuarioRegistro(m_dm.Quorbit, factId);
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
         return false;
     }
-    const InvoiceCodes codes(DocumentContext::from(m_dm), rows, usuarioRegistro);
-    FormatRenderer renderer(m_factura);
-    m_job->parentWidget = m_window;
-    m_job->beforePrint = [this, factNumero](ReportJob &job) {
-        apliqueFormato(job, m_dm, m_factura, m_previsualizar);
-        job.title = QStringLiteral("Factura de venta No. ") + factNumero;
-    };
-    m_job->onPrint = [&](Canvas &canvas) { renderer.printDocument(canvas, rows, codes.lookup()); };
-    const bool done = m_job->execute();
-    m_job->onPrint = nullptr;
+    m_numero = factNumero;
+    m_ingresoEnImpresion = false;
+    const bool done = ejecute();
+    m_filas.clear();
     return done;
+}
+
+bool ImpresionDocumentos::ejecute()
+{
+    m_job->parentWidget = m_window;
+    m_job->beforePrint = [this](ReportJob &job) { RvSystem1BeforePrint(job); };
+    m_job->onPrint = [this](Canvas &canvas) { RvSystem1Print(canvas); };
+    return m_job->execute();
+}
+
+void ImpresionDocumentos::RvSystem1BeforePrint(ReportJob &job)
+{
+    // Paper and printer come from the invoice format for both documents.
+    apliqueFormato(job, m_dm, m_factura, m_previsualizar);
+    job.title = m_ingresoEnImpresion ? QStringLiteral("Tiquete parqueadero ") + m_placa
+                                     : QStringLiteral("Factura de venta No. ") + m_numero;
+}
+
+void ImpresionDocumentos::RvSystem1Print(Canvas &canvas)
+{
+    if (m_ingresoEnImpresion) {
+        const TicketCodes codes(DocumentContext::from(m_dm), m_placa);
+        FormatRenderer(m_ingreso).imprime_encabezadoi(canvas, m_filaIngreso, codes.lookup());
+    } else {
+        const InvoiceCodes codes(DocumentContext::from(m_dm), m_filas, m_usuarioRegistro);
+        FormatRenderer(m_factura).printDocument(canvas, m_filas, codes.lookup());
+    }
 }

@@ -20,6 +20,7 @@
 // file). On a system without printers, printing says "No hay impresoras instaladas!" and the
 // preview and files still work.
 
+#include "data/db/connection.h"
 #include "print/printformat.h"
 
 #include <QObject>
@@ -29,6 +30,7 @@
 
 class QWidget;
 class Tfdm;
+class Canvas;
 class ReportJob;
 struct ContextoPuntoVenta;
 
@@ -81,6 +83,11 @@ private:
         QString numero;
     };
 
+    // The report run's two steps, on the document the run was started for.
+    bool ejecute();
+    void RvSystem1BeforePrint(ReportJob &job);
+    void RvSystem1Print(Canvas &canvas);
+
     Tfdm &m_dm;
     const ContextoPuntoVenta &m_contexto;
     QPointer<QWidget> m_window;
@@ -89,4 +96,11 @@ private:
     bool m_previsualizar = false;
     std::unique_ptr<ReportJob> m_job;
     Pendiente m_pendiente;
+    // The entry-print flag: set while the ticket prints, so the run draws it instead of the invoice.
+    bool m_ingresoEnImpresion = false;
+    QString m_placa;
+    QString m_numero;
+    db::Row m_filaIngreso;
+    QList<db::Row> m_filas;
+    QString m_usuarioRegistro;
 };

@@ -150,6 +150,12 @@ private slots:
                  910101);
         QCOMPARE(car->saldo_doc, m("400"));
         QCOMPARE(car->rtiva_doc, m("15"));
+        // A failed search afterwards leaves nothing of the last document.
+        QCOMPARE(car->id_doc(31, QStringLiteral("ZZ"), QStringLiteral("000999"), QStringLiteral("C-CAR"), QDate(2026, 11, 20)),
+                 0);
+        QCOMPARE((QList<Money>{car->saldo_doc, car->rtfte_doc, car->rtiva_doc, car->rtica_doc, car->rcree_doc}),
+                 QList<Money>(5, Money()));
+        QVERIFY(e.messages().isEmpty());
     }
 
     void advanceSign_data()

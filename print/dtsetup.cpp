@@ -148,10 +148,6 @@ void TdtSetupForm::prepare()
             m_toPreview->setChecked(true);
         else if (allow.fileDestination)
             m_toFile->setChecked(true);
-        m_collate->setEnabled(false);
-        m_copies->setEnabled(false);
-        m_duplex->setEnabled(false);
-        m_configure->setEnabled(false);
         destinationChanged();
         m_collate->setEnabled(false);
         m_copies->setEnabled(false);

@@ -8,11 +8,14 @@
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
 #include "print/datacodes.h"
+#include "print/dtsetup.h"
 #include "print/impresiondocumentos.h"
 #include "print/renderers.h"
 #include "print/reportjob.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -368,6 +371,26 @@ private slots:
                 total = &item;
         QVERIFY2(total, qPrintable(texts.join(u'|')));
         QVERIFY(qAbs(total->from.y() - (1010 + 100) * 0.003) < 1e-9);
+    }
+
+    void previewKeyOffersTheSetupDialog()
+    {
+        setPreview(QStringLiteral("SI"));
+        const int id = enter(QStringLiteral("ABC123"));
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        QVERIFY(impresion.previsualizar());
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            if (auto *setup = qobject_cast<TdtSetupForm *>(QApplication::activeModalWidget())) {
+                caption = setup->windowTitle();
+                QTest::keyClick(setup, Qt::Key_Escape);
+            }
+        });
+        // Cancelled in the dialog: nothing is drawn or printed.
+        QVERIFY(!impresion.imprima_tiquete(id, QStringLiteral("ABC123")));
+        QCOMPARE(caption, QStringLiteral("Opciones"));
+        QVERIFY(m_printed.isEmpty());
+        QVERIFY(impresion.job().aborted);
     }
 
     void panelDismissedPrintsNothing()

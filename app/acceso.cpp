@@ -91,31 +91,8 @@ void muestre(const QString &texto) { Dialogs::current().information(texto); }
 } // namespace
 
 Tfacceso::Tfacceso(Tfdm &dm, ContextoPuntoVenta &pos, QWidget *parent)
-    : ChildWindow(parent),
-      m_dm(dm),
-      m_pos(pos),
-      PPtosventa(QStringLiteral("PPtosventa"), QStringLiteral("TPtosventa"),
-                 [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
-      CPtosventa(QStringLiteral("CPtosventa"), this),
-      PVendedores(QStringLiteral("PVendedores"), QStringLiteral("TVendedores"),
-                  [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
-      CVendedores(QStringLiteral("CVendedores"), this),
-      PPrefijos(QStringLiteral("PPrefijos"), QStringLiteral("QPrefijos"),
-                [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
-      CPrefijos(QStringLiteral("CPrefijos"), this),
-      PListas(QStringLiteral("PListas"), QStringLiteral("TListas"),
-              [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
-      CListas(QStringLiteral("CListas"), this),
-      PBorrar(QStringLiteral("PBorrar"), QStringLiteral("QBorrar"),
-              [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
-      CBorrar(QStringLiteral("CBorrar"), this)
+    : ChildWindow(parent), m_dm(dm), m_pos(pos), m_ingreso(new Ingreso(dm, this))
 {
-    CPtosventa.setProvider(&PPtosventa);
-    CVendedores.setProvider(&PVendedores);
-    CPrefijos.setProvider(&PPrefijos);
-    CListas.setProvider(&PListas);
-    CBorrar.setProvider(&PBorrar);
-    m_dm.ConfigurarProviders(this);
     if (!m_dm.principal)
         m_dm.principal = &m_pos;
 
@@ -310,28 +287,12 @@ void Tfacceso::done(int result)
 
 QString Tfacceso::servidor() const { return m_servidor->currentText(); }
 
-void Tfacceso::abra(dataset::ClientDataSet &data, const QString &sql)
-{
-    data.close();
-    data.setCommandText(sql);
-    data.open();
-    data.fetchAll();
-    data.first();
-}
-
-void Tfacceso::llene(QComboBox *lista, dataset::ClientDataSet &data, const QString &texto, const QString &clave)
+void Tfacceso::llene(QComboBox *lista, const QList<std::pair<QString, QString>> &entradas)
 {
     lista->clear();
-    for (int i = 0; i < data.rowCount(); ++i) {
-        data.setCurrentRow(i);
-        lista->addItem(data.value(texto).toString(), data.value(clave).toString());
-    }
+    for (const auto &[texto, clave] : entradas)
+        lista->addItem(texto, clave);
     lista->setCurrentIndex(lista->count() > 0 ? 0 : -1);
-}
-
-QString Tfacceso::filtro_sucursal() const
-{
-    return m_dm.sucursal != 0 ? QStringLiteral("SUCU_ID = ") + QString::number(m_dm.sucursal) : QString();
 }
 
 // ---------------------------------------------------------------- user and password
@@ -363,14 +324,12 @@ bool Tfacceso::valide_clave()
     m_dm.CCompania.close();
 
     try {
-        m_dm.conecte_general(servidor(), usuario, m_clave->text());
+        const auto encontrado = m_ingreso->valide_usuario(servidor(), usuario, m_clave->text());
         m_usuarioConectado = usuario;
         m_claveConectada = m_clave->text();
-        const db::Row row = m_dm.ConGeneral.queryFirst(
-            QStringLiteral("select usua_nombre, usua_admin from usuario where usua_cod = ") + sqltext::text(usuario));
-        if (!row.isEmpty()) {
-            m_nombreUsuario->setText(row.at(0).toString());
-            if (row.at(1).toString() == QLatin1String("S")) {
+        if (encontrado) {
+            m_nombreUsuario->setText(encontrado->nombre);
+            if (encontrado->administrador) {
                 m_configura->setEnabled(true);
                 m_pos.es_administrador = true;
             }
@@ -395,10 +354,11 @@ void Tfacceso::descargue_compania()
     }
     m_listaPrecios->clear();
     m_listaPrecios->setEnabled(true);
-    m_autorizaciones.clear();
+    m_puntos.clear();
+    m_vendedores.clear();
+    m_prefijos.clear();
     m_actual = -1;
-    for (dataset::ClientDataSet *data : {&CPtosventa, &CVendedores, &CPrefijos, &CListas, &CBorrar})
-        data->close();
+    m_ingreso->descargue();
 }
 
 bool Tfacceso::valide_compania()
@@ -412,50 +372,30 @@ bool Tfacceso::valide_compania()
     }
 
     try {
-        const db::Row row = m_dm.ConGeneral.queryFirst(
-            QStringLiteral("select com_nombre from compania where comp_cod = ") + sqltext::text(codigo));
-        if (row.isEmpty()) {
+        const auto encontrada = m_ingreso->nombre_compania(codigo);
+        if (!encontrada) {
             muestre(QStringLiteral("Compañía no encontrada."));
             m_compania->clear();
             m_compania->setFocus();
             return false;
         }
-        const QString nombre = row.at(0).toString();
+        const QString nombre = *encontrada;
         m_nombreCompania->setText(nombre);
         m_aviso->setText(QStringLiteral("Conectando a la base de datos ") + nombre + QStringLiteral(" ..."));
         m_aviso->show();
         m_aviso->repaint();
 
-        m_dm.CCompania.open();
-        m_dm.CCompania.locate(QStringLiteral("COMP_COD"), codigo.trimmed());
-
         descargue_compania();
-        m_dm.conecte_empresa(servidor(), codigo, m_usuarioConectado, m_claveConectada);
-        m_dm.cargue_configuracion();
-        m_dm.espera_busqueda =
-            toInteger(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                         QStringLiteral("DURACION DE LAS BUSQUEDAS"))) * 1000;
-
-        if (!m_dm.Quorbit.isOpen()) {
-            m_aviso->hide();
-            return false;
-        }
-        const QString existencias = m_dm.configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
-                                                       QStringLiteral("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"));
-        if (!existencias.isEmpty())
-            m_dm.conecte_existencias(servidor(), existencias, m_usuarioConectado, m_claveConectada);
+        m_ingreso->conecte_compania(servidor(), codigo, m_usuarioConectado, m_claveConectada);
         m_aviso->hide();
-
-        const db::Row usuario = m_dm.Quorbit.queryFirst(QStringLiteral("select * from usuario where user_cod = ") +
-                                                        sqltext::text(m_usuarioConectado));
-        if (usuario.isEmpty()) {
+        if (!m_dm.Quorbit.isOpen())
+            return false;
+        if (!m_ingreso->usuario_en_compania(m_usuarioConectado)) {
             Dialogs::current().error(QStringLiteral("El usuario no esta registrado en la compañia"));
             m_compania->clear();
             m_compania->setFocus();
             return false;
         }
-        m_dm.sucursal = int(usuario.value(QStringLiteral("SUCU_ID")).toInt());
-        m_dm.cargue_agencia();
         m_puntoVenta->setEnabled(true);
         m_vendedor->setEnabled(true);
         m_prefijo->setEnabled(true);
@@ -480,13 +420,14 @@ bool Tfacceso::valide_compania()
 
 void Tfacceso::cargue_puntos_venta()
 {
-    const QString filtro = filtro_sucursal();
-    abra(CPtosventa, QStringLiteral("SELECT * FROM PUNTO_VENTA") +
-                         (filtro.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtro) +
-                         QStringLiteral(" ORDER BY PTVT_ID"));
-    llene(m_puntoVenta, CPtosventa, QStringLiteral("PTVT_NOM"), QStringLiteral("PTVT_ID"));
+    m_puntos = m_ingreso->puntos_venta();
+    QList<std::pair<QString, QString>> entradas;
+    for (const Ingreso::PuntoVenta &p : m_puntos)
+        entradas.append({p.nombre, p.id});
+    llene(m_puntoVenta, entradas);
     if (!m_pos.punto_venta.isEmpty()) {
-        // The workstation's point of sale, fixed from the command line.
+        // The workstation's point of sale, fixed from the command line; one that does not exist
+        // leaves nothing chosen, and "F2: Entrar" refuses.
         m_puntoVenta->setCurrentIndex(m_puntoVenta->findData(m_pos.punto_venta.trimmed()));
         m_puntoVenta->setEnabled(false);
     }
@@ -495,73 +436,52 @@ void Tfacceso::cargue_puntos_venta()
 
 void Tfacceso::cargue_listas_precios()
 {
-    const QString filtro = filtro_sucursal();
-    abra(CListas, QStringLiteral("SELECT * FROM LISTA_PRECIOS") +
-                      (filtro.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtro) +
-                      QStringLiteral(" ORDER BY LIPR_COD"));
-    llene(m_listaPrecios, CListas, QStringLiteral("LIPR_NOM"), QStringLiteral("LIPR_COD"));
+    QList<std::pair<QString, QString>> entradas;
+    for (const Ingreso::ListaPrecios &l : m_ingreso->listas_precios())
+        entradas.append({l.nombre, l.codigo});
+    llene(m_listaPrecios, entradas);
     m_listaPrecios->setEnabled(m_listaPrecios->count() != 1);
 }
 
 // ---------------------------------------------------------------- point of sale and prefix
 
+// The lookups list their entries in the order of these lists.
+const Ingreso::PuntoVenta *Tfacceso::punto_actual() const
+{
+    const int i = m_puntoVenta->currentIndex();
+    return i >= 0 && i < m_puntos.size() ? &m_puntos[i] : nullptr;
+}
+
+const Ingreso::Vendedor *Tfacceso::vendedor_actual() const
+{
+    const int i = m_vendedor->currentIndex();
+    return i >= 0 && i < m_vendedores.size() ? &m_vendedores[i] : nullptr;
+}
+
 void Tfacceso::elija_punto_venta()
 {
     Ocupado ocupado(m_ocupado);
-    const QString punto = m_puntoVenta->currentData().toString();
-    const bool hay = !punto.isEmpty() && CPtosventa.locate(QStringLiteral("PTVT_ID"), db::Value(punto.toInt()));
-    m_pos.nit_punto_venta = hay ? CPtosventa.value(QStringLiteral("TERC_NIT")).toString() : QString();
-    const QString prefijoPunto = hay ? CPtosventa.value(QStringLiteral("PREF_PRE")).toString().trimmed() : QString();
+    const Ingreso::PuntoVenta *punto = punto_actual();
+    m_pos.nit_punto_venta = punto ? punto->nit : QString();
     try {
-        cargue_vendedores(punto);
-        cargue_prefijos(prefijoPunto);
+        m_vendedores = m_ingreso->vendedores(punto ? punto->id : QString());
+        QList<std::pair<QString, QString>> entradas;
+        for (const Ingreso::Vendedor &v : m_vendedores)
+            entradas.append({v.nombre, QString::number(v.codigo)});
+        llene(m_vendedor, entradas);
+        cargue_prefijos(punto ? punto->prefijo : QString());
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
     }
     elija_prefijo();
 }
 
-void Tfacceso::cargue_vendedores(const QString &punto)
-{
-    m_vendedor->clear();
-    if (punto.isEmpty()) {
-        CVendedores.close();
-        return;
-    }
-    QString filtro = filtro_sucursal();
-    if (m_dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
-                    QStringLiteral("RESTRINGIR VENDEDORES POR PUNTO DE VENTA"))) {
-        if (!filtro.isEmpty())
-            filtro += QStringLiteral(" AND ");
-        filtro += QStringLiteral("VEND_ESTADO = 'A' and PTVT_ID = ") + QString::number(punto.toInt());
-    }
-    QString sql = QStringLiteral("SELECT * FROM VENDEDORES");
-    if (!filtro.isEmpty())
-        sql += QStringLiteral(" WHERE ") + filtro;
-    abra(CVendedores, sql + QStringLiteral(" ORDER BY VEND_COD"));
-    llene(m_vendedor, CVendedores, QStringLiteral("VEND_NOMBRE"), QStringLiteral("VEND_COD"));
-}
-
 void Tfacceso::cargue_prefijos(const QString &prefijoPunto)
 {
     m_prefijo->clear();
-    m_autorizaciones.clear();
-    abra(CPrefijos, QStringLiteral(
-                        "select p.pref_pre, pref_actual, auto_fecha, auto_vence, auto_inicial, auto_final, "
-                        "pref_ivainc, auto_items, auto_contado, sucu_id from autorizaciones a, prefijos p "
-                        "where a.pref_pre = p.pref_pre and p.tido_cod=31 and p.pref_actual <= a.auto_final "
-                        "and pref_actual >= auto_inicial"));
-    for (int i = 0; i < CPrefijos.rowCount(); ++i) {
-        CPrefijos.setCurrentRow(i);
-        if (m_dm.sucursal != 0 && CPrefijos.value(QStringLiteral("SUCU_ID")).toInt() != m_dm.sucursal)
-            continue;
-        Autorizacion a;
-        a.prefijo = CPrefijos.value(QStringLiteral("PREF_PRE")).toString();
-        a.fecha = CPrefijos.value(QStringLiteral("AUTO_FECHA")).toDate();
-        a.vence = CPrefijos.value(QStringLiteral("AUTO_VENCE")).toDate();
-        m_prefijo->addItem(a.prefijo, int(m_autorizaciones.size()));
-        m_autorizaciones.push_back(a);
-    }
+    m_prefijos = m_ingreso->prefijos();
+    for (int i = 0; i < m_prefijos.size(); ++i)
+        m_prefijo->addItem(m_prefijos[i].prefijo, i);
     if (!prefijoPunto.isEmpty()) {
         // The point of sale's own prefix, listed or not; unlisted it has no authorisation.
         int indice = m_prefijo->findText(prefijoPunto);
@@ -582,11 +502,9 @@ void Tfacceso::elija_prefijo()
     m_actual = m_prefijo->currentIndex() < 0 ? -1 : m_prefijo->currentData().toInt();
 }
 
-const Tfacceso::Autorizacion *Tfacceso::autorizacion_actual() const
+const Ingreso::Prefijo *Tfacceso::autorizacion_actual() const
 {
-    if (m_actual < 0 || m_actual >= int(m_autorizaciones.size()))
-        return nullptr;
-    return &m_autorizaciones[std::size_t(m_actual)];
+    return m_actual >= 0 && m_actual < m_prefijos.size() ? &m_prefijos[m_actual] : nullptr;
 }
 
 // ---------------------------------------------------------------- buttons
@@ -596,11 +514,20 @@ void Tfacceso::entre()
     if (!m_entrar->isEnabled())
         return;
     Ocupado ocupado(m_ocupado);
+    // Without both no invoice could ever be stored: refuse now, with the window open.
+    const Ingreso::PuntoVenta *punto = punto_actual();
+    if (!punto) {
+        muestre(QStringLiteral("Debe elegir un punto de venta."));
+        return;
+    }
+    const Ingreso::Vendedor *vendedor = vendedor_actual();
+    if (!vendedor) {
+        muestre(QStringLiteral("Debe elegir un vendedor."));
+        return;
+    }
     const QDate fecha = m_fecha->date();
-    const Autorizacion *autorizacion = autorizacion_actual();
-    const bool valida = autorizacion && autorizacion->fecha.isValid() && autorizacion->vence.isValid() &&
-                        autorizacion->fecha <= fecha && fecha <= autorizacion->vence;
-    if (!valida) {
+    const Ingreso::Prefijo *autorizacion = autorizacion_actual();
+    if (!Ingreso::fecha_valida(autorizacion, fecha)) {
         muestre(QStringLiteral("La fecha no es válida para la autorización."));
         m_fecha->setDate(QDate::currentDate());
         done(QDialog::Rejected);
@@ -608,46 +535,13 @@ void Tfacceso::entre()
     }
 
     try {
-        abra(CBorrar, QStringLiteral("select count(fact_id) from facturas where fact_fecha > ") + sqltext::date(fecha));
-        const qint64 posteriores = CBorrar.isEmpty() ? 0 : CBorrar.valueAt(0, 0).toInt();
-        CBorrar.close();
-        if (posteriores >= 1 &&
-            !Dialogs::current().askYesNo(QStringLiteral("Hay facturas de fecha posterior a ") + sqltext::date(fecha) +
-                                         QStringLiteral(". Esta seguro de continuar?")))
+        if (m_ingreso->facturas_posteriores(fecha) >= 1 &&
+            !Dialogs::current().askOkNo(QStringLiteral("Hay facturas de fecha posterior a ") + sqltext::date(fecha) +
+                                        QStringLiteral(". Esta seguro de continuar?")))
             return;
-
-        if (fecha.daysTo(autorizacion->vence) < 10)
-            m_dm.mostrar_alerta(QStringLiteral("Su autorización de numeración se vence el ") +
-                                Tfdm::fecha(autorizacion->vence));
-
-        m_dm.usuario = m_usuarioConectado;
-        m_dm.nombre_usuario = m_nombreUsuario->text();
-        m_dm.fecha_trabajo = Tfdm::fecha(fecha);
-        const QString punto = m_puntoVenta->currentData().toString();
-        if (!punto.isEmpty() && CPtosventa.locate(QStringLiteral("PTVT_ID"), db::Value(punto.toInt()))) {
-            m_pos.punto_venta = CPtosventa.value(QStringLiteral("PTVT_ID")).toString();
-            m_pos.caja = CPtosventa.value(QStringLiteral("CAJA_ID")).toString();
-            m_pos.bodega = CPtosventa.value(QStringLiteral("BODE_COD")).toString();
-            m_pos.puerto_cajon = CPtosventa.value(QStringLiteral("PTVT_MONPTO")).toString();
-        }
-        // Two cashiers may share a name: the first one loaded wins, whichever was picked.
-        m_pos.nombre_vendedor = m_vendedor->currentText();
-        m_pos.vendedor = 0;
-        for (int i = 0; i < CVendedores.rowCount(); ++i) {
-            if (CVendedores.valueAt(i, CVendedores.fieldIndex(QStringLiteral("VEND_NOMBRE"))).toString() ==
-                m_pos.nombre_vendedor) {
-                m_pos.vendedor = int(CVendedores.valueAt(i, CVendedores.fieldIndex(QStringLiteral("VEND_COD"))).toInt());
-                break;
-            }
-        }
-        m_pos.prefijo = m_prefijo->currentText();
-
-        CBorrar.close();
-        CBorrar.setCommandText(
-            QStringLiteral("INSERT INTO AUDITORIA(TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (131, 0, 'I', ") +
-            sqltext::text(m_dm.usuario) + QStringLiteral(")"));
-        CBorrar.execute();
-        CBorrar.close();
+        m_ingreso->avise_vencimiento(*autorizacion, fecha);
+        m_ingreso->registre(m_pos, m_usuarioConectado, m_nombreUsuario->text(), fecha, *punto, *vendedor,
+                            m_prefijo->currentText());
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
         return;

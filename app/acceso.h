@@ -1,12 +1,11 @@
 #pragma once
 
-#include "data/dataset/clientdataset.h"
+#include "data/ingreso.h"
 #include "platform/childwindow.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QStringList>
-#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -46,39 +45,21 @@ public slots:
     void done(int result) override;
 
 private:
-    struct Autorizacion {
-        QString prefijo;
-        QDate fecha;
-        QDate vence;
-    };
-
     void construya();
     void descargue_compania();
     void cargue_puntos_venta();
     void cargue_listas_precios();
-    void cargue_vendedores(const QString &punto);
     void cargue_prefijos(const QString &prefijoPunto);
-    void abra(dataset::ClientDataSet &data, const QString &sql);
-    // Fills a lookup with one entry per row (shown text, key as item data) and selects the first.
-    static void llene(QComboBox *lista, dataset::ClientDataSet &data, const QString &texto, const QString &clave);
-    // "SUCU_ID = n" for a user with a branch, empty otherwise.
-    QString filtro_sucursal() const;
+    // Fills a lookup with (shown text, key) entries and selects the first.
+    static void llene(QComboBox *lista, const QList<std::pair<QString, QString>> &entradas);
     QString servidor() const;
-    const Autorizacion *autorizacion_actual() const;
+    const Ingreso::PuntoVenta *punto_actual() const;
+    const Ingreso::Vendedor *vendedor_actual() const;
+    const Ingreso::Prefijo *autorizacion_actual() const;
 
     Tfdm &m_dm;
     ContextoPuntoVenta &m_pos;
-
-    dataset::Provider PPtosventa;
-    dataset::ClientDataSet CPtosventa;
-    dataset::Provider PVendedores;
-    dataset::ClientDataSet CVendedores;
-    dataset::Provider PPrefijos;
-    dataset::ClientDataSet CPrefijos;
-    dataset::Provider PListas;
-    dataset::ClientDataSet CListas;
-    dataset::Provider PBorrar;
-    dataset::ClientDataSet CBorrar;
+    Ingreso *m_ingreso;
 
     QComboBox *m_servidor = nullptr;
     QLineEdit *m_usuario = nullptr;
@@ -99,8 +80,11 @@ private:
     // Credentials the databases were connected with; the company and the context use these.
     QString m_usuarioConectado;
     QString m_claveConectada;
-    std::vector<Autorizacion> m_autorizaciones;  // prefix item data indexes this; -1 = none
-    int m_actual = -1;                            // authorisation of the chosen prefix
+    // What the lookups show, in their order; a prefix's item data indexes m_prefijos (-1: none).
+    QList<Ingreso::PuntoVenta> m_puntos;
+    QList<Ingreso::Vendedor> m_vendedores;
+    QList<Ingreso::Prefijo> m_prefijos;
+    int m_actual = -1;  // authorisation of the chosen prefix
     bool m_ocupado = false;   // a step is running: focus moves it makes are not "leaving"
     bool m_cerrando = false;
 };

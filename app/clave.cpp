@@ -56,6 +56,13 @@ void Tfclave::autoriza()
 {
     const QString clave = m_dm.configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
                                              QStringLiteral("CLAVE ADMINISTRADOR PARA GENERAR EL CIERRE FACTURACION DEL POS"));
+    // Without a configured password nothing may open the closing, an empty entry least of all.
+    if (clave.isEmpty()) {
+        Dialogs::current().information(QStringLiteral(
+            "No hay una clave de cierre configurada. Consulte con su administrador."));
+        done(QDialog::Rejected);
+        return;
+    }
     if (m_clave->text() == clave) {
         done(QDialog::Accepted);
         return;

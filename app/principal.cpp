@@ -162,7 +162,7 @@ void Tfprincipal::construya_menus()
 
     m_menuVentana = menuBar()->addMenu(QStringLiteral("&Ventana"));
     m_accionesVentana = {
-        accion(m_menuVentana, QStringLiteral("&Organizar"), [this] { m_workspace->tileSubWindows(); }),
+        accion(m_menuVentana, QStringLiteral("&Organizar"), [this] { organice_iconos(); }),
         accion(m_menuVentana, QStringLiteral("C&ascada"), [this] { m_workspace->cascadeSubWindows(); }),
         accion(m_menuVentana, QStringLiteral("&Cerrar"), [this] { m_workspace->closeActiveSubWindow(); }),
         accion(m_menuVentana, QStringLiteral("&Minimizar todas"), [this] {
@@ -181,6 +181,25 @@ void Tfprincipal::construya_menus()
         auto *about = new Tfacercade(this);
         about->exec();
     });
+}
+
+void Tfprincipal::organice_iconos()
+{
+    int x = 0;
+    int y = m_workspace->viewport()->height();
+    for (QMdiSubWindow *w : m_workspace->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > m_workspace->viewport()->width()) {
+            x = 0;
+            y -= size.height();
+        }
+        if (x == 0 && y == m_workspace->viewport()->height())
+            y -= size.height();
+        w->move(x, y);
+        x += size.width();
+    }
 }
 
 void Tfprincipal::actualice_menu_ventana()

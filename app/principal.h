@@ -56,6 +56,8 @@ private:
     void construya_encabezado(QWidget *parent);
     void construya_menus();
     void actualice_menu_ventana();
+    // Lines up the minimized windows along the bottom of the workspace, left to right.
+    void organice_iconos();
     void lea_opciones();
     // A button that opens a window; disabled while that window is not part of the program.
     // `accion` replaces the plain opening (the closing asks for its authorisation first).

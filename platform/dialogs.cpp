@@ -69,6 +69,7 @@ QString dialogKindName(DialogKind kind)
     case DialogKind::Error: return QStringLiteral("Error");
     case DialogKind::YesNo: return QStringLiteral("YesNo");
     case DialogKind::OkCancel: return QStringLiteral("OkCancel");
+    case DialogKind::OkNo: return QStringLiteral("OkNo");
     case DialogKind::TextInput: return QStringLiteral("TextInput");
     case DialogKind::OpenFile: return QStringLiteral("OpenFile");
     case DialogKind::SaveFile: return QStringLiteral("SaveFile");
@@ -98,7 +99,8 @@ QString Dialogs::defaultCaption(DialogKind kind)
     case DialogKind::Warning: return QStringLiteral("Advertencia");
     case DialogKind::Error: return QStringLiteral("Error");
     case DialogKind::YesNo:
-    case DialogKind::OkCancel: return QStringLiteral("Confirmación");
+    case DialogKind::OkCancel:
+    case DialogKind::OkNo: return QStringLiteral("Confirmación");
     case DialogKind::OpenFile: return QStringLiteral("Abrir");
     case DialogKind::SaveFile: return QStringLiteral("Guardar como");
     case DialogKind::Printer: return QStringLiteral("Imprimir");
@@ -125,6 +127,11 @@ void Dialogs::error(const QString &text, const QString &caption)
 bool Dialogs::askYesNo(const QString &text, const QString &caption)
 {
     return askQuestion(DialogKind::YesNo, captionOrDefault(caption, DialogKind::YesNo), text);
+}
+
+bool Dialogs::askOkNo(const QString &text, const QString &caption)
+{
+    return askQuestion(DialogKind::OkNo, captionOrDefault(caption, DialogKind::OkNo), text);
 }
 
 bool Dialogs::askOkCancel(const QString &text, const QString &caption)

@@ -18,6 +18,7 @@ enum class DialogKind {
     Error,         // error message, OK
     YesNo,         // question with "Sí" / "No"
     OkCancel,      // question with "Aceptar" / "Cancelar"
+    OkNo,          // question with "Aceptar" / "No"
     TextInput,     // one line of text, optionally masked
     OpenFile,
     SaveFile,
@@ -61,6 +62,7 @@ public:
     void error(const QString &text, const QString &caption = {});
     bool askYesNo(const QString &text, const QString &caption = {});
     bool askOkCancel(const QString &text, const QString &caption = {});
+    bool askOkNo(const QString &text, const QString &caption = {});
     // nullopt when cancelled.
     std::optional<QString> askText(const QString &prompt, const QString &caption = {},
                                    bool masked = false, const QString &initial = {});
@@ -104,7 +106,7 @@ public:
     void install();
     void uninstall();
 
-    // Answers for YesNo and OkCancel questions.
+    // Answers for YesNo, OkCancel and OkNo questions.
     void answerYes();
     void answerNo();
     void answerOk() { answerYes(); }

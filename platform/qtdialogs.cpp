@@ -34,11 +34,12 @@ void QtDialogs::showMessage(DialogKind kind, const QString &caption, const QStri
 bool QtDialogs::askQuestion(DialogKind kind, const QString &caption, const QString &text)
 {
     const bool yesNo = kind == DialogKind::YesNo;
+    const bool rejectNo = yesNo || kind == DialogKind::OkNo;
     const auto accept = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
-    const auto reject = yesNo ? QMessageBox::No : QMessageBox::Cancel;
+    const auto reject = rejectNo ? QMessageBox::No : QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, caption, text, accept | reject, parentWindow());
     box.button(accept)->setText(yesNo ? QStringLiteral("Sí") : QStringLiteral("Aceptar"));
-    box.button(reject)->setText(yesNo ? QStringLiteral("No") : QStringLiteral("Cancelar"));
+    box.button(reject)->setText(rejectNo ? QStringLiteral("No") : QStringLiteral("Cancelar"));
     box.setDefaultButton(accept);
     box.setEscapeButton(reject);
     return box.exec() == accept;

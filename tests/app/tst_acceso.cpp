@@ -457,7 +457,50 @@ private slots:
         QCOMPARE(s.pos.puerto_cajon, QStringLiteral("COM3"));
         QCOMPARE(s.pos.nit_punto_venta, QStringLiteral("800197268"));
         QCOMPARE(s.pos.nombre_vendedor, QStringLiteral("Pedro Pérez"));
-        QCOMPARE(s.pos.vendedor, 5);  // the first one loaded with that name
+        QCOMPARE(s.pos.vendedor, 6);  // the chosen one, though the first loaded has the same name
+    }
+
+    // "F2: Entrar" refuses, with the window open, while no point of sale or no cashier is chosen:
+    // a fixed point of sale that does not exist, or a point of sale without cashiers.
+    void sinPuntoVentaNiVendedor_data()
+    {
+        QTest::addColumn<QString>("fixed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("point of sale 99") << QStringLiteral("99") << QStringLiteral("Debe elegir un punto de venta.");
+        QTest::newRow("no cashiers") << QString() << QStringLiteral("Debe elegir un vendedor.");
+    }
+    void sinPuntoVentaNiVendedor()
+    {
+        QFETCH(QString, fixed);
+        QFETCH(QString, message);
+        Sesion s(false, fixed, [](fixtures::DemoSite &site) {
+            site.company().execute(QStringLiteral("DELETE FROM VENDEDORES"));
+        });
+        QVERIFY(s.ok);
+        s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
+        s.key(Qt::Key_F2);
+        QCOMPARE(s.dialogs.texts(DialogKind::Information), QStringList{message});
+        QCOMPARE(s.result, -1);
+        QCOMPARE(s.auditRows(), 0);
+        QCOMPARE(s.pos.caja, QString());
+    }
+
+    // A receipt prefix with an invoice prefix's name neither doubles the entry nor lends its dates.
+    void prefijoDeReciboConElMismoNombre()
+    {
+        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+            db::Connection c = site.company();
+            c.execute(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
+                                     "VALUES (61, 'PQ', '000001', 'S', 'N')"));
+            c.execute(QStringLiteral("INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_FECHA, AUTO_VENCE, "
+                                     "AUTO_INICIAL, AUTO_FINAL) VALUES (61, 'PQ', CURRENT_DATE - 900, "
+                                     "CURRENT_DATE - 800, '000001', '999999')"));
+        });
+        QVERIFY(s.ok);
+        s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
+        QCOMPARE(s.combo("prefijo")->count(), 1);
+        s.key(Qt::Key_F2);
+        QCOMPARE(s.result, int(QDialog::Accepted));
     }
 
     void sucursalDelUsuario()
@@ -578,7 +621,7 @@ private slots:
         s.key(Qt::Key_F2);
         const QString question = QStringLiteral("Hay facturas de fecha posterior a '") + Tfdm::fecha(ayer) +
                                  QStringLiteral("'. Esta seguro de continuar?");
-        QCOMPARE(s.dialogs.texts(DialogKind::YesNo), QStringList{question});
+        QCOMPARE(s.dialogs.texts(DialogKind::OkNo), QStringList{question});
         QVERIFY(s.dialogs.errors().isEmpty());
         if (!answer) {
             QCOMPARE(s.result, -1);

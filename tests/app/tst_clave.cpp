@@ -48,7 +48,6 @@ private slots:
         QTest::newRow("other capitals") << "supervisor" << "SUPERVISOR" << false;
         QTest::newRow("empty entry") << "supervisor" << "" << false;
         QTest::newRow("trailing blank") << "supervisor" << "supervisor " << false;
-        QTest::newRow("empty password configured, empty entry") << "" << "" << true;
     }
     void autoriza()
     {
@@ -91,20 +90,30 @@ private slots:
         delete window.data();
     }
 
+    // Without a configured password (empty or missing) the closing is refused, whatever is typed.
+    void claveNoConfigurada_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("empty") << true;
+        QTest::newRow("missing") << false;
+    }
+
     void claveNoConfigurada()
     {
-        // A missing key reads as empty after its message: an empty entry authorises.
+        QFETCH(bool, present);
         fixtures::DemoSite site;
         Tfdm dm;
         ScriptedDialogs dialogs;
-        conecte(site, dm, QString(), false);
+        conecte(site, dm, QString(), present);
         auto *window = new Tfclave(dm);
         QTimer::singleShot(0, window, [window] {
             window->findChild<QPushButton *>(QStringLiteral("autoriza"))->click();
         });
-        QCOMPARE(window->exec(), int(QDialog::Accepted));
+        QCOMPARE(window->exec(), int(QDialog::Rejected));
+        QCOMPARE(dialogs.texts(DialogKind::Information),
+                 QStringList{QStringLiteral("No hay una clave de cierre configurada. Consulte con su administrador.")});
         QCOMPARE(dialogs.texts(DialogKind::Error),
-                 QStringList{QStringLiteral("No se encontró la configuración ") + kClave});
+                 present ? QStringList() : QStringList{QStringLiteral("No se encontró la configuración ") + kClave});
     }
 
     void autoriceModal_data()

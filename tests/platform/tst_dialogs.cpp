@@ -143,6 +143,7 @@ private slots:
                                     << false;
         QTest::newRow("ok/cancel, cancel") << int(DialogKind::OkCancel) << "Cancelar"
                                            << QStringList{"Aceptar", "Cancelar"} << false;
+        QTest::newRow("ok/no, ok") << int(DialogKind::OkNo) << "Aceptar" << QStringList{"Aceptar", "No"} << true;
         QTest::newRow("error") << int(DialogKind::Error) << "Aceptar" << QStringList{"Aceptar"}
                                << true;
     }
@@ -161,6 +162,8 @@ private slots:
             result = dialogs.askYesNo(QStringLiteral("¿Seguro?"));
         else if (DialogKind(kind) == DialogKind::OkCancel)
             result = dialogs.askOkCancel(QStringLiteral("¿Seguro?"));
+        else if (DialogKind(kind) == DialogKind::OkNo)
+            result = dialogs.askOkNo(QStringLiteral("¿Seguro?"));
         else
             dialogs.error(QStringLiteral("Falló"));
         QCOMPARE(result, answer);

@@ -8,8 +8,16 @@ BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev qt6-serialpor
                 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
                 fonts-liberation2 fonts-dejavu-core)
 
+# Runs a command as root: directly, or through sudo; without either, says what to do instead.
 as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "Se necesita root para: $*. Ejecute como root, o haga ese paso antes (ver README)." >&2
+        return 1
+    fi
 }
 
 # Installs the packages that are missing, nothing else.

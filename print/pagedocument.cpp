@@ -88,10 +88,11 @@ void Canvas::bitmap(double x, double y, double scaleX, double scaleY, const QIma
 
 void Canvas::setFont(const QString &name, double size)
 {
+    if (!(size > 0))
+        return;
     if (!name.trimmed().isEmpty())
         m_font.name = name.trimmed();
-    if (size > 0)
-        m_font.size = size;
+    m_font.size = size;
 }
 
 void Canvas::textLeft(double x, double y, const QString &text)

@@ -75,7 +75,7 @@ public:
     void rectangle(double x1, double y1, double x2, double y2);
     // A bitmap whose pixels become scaleX by scaleY device pixels; a null image draws nothing.
     void bitmap(double x, double y, double scaleX, double scaleY, const QImage &image);
-    // A size of 0 or less keeps the current size; an empty name keeps the current name.
+    // A size of 0 or less leaves the font as it is; an empty name keeps the current name.
     void setFont(const QString &name, double size);
     const FontSpec &font() const { return m_font; }
     void textLeft(double x, double y, const QString &text);

@@ -334,16 +334,25 @@ private slots:
         FormatLineItem text = linea(QStringLiteral("T"), 100, 200, 0, 0);
         text.cadena = QStringLiteral("Heredada");
         f.lineas << text;
+        FormatLineItem unknown = linea(QStringLiteral("T"), 100, 250, 0, 0);
+        unknown.cadena = QStringLiteral("Desconocida");
+        unknown.font = QStringLiteral("No Such Font 123");
+        unknown.fontSize = 9;
         FormatLineItem keep = linea(QStringLiteral("T"), 100, 300, 0, 0);
         keep.cadena = QStringLiteral("Tamaño cero");
-        keep.font = QStringLiteral("No Such Font 123");
+        keep.font = QStringLiteral("Times New Roman");
         keep.fontSize = 0;
-        f.lineas << keep;
+        f.lineas << unknown << keep;
         const PageDocument doc = run(f, {}, echo());
         QCOMPARE(doc.findText(0, QStringLiteral("Heredada"))->font, (FontSpec{QStringLiteral("Arial"), 8}));
-        // A size of 0 keeps the size last set; an unknown font is recorded as named.
-        QCOMPARE(doc.findText(0, QStringLiteral("Tamaño cero"))->font, (FontSpec{QStringLiteral("No Such Font 123"), 8}));
+        // An unknown font is recorded as named (the renderers substitute one); a size of 0
+        // leaves the font last set.
+        QCOMPARE(doc.findText(0, QStringLiteral("Desconocida"))->font, (FontSpec{QStringLiteral("No Such Font 123"), 9}));
+        QCOMPARE(doc.findText(0, QStringLiteral("Tamaño cero"))->font, (FontSpec{QStringLiteral("No Such Font 123"), 9}));
         QCOMPARE(doc.findText(0, QStringLiteral("1"))->font, (FontSpec{QStringLiteral("Courier New"), 14}));
+        QTemporaryDir dir;
+        QVERIFY(render::pdf(doc, dir.filePath(QStringLiteral("fonts.pdf"))));
+        QVERIFY(!render::pageImage(doc, 0, 0.5).isNull());
     }
 
     void itemsNotPrintedOrOfUnknownType()

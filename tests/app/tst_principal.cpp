@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -201,6 +202,35 @@ private slots:
         menuEntry(w, QStringLiteral("&Archivo"), QStringLiteral("&Salir"))->trigger();
         QVERIFY(!w.isVisible());
         QCOMPARE(m_dialogs->texts().size(), 1);
+    }
+
+    // "&Organizar" lines the minimized windows up along the bottom, left to right; open ones stay.
+    void organizeArrangesIcons()
+    {
+        Tfprincipal w(*m_dm, windows(true), {QStringLiteral("parqueaderos")});
+        w.resize(1000, 700);
+        w.show();
+        QTRY_COMPARE(w.estado(), Tfprincipal::Estado::Trabajando);
+        QList<QMdiSubWindow *> frames;
+        for (int i = 0; i < 3; ++i) {
+            auto *child = new ChildWindow;
+            child->setWindowTitle(QStringLiteral("Ventana %1").arg(i));
+            frames << child->openIn(w.workspace());
+        }
+        frames[0]->showMinimized();
+        frames[2]->showMinimized();
+        frames[1]->move(200, 100);
+        frames[0]->move(500, 50);
+        menuEntry(w, QStringLiteral("&Ventana"), QStringLiteral("&Organizar"))->trigger();
+        const int bottom = w.workspace()->viewport()->height();
+        QCOMPARE(frames[0]->geometry().bottom() + 1, bottom);
+        QCOMPARE(frames[0]->x(), 0);
+        QCOMPARE(frames[2]->geometry().bottom() + 1, bottom);
+        QCOMPARE(frames[2]->x(), frames[0]->width());
+        QCOMPARE(frames[1]->pos(), QPoint(200, 100));
+        for (QMdiSubWindow *f : frames)
+            f->close();
+        QTRY_VERIFY(w.workspace()->subWindowList().isEmpty());
     }
 
     void cashClosingAuthorisation()

@@ -22,6 +22,26 @@ QString ReportFileFormat::firstExtension() const
     return first;
 }
 
+ReportFileFormat ReportFileFormat::rtf()
+{
+    return {QStringLiteral("Rich Text Format (RTF)"), QStringLiteral("*.rtf"), render::rtf};
+}
+
+ReportFileFormat ReportFileFormat::txt()
+{
+    return {QStringLiteral("Plain Text (TXT)"), QStringLiteral("*.txt"), render::txt};
+}
+
+ReportFileFormat ReportFileFormat::html()
+{
+    return {QStringLiteral("HTML"), QStringLiteral("*.html;*.htm"), render::htmlFile};
+}
+
+ReportFileFormat ReportFileFormat::pdf()
+{
+    return {QStringLiteral("PDF"), QStringLiteral("*.pdf"), render::pdf};
+}
+
 ReportJob::ReportJob() = default;
 
 QStringList ReportJob::installedPrinters() { return QPrinterInfo::availablePrinterNames(); }

@@ -20,6 +20,13 @@ struct ReportFileFormat {
     std::function<bool(const PageDocument &, const QString &path, QString *error)> write;
     // ".rtf": the first pattern without its "*".
     QString firstExtension() const;
+
+    // The file formats windows register: "Rich Text Format (RTF)", "Plain Text (TXT)" (10
+    // characters and 6 lines per inch), "HTML" and "PDF".
+    static ReportFileFormat rtf();
+    static ReportFileFormat txt();
+    static ReportFileFormat html();
+    static ReportFileFormat pdf();
 };
 
 // The report engine's job: what to run, where the output goes and how. A window fills it, sets

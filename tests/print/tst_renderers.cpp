@@ -287,6 +287,8 @@ private slots:
         QTest::newRow("native output") << -1 << true << "r.prn" << QByteArray("%PDF");
         QTest::newRow("rtf") << 0 << false << "r.rtf" << QByteArray("{\\rtf1");
         QTest::newRow("txt") << 1 << false << "r.txt" << QByteArray(" ");
+        QTest::newRow("html") << 2 << false << "r.html" << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("pdf") << 3 << false << "r.pdf" << QByteArray("%PDF");
     }
 
     void jobToRegisteredFormats()
@@ -296,8 +298,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, starts);
         ReportJob job;
-        job.formats = {{QStringLiteral("Rich Text Format (RTF)"), QStringLiteral("*.rtf"), render::rtf},
-                       {QStringLiteral("Plain Text (TXT)"), QStringLiteral("*.txt"), render::txt}};
+        job.formats = {ReportFileFormat::rtf(), ReportFileFormat::txt(), ReportFileFormat::html(), ReportFileFormat::pdf()};
         job.permissions.setupDialog = false;
         job.defaultDestination = ReportDestination::File;
         job.outputFileName = file(name);

@@ -12,6 +12,7 @@
 #include "print/impresiondocumentos.h"
 #endif
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <algorithm>
 #include <QComboBox>
@@ -523,7 +524,8 @@ bool Tffactpos05::eventFilter(QObject *watched, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         const int row = m_grid->currentIndex().row();
         const int col = std::max(0, m_grid->currentIndex().column());
-        if (k->modifiers() != Qt::NoModifier)
+        // An open cell editor commits its text first; the keys act on the grid afterwards.
+        if (k->modifiers() != Qt::NoModifier || QApplication::focusWidget() != m_grid)
             return false;
         if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && (row < 0 || row == m_modelo->rowCount() - 1))) {
             if (m_venta->pagos.insertando() && k->key() == Qt::Key_Down) {

@@ -1,0 +1,718 @@
+// The point-of-sale window over a demo installation, driven with keys as a cashier does: the entry,
+// the exit with cash or with payment forms, the invoice and receipt it stores, the drawer.
+#include "fixtures.h"
+
+#include "data/dm.h"
+#include "platform/dialogs.h"
+#include "pos/factpos05.h"
+#include "pos/ventapos.h"
+#include "services/dmart.h"
+#include "services/dmter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <thread>
+#include <unistd.h>
+
+using db::Money;
+
+namespace {
+
+Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+
+class Pty {
+public:
+    Pty()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
+            m_slave = QString::fromLocal8Bit(ptsname(m_master));
+    }
+    ~Pty() { ::close(m_master); }
+    QString slave() const { return m_slave; }
+    QByteArray read(int expected)
+    {
+        QByteArray bytes;
+        while (bytes.size() < expected) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 3000) <= 0)
+                break;
+            char buffer[64];
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            bytes.append(buffer, int(n));
+        }
+        return bytes;
+    }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+} // namespace
+
+class tst_factpos05 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::DemoSite> m_site;
+    std::unique_ptr<Tfdm> m_dm;
+    std::unique_ptr<Tfdmter> m_ter;
+    std::unique_ptr<TfdmArt> m_art;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    ContextoPuntoVenta m_ctx;
+    QPointer<Tffactpos05> m_w;
+    QStringList m_nuevos; // plates the new-vehicle window was opened for
+
+    db::Connection company() { return m_site->company(); }
+    db::Row row(const QString &sql, const QList<db::Value> &params = {})
+    {
+        db::Connection c = company();
+        return c.queryFirst(sql, params);
+    }
+    qint64 count(const QString &sql, const QList<db::Value> &params = {})
+    {
+        return row(QStringLiteral("select count(*) from ") + sql, params).at(0).toInt();
+    }
+    void sql(const QString &text, const QList<db::Value> &params = {})
+    {
+        db::Connection c = company();
+        c.execute(text, params);
+    }
+
+    Tffactpos05 *abra()
+    {
+        Tffactpos05::Ventanas v;
+        v.nuevo_vehiculo = [this] { m_nuevos << Tfdmter::instance().placa_pendiente; };
+        m_w = new Tffactpos05(*m_dm, m_ctx, v);
+        m_w->resize(900, 700);
+        m_w->show();
+        m_w->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_w))
+            qWarning("window not active");
+        m_w->FormActivate();
+        return m_w;
+    }
+
+    template <typename T = QLineEdit> T *campo(const char *name) const
+    {
+        return m_w->findChild<T *>(QLatin1String(name));
+    }
+    QWidget *foco() const { return QApplication::focusWidget(); }
+    // Each key goes to the widget that has the focus then (a grid opens its editor on the first).
+    void teclee(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(foco(), QString(c));
+    }
+    void tecla(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(foco(), k, mods); }
+    // Enter in a grid cell: the grid's editor commits on the next turn of the event loop.
+    void confirme()
+    {
+        tecla(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void boton(const char *name) { QTest::mouseClick(campo<QPushButton>(name), Qt::LeftButton); }
+
+    // Types the plate in the (focused) plate box and presses F2.
+    void ingrese(const QString &placa)
+    {
+        campo("Placa")->setFocus();
+        teclee(placa);
+        tecla(Qt::Key_F2);
+    }
+    // A stay of the plate that started `minutos` minutes ago.
+    void envejezca(const QString &placa, int minutos)
+    {
+        sql(QStringLiteral("update parqueadero set parq_fecini = cast(dateadd(%1 minute to current_timestamp(0)) as date), "
+                           "parq_horaini = cast(dateadd(%1 minute to current_timestamp(0)) as time) "
+                           "where parq_vehiculo = ? and parq_factura = 0")
+                .arg(-minutos),
+            {placa});
+    }
+    void salga(const QString &placa)
+    {
+        campo("Placa")->setFocus();
+        campo("Placa")->clear();
+        teclee(placa);
+        boton("Sale");
+    }
+    db::Row factura_de(const QString &placa)
+    {
+        return row(QStringLiteral("select * from facturas where vehi_cod = ? order by fact_id desc"), {placa});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_site = std::make_unique<fixtures::DemoSite>();
+        sql(QStringLiteral("insert into tipo_vehiculo values (9, 'CORTESIA', 0, 0, 0, 'PARQ-AUTO')"));
+    }
+
+    void init()
+    {
+        m_dm = std::make_unique<Tfdm>();
+        m_ter = std::make_unique<Tfdmter>(*m_dm);
+        m_art = std::make_unique<TfdmArt>(*m_dm);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
+        m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
+        m_dm->cargue_configuracion();
+        m_dm->usuario = QStringLiteral("CAJERO");
+        m_dm->fecha_trabajo = Tfdm::hoy();
+        m_ctx = {};
+        m_ctx.punto_venta = QStringLiteral("1");
+        m_ctx.caja = QStringLiteral("1");
+        m_ctx.bodega = QStringLiteral("01");
+        m_ctx.vendedor = 1;
+        m_ctx.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
+        m_ctx.prefijo = QStringLiteral("PQ");
+        m_ctx.nit_punto_venta = QStringLiteral("222222222222");
+        m_ctx.imprimir_al_grabar = false;
+        m_dm->principal = &m_ctx;
+        m_nuevos.clear();
+    }
+
+    void cleanup()
+    {
+        delete m_w.data();
+        m_dialogs.reset();
+        m_art.reset();
+        m_ter.reset();
+        m_dm.reset();
+    }
+
+    void abre_con_sus_datos()
+    {
+        sql(QStringLiteral("insert into facturas (fact_id, ptvt_id, vend_cod, terc_nit, fact_numero, fact_fecha, "
+                           "fact_ivainc, pref_pre, numok) values (0, 1, 1, '1', '999999', current_date, 'S', 'PQ', 'S')"));
+        abra();
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Factura POS"));
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(campo<QLabel>("Compania")->text(), QStringLiteral("Parqueadero Plaza Central S.A.S."));
+        QCOMPARE(campo("Cajero")->text(), QStringLiteral("Ana María Rodríguez"));
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("222222222222"));
+        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("CONSUMIDOR FINAL"));
+        auto *tipos = campo<QComboBox>("Ltipo");
+        QCOMPARE(tipos->count(), 4);
+        QCOMPARE(tipos->currentText(), QStringLiteral("AUTOMÓVIL"));
+        QVERIFY(campo("Color")->isVisible());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QCOMPARE(foco(), campo("Placa"));
+        QCOMPARE(count(QStringLiteral("facturas where fact_id = 0")), 0); // the leftover is gone
+        const QString antes = campo("Fecha")->text();
+        QVERIFY(antes.startsWith(Tfdm::hoy()));
+        QTRY_VERIFY_WITH_TIMEOUT(campo("Fecha")->text() != antes, 2500); // the clock runs
+    }
+
+    void una_llave_de_redondeo_mala_detiene_la_apertura()
+    {
+        sql(QStringLiteral("update configuracion set conf_valor = 'X' where conf_propiedad = "
+                           "'REDONDEO AL MULTIPLO DE DIEZ EN TOTALES'"));
+        m_dm->cargue_configuracion();
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = '0' where conf_propiedad = "
+                           "'REDONDEO AL MULTIPLO DE DIEZ EN TOTALES'"));
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_w->isVisible());
+        QCOMPARE(m_w->venta().exponente, 0);
+        QVERIFY(campo("Nit")->text().isEmpty());
+        QVERIFY(campo("Cajero")->text().isEmpty());
+    }
+
+    // The main keyboard flow: entry F2, exit "F4: Sale", cash F2; then a second exit in the
+    // same window paid with payment forms (F5).
+    void entrada_y_salida_en_efectivo_y_con_formas_de_pago()
+    {
+        abra();
+        ingrese(QStringLiteral("bcd234")); // unknown plate, typed in lower case
+        QCOMPARE(m_nuevos, QStringList{"BCD234"});
+        QCOMPARE(campo("Placa")->text(), QString());
+        db::Row stay = row(QStringLiteral("select parq_pref, tivh_cod, parq_factura, parq_anulado, parq_fecini "
+                                          "from parqueadero where parq_vehiculo = 'BCD234'"));
+        QVERIFY(!stay.isEmpty());
+        QCOMPARE(stay.at(0).toString(), QStringLiteral("PQ"));
+        QCOMPARE(stay.at(1).toInt(), 1);
+        QCOMPARE(stay.at(2).toInt(), 0);
+        QCOMPARE(stay.at(4).toDate(), QDate::currentDate());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion); // the ticket waits in the print panel
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+
+        // The same plate again: refused with the date and time of the entry.
+        ingrese(QStringLiteral("BCD234"));
+        const db::Row entrada = row(QStringLiteral("select parq_fecini, parq_horaini from parqueadero where parq_vehiculo = 'BCD234'"));
+        QCOMPARE(m_dialogs->texts(DialogKind::Information),
+                 QStringList{QStringLiteral("El vehiculo BCD234 ya ingreso en ") + entrada.at(0).toString() +
+                             QStringLiteral(" : ") + entrada.at(1).toString()});
+        QCOMPARE(campo("Placa")->text(), QString());
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'BCD234'")), 1);
+        m_dialogs->clear();
+
+        envejezca(QStringLiteral("BCD234"), 61);
+        salga(QStringLiteral("bcd234"));
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(campo("Unidades")->text(), QStringLiteral("2"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("6,000.00"));
+        QCOMPARE(foco(), campo("Recibido"));
+        QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled());
+        teclee(QStringLiteral("5000"));
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("-1,000.00"));
+        QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled());
+        tecla(Qt::Key_F2); // too little
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        campo("Recibido")->clear();
+        teclee(QStringLiteral("10000"));
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("4,000.00"));
+        QVERIFY(campo<QPushButton>("GrabarEfectivo")->isEnabled());
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+
+        const db::Row f = factura_de(QStringLiteral("BCD234"));
+        QVERIFY(!f.isEmpty());
+        const qint64 factId = f.value(QStringLiteral("FACT_ID")).toInt();
+        QCOMPARE(f.value(QStringLiteral("FACT_TOTAL")).toMoney(), m("6000"));
+        QCOMPARE(f.value(QStringLiteral("FACT_IVAMONTO")).toMoney(), m("958"));
+        QCOMPARE(f.value(QStringLiteral("FACT_RECIBIDO")).toMoney(), m("10000"));
+        QCOMPARE(f.value(QStringLiteral("TERC_NIT")).toString(), QStringLiteral("222222222222"));
+        QCOMPARE(f.value(QStringLiteral("FACT_NOMCLIENTE")).toString(), QStringLiteral("CONSUMIDOR FINAL"));
+        QCOMPARE(f.value(QStringLiteral("PTVT_ID")).toInt(), 1);
+        QCOMPARE(f.value(QStringLiteral("VEND_COD")).toInt(), 1);
+        QCOMPARE(f.value(QStringLiteral("BODE_COD")).toString(), QStringLiteral("01"));
+        QCOMPARE(f.value(QStringLiteral("PREF_PRE")).toString(), QStringLiteral("PQ"));
+        QCOMPARE(f.value(QStringLiteral("FACT_IVAINC")).toString(), QStringLiteral("S"));
+        QCOMPARE(f.value(QStringLiteral("FACT_FECHA")).toDate(), QDate::currentDate());
+        QCOMPARE(f.value(QStringLiteral("FACT_SUCURSAL")).toString(), QStringLiteral("01"));
+        QCOMPARE(f.value(QStringLiteral("FACT_USUARIO")).toString(), QStringLiteral("CAJERO"));
+        QCOMPARE(f.value(QStringLiteral("FACT_TRANSMIT")).toString(), QStringLiteral("S"));
+        QCOMPARE(f.value(QStringLiteral("NUMOK")).toString(), QStringLiteral("S"));
+        QVERIFY(f.value(QStringLiteral("FACT_RTFTEMONTO")).isNull());
+        QCOMPARE(f.value(QStringLiteral("FACT_DTOPOR")).toMoney(), Money());
+        const QString numero = f.value(QStringLiteral("FACT_NUMERO")).toString();
+        const db::Row line = row(QStringLiteral("select * from facturas_detalle where fact_id = ?"), {factId});
+        QCOMPARE(line.value(QStringLiteral("FADE_ITEM")).toInt(), 1);
+        QCOMPARE(line.value(QStringLiteral("ARTI_COD")).toString(), QStringLiteral("PARQ-AUTO"));
+        QCOMPARE(line.value(QStringLiteral("FADE_CODBAR")).toString(), QStringLiteral("PARQ-AUTO"));
+        QCOMPARE(line.value(QStringLiteral("FADE_DESC")).toString(), QStringLiteral("Servicio de parqueadero automóvil"));
+        QCOMPARE(line.value(QStringLiteral("FADE_UNIDAD")).toString(), QStringLiteral("HORA"));
+        QCOMPARE(line.value(QStringLiteral("FADE_CANT")).toMoney(), m("2"));
+        QCOMPARE(line.value(QStringLiteral("FADE_PRUNIT")).toMoney(), m("3000"));
+        QCOMPARE(line.value(QStringLiteral("FADE_IVAPORC")).toMoney(), m("19"));
+        QCOMPARE(line.value(QStringLiteral("FADE_IVAMONTO")).toMoney(), m("958"));
+        QCOMPARE(line.value(QStringLiteral("FADE_TOTAL")).toMoney(), m("6000"));
+        QCOMPARE(line.value(QStringLiteral("FADE_TRANSMIT")).toString(), QStringLiteral("N"));
+        stay = row(QStringLiteral("select parq_factura, parq_cant, parq_tarifa, parq_fecfin from parqueadero "
+                                  "where parq_vehiculo = 'BCD234'"));
+        QCOMPARE(stay.at(0).toInt(), factId);
+        QCOMPARE(stay.at(1).toInt(), 2);
+        QCOMPARE(stay.at(2).toMoney(), m("3000"));
+        QCOMPARE(stay.at(3).toDate(), QDate::currentDate());
+        const db::Row recibo = row(QStringLiteral("select r.*, d.rcde_numero, d.rcde_iddoc, d.rcde_abono from recibos_caja r "
+                                                  "join recibos_caja_detalle d on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
+                                   {factId});
+        QVERIFY(!recibo.isEmpty());
+        QCOMPARE(recibo.value(QStringLiteral("PREF_PRE")).toString(), QStringLiteral("RC"));
+        QCOMPARE(recibo.value(QStringLiteral("RECA_MONTO")).toMoney(), m("6000"));
+        QCOMPARE(recibo.value(QStringLiteral("RCDE_NUMERO")).toString(), numero);
+        QCOMPARE(recibo.value(QStringLiteral("RECA_CONC")).toString(), QStringLiteral("Abono inicial factura PQ") + numero);
+        QCOMPARE(recibo.value(QStringLiteral("TERC_NIT")).toString(), QStringLiteral("222222222222"));
+        QCOMPARE(recibo.value(QStringLiteral("RECA_NOMTERC")).toString(), QStringLiteral("CONSUMIDOR FINAL"));
+        QCOMPARE(recibo.value(QStringLiteral("COBR_COD")).toInt(), 1);
+        QCOMPARE(recibo.value(QStringLiteral("CAJA_ID")).toInt(), 1);
+        const qint64 recaId = recibo.value(QStringLiteral("RECA_ID")).toInt();
+        const db::Row pago = row(QStringLiteral("select count(*), max(fopa_id), sum(rcpa_monto), max(rcpa_ivamonto) "
+                                                "from recibos_caja_pago where reca_id = ?"),
+                                 {recaId});
+        QCOMPARE(pago.at(0).toInt(), 1);
+        QCOMPARE(pago.at(1).toInt(), 1);
+        QCOMPARE(pago.at(2).toMoney(), m("6000"));
+        QCOMPARE(pago.at(3).toMoney(), Money());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion); // the invoice waits for the printer
+        QCOMPARE(m_w->id_factura(), QString::number(factId));
+        QCOMPARE(campo("Placa")->text(), QString());
+        tecla(Qt::Key_Escape);
+
+        // A known vehicle: the type list and the customer follow the vehicle.
+        campo<QComboBox>("Ltipo")->setCurrentIndex(1);
+        ingrese(QStringLiteral("abc123"));
+        QCOMPARE(campo<QComboBox>("Ltipo")->currentText(), QStringLiteral("AUTOMÓVIL"));
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("52345678"));
+        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'ABC123'")).at(0).toInt(), 1);
+        // Each lookup of a plate still unknown opens one more new-vehicle window: the refused
+        // entry, and leaving the plate box for the cash panel.
+        QCOMPARE(m_nuevos, (QStringList{"BCD234", "BCD234", "BCD234"}));
+        tecla(Qt::Key_Escape);
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("abc123"));
+        tecla(Qt::Key_Tab);
+        QCOMPARE(campo("Marca")->text(), QStringLiteral("Chevrolet"));
+        QCOMPARE(campo("Linea")->text(), QStringLiteral("Spark"));
+        QCOMPARE(campo("Color")->text(), QStringLiteral("Rojo"));
+
+        // Exit with payment forms, the window's second invoice.
+        salga(QStringLiteral("ABC123"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("3,000.00"));
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        QVERIFY(!campo<QPushButton>("PagoOtros")->isEnabled());
+        QVERIFY(!campo<QPushButton>("Salir")->isEnabled());
+        QCOMPARE(campo("TotalFactura")->text(), QStringLiteral("3,000.00"));
+        QCOMPARE(campo("Iva")->text(), QStringLiteral("479.00"));
+        QCOMPARE(campo("BaseGeneral")->text(), QStringLiteral("2,521.00"));
+        tecla(Qt::Key_F2); // no line yet
+        QCOMPARE(m_dialogs->texts().last(), VentaPos::kSinFormaPago);
+        auto *grid = campo<QTableView>("GridPagos");
+        QCOMPARE(foco(), grid);
+        tecla(Qt::Key_Down); // a new line proposes the whole total, in cash
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("EFECTIVO"));
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("3,000.00"));
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        teclee(QStringLiteral("1000"));
+        confirme();
+        tecla(Qt::Key_Down);   // posts it and opens the next line with what is left
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral("2,000.00"));
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        teclee(QStringLiteral("CHEQUE"));
+        confirme();
+        grid->setCurrentIndex(grid->model()->index(1, 5));
+        teclee(QStringLiteral("5000")); // more than what is left
+        confirme();
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        const db::Row f2 = factura_de(QStringLiteral("ABC123"));
+        const qint64 factId2 = f2.value(QStringLiteral("FACT_ID")).toInt();
+        QCOMPARE(f2.value(QStringLiteral("TERC_NIT")).toString(), QStringLiteral("52345678"));
+        QCOMPARE(f2.value(QStringLiteral("FACT_NOMCLIENTE")).toString(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
+        QCOMPARE(row(QStringLiteral("select fade_item from facturas_detalle where fact_id = ?"), {factId2}).at(0).toInt(), 2);
+        const db::Row r2 = row(QStringLiteral("select r.reca_id, r.reca_monto, r.reca_conc, d.rcde_numero from recibos_caja r "
+                                              "join recibos_caja_detalle d on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
+                               {factId2});
+        const QString numero2 = f2.value(QStringLiteral("FACT_NUMERO")).toString();
+        QVERIFY(numero2 != numero);
+        QCOMPARE(r2.at(1).toMoney(), m("3000"));
+        QCOMPARE(r2.at(2).toString(), QStringLiteral("Abono inicial factura PQ") + numero2);
+        QCOMPARE(r2.at(3).toString(), numero2);
+        db::Connection c = company();
+        const QList<db::Row> pagos = c.query(
+            QStringLiteral("select rcpa_item, fopa_id, rcpa_monto, rcpa_fecha from recibos_caja_pago where reca_id = ? "
+                           "order by rcpa_item"),
+            {r2.at(0)});
+        QCOMPARE(pagos.size(), 2);
+        QCOMPARE(pagos[0].at(1).toInt(), 1);
+        QCOMPARE(pagos[0].at(2).toMoney(), m("1000"));
+        QCOMPARE(pagos[1].at(1).toInt(), 4);
+        QCOMPARE(pagos[1].at(2).toMoney(), m("2000")); // cut to what was left
+        QCOMPARE(pagos[1].at(3).toDate(), QDate::currentDate());
+        QVERIFY(campo<QPushButton>("PagoOtros")->isEnabled());
+        QVERIFY(campo<QPushButton>("Salir")->isEnabled());
+    }
+
+    void f5_sin_panel_de_efectivo_no_hace_nada()
+    {
+        abra();
+        const qint64 antes = count(QStringLiteral("facturas"));
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("QWE78F"));
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QVERIFY(!m_w->venta().hay_factura());
+        QCOMPARE(count(QStringLiteral("facturas")), antes);
+        QVERIFY(m_dialogs->texts().isEmpty());
+        tecla(Qt::Key_F5, Qt::ShiftModifier);
+        tecla(Qt::Key_F2, Qt::ControlModifier); // with a modifier the keys do nothing
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'QWE78F'")), 0);
+    }
+
+    void salida_sin_estadia()
+    {
+        abra();
+        salga(QStringLiteral("zzz999"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("No se encontró el vehículo ZZZ999")});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        m_dialogs->clear();
+        salga(QString());
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("No se encontró el vehículo ")});
+    }
+
+    void cancelar_no_escribe_y_un_abandono_no_se_graba()
+    {
+        abra();
+        ingrese(QStringLiteral("CAN001"));
+        tecla(Qt::Key_Escape);
+        envejezca(QStringLiteral("CAN001"), 200);
+        const qint64 antes = count(QStringLiteral("facturas"));
+        salga(QStringLiteral("CAN001"));
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        tecla(Qt::Key_Escape); // abandons the assembled invoice
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QCOMPARE(campo("Placa")->text(), QStringLiteral("CAN001")); // the plate stays
+        QVERIFY(!m_w->venta().hay_factura());
+        tecla(Qt::Key_Escape); // empties the plate box
+        QCOMPARE(campo("Placa")->text(), QString());
+        salga(QStringLiteral("CAN001"));
+        QCOMPARE(campo("Unidades")->text(), QStringLiteral("4"));
+        tecla(Qt::Key_Escape);
+        QCOMPARE(count(QStringLiteral("facturas")), antes);
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'CAN001' and parq_factura = 0")), 1);
+        // The next exit stores exactly one invoice.
+        salga(QStringLiteral("CAN001"));
+        teclee(QStringLiteral("12000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(count(QStringLiteral("facturas")), antes + 1);
+        QCOMPARE(count(QStringLiteral("facturas_detalle d join facturas f on f.fact_id = d.fact_id "
+                                      "where f.vehi_cod = 'CAN001'")),
+                 1);
+    }
+
+    void total_cero_termina_sin_recibo()
+    {
+        abra();
+        campo<QComboBox>("Ltipo")->setCurrentIndex(3); // CORTESIA, tariff 0
+        ingrese(QStringLiteral("CERO01"));
+        tecla(Qt::Key_Escape);
+        const qint64 recibos = count(QStringLiteral("recibos_caja"));
+        salga(QStringLiteral("CERO01"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral(".00"));
+        tecla(Qt::Key_F5); // payment forms refuse a zero invoice
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kTotalCero});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled()); // 0 and 0: the button stays off
+        tecla(Qt::Key_F2); // but the key saves
+        QCOMPARE(m_dialogs->texts().last(), VentaPos::kSinValorRecibo);
+        QVERIFY(m_w->estado() != Tffactpos05::Estado::Efectivo);
+        QCOMPARE(factura_de(QStringLiteral("CERO01")).value(QStringLiteral("FACT_TOTAL")).toMoney(), Money());
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'CERO01' and parq_factura = 0")), 0);
+        QCOMPARE(count(QStringLiteral("recibos_caja")), recibos);
+    }
+
+    void articulo_inactivo_no_graba_nada()
+    {
+        sql(QStringLiteral("update articulo set esar_cod = 'I' where arti_cod = 'PARQ-BICI'"));
+        abra();
+        QStringList avisos;
+        connect(&m_dm->statusLine(), &StatusLine::changed, this, [&] { avisos << m_dm->statusLine().text(); });
+        campo<QComboBox>("Ltipo")->setCurrentIndex(2);
+        ingrese(QStringLiteral("BIC777"));
+        tecla(Qt::Key_Escape);
+        const qint64 antes = count(QStringLiteral("facturas"));
+        salga(QStringLiteral("BIC777"));
+        teclee(QStringLiteral("1000"));
+        tecla(Qt::Key_F2);
+        sql(QStringLiteral("update articulo set esar_cod = 'A' where arti_cod = 'PARQ-BICI'"));
+        QVERIFY(avisos.filter(QStringLiteral("El artículo está inactivo.")).size() == 1);
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_dialogs->texts(DialogKind::Error).at(0).contains(QStringLiteral("Artículo")));
+        QCOMPARE(count(QStringLiteral("facturas")), antes);
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'BIC777' and parq_factura = 0")), 1);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_Escape);
+    }
+
+    void recibido_menor_en_formas_de_pago_data()
+    {
+        QTest::addColumn<bool>("permitido");
+        QTest::newRow("not allowed") << false;
+        QTest::newRow("allowed") << true;
+    }
+    void recibido_menor_en_formas_de_pago()
+    {
+        QFETCH(bool, permitido);
+        m_ctx.recibido_menor = permitido;
+        const QString placa = permitido ? QStringLiteral("MEN002") : QStringLiteral("MEN001");
+        abra();
+        ingrese(placa);
+        tecla(Qt::Key_Escape);
+        salga(placa);
+        tecla(Qt::Key_F5);
+        auto *grid = campo<QTableView>("GridPagos");
+        tecla(Qt::Key_Down);
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        teclee(QStringLiteral("1000"));
+        confirme();
+        tecla(Qt::Key_F2);
+        if (!permitido) {
+            QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+            QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+            QVERIFY(factura_de(placa).isEmpty());
+            tecla(Qt::Key_Escape);
+            return;
+        }
+        QVERIFY(m_dialogs->texts().isEmpty());
+        const db::Row f = factura_de(placa);
+        const db::Row r = row(QStringLiteral("select r.reca_monto, (select sum(rcpa_monto) from recibos_caja_pago p "
+                                             "where p.reca_id = r.reca_id) from recibos_caja r join recibos_caja_detalle d "
+                                             "on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
+                              {f.value(QStringLiteral("FACT_ID"))});
+        QCOMPARE(r.at(0).toMoney(), m("3000")); // the receipt still pays the whole invoice
+        QCOMPARE(r.at(1).toMoney(), m("1000"));
+    }
+
+    void numeracion_consecutiva_de_formas_de_pago()
+    {
+        m_ctx.numeracion_formas_pago = true;
+        abra();
+        auto *grid = campo<QTableView>("GridPagos");
+        QString ultimo;
+        for (const QString placa : {QStringLiteral("NUM001"), QStringLiteral("NUM002")}) {
+            ingrese(placa);
+            tecla(Qt::Key_Escape);
+            envejezca(placa, 61);
+            salga(placa);
+            tecla(Qt::Key_F5);
+            tecla(Qt::Key_Down);
+            grid->setCurrentIndex(grid->model()->index(0, 5));
+            teclee(QStringLiteral("2000"));
+            confirme();
+            QVERIFY(!(grid->model()->flags(grid->model()->index(0, 3)) & Qt::ItemIsEditable));
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            teclee(QStringLiteral("2"));
+            confirme();
+            tecla(Qt::Key_Down);
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            teclee(QStringLiteral("3"));
+            confirme();
+            const QString a = grid->model()->index(0, 3).data().toString();
+            const QString b = grid->model()->index(1, 3).data().toString();
+            QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("99"));
+            QCOMPARE(grid->model()->index(1, 2).data().toString(), QStringLiteral("9999"));
+            if (ultimo.isEmpty()) {
+                QCOMPARE(a, QStringLiteral("000001"));
+                QCOMPARE(b, QStringLiteral("000002"));
+            } else {
+                // Form 2's stored maximum is 000001: the next invoice starts from it.
+                QCOMPARE(a, QStringLiteral("000002"));
+                QCOMPARE(b, QStringLiteral("000003"));
+            }
+            ultimo = b;
+            // Back to cash: no bank data.
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            teclee(QStringLiteral("1"));
+            confirme();
+            QCOMPARE(grid->model()->index(1, 3).data().toString(), QString());
+            tecla(Qt::Key_F2);
+            QCOMPARE(m_dialogs->texts(), QStringList());
+            tecla(Qt::Key_Escape);
+        }
+    }
+
+    void iva_excluido_y_redondeo()
+    {
+        abra();
+        VentaPos &v = m_w->venta();
+        Liquidacion l;
+        l.cant = 1;
+        l.prunit = m("11900");
+        l.total = m("11900");
+        sql(QStringLiteral("update prefijos set pref_ivainc = 'N' where tido_cod = 31 and pref_pre = 'PQ'"));
+        v.grabe_factura(l, *v.tipo(1), QStringLiteral("222222222222"), QStringLiteral("IVA001"), std::nullopt);
+        sql(QStringLiteral("update prefijos set pref_ivainc = 'S' where tido_cod = 31 and pref_pre = 'PQ'"));
+        QCOMPARE(v.factura().text(QStringLiteral("FACT_IVAINC")), QStringLiteral("N"));
+        QCOMPARE(v.detalle().money(QStringLiteral("FADE_IVAMONTO")), m("2261"));
+        QCOMPARE(v.detalle().money(QStringLiteral("FADE_TOTAL")), m("14161"));
+        QCOMPARE(v.factura().money(QStringLiteral("FACT_TOTAL")), m("14161"));
+        QCOMPARE(v.factura().money(QStringLiteral("FACT_RECIBIDO")), Money()); // box empty: stays 0
+        v.grabe_factura(l, *v.tipo(1), QStringLiteral("222222222222"), QStringLiteral("IVA001"), m("20000"));
+        QCOMPARE(v.detalle().money(QStringLiteral("FADE_IVAMONTO")), m("1900"));
+        QCOMPARE(v.detalle().money(QStringLiteral("FADE_TOTAL")), m("11900"));
+        QCOMPARE(v.factura().money(QStringLiteral("FACT_RECIBIDO")), m("20000"));
+        v.exponente = 2;
+        l.total = m("1250");
+        v.grabe_factura(l, *v.tipo(1), QStringLiteral("1020304050"), QStringLiteral("IVA001"), std::nullopt);
+        QCOMPARE(v.factura().money(QStringLiteral("FACT_TOTAL")), m("1200"));
+        QCOMPARE(v.factura().text(QStringLiteral("FACT_NOMCLIENTE")), QString()); // inactive third party
+        QCOMPARE(v.detalle().get(QStringLiteral("FADE_ITEM")).toInt(), 3);      // the counter runs on
+        v.descarte_factura();
+    }
+
+    void cajon_serie_recibe_los_bytes_y_su_falla_no_impide_el_recibo()
+    {
+        Pty pty;
+        QFile ini(m_site->file(QStringLiteral("cnfptocaj.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[ComPort2]\r\nPort=" + pty.slave().toLocal8Bit() + "\r\n");
+        ini.close();
+        m_ctx.puerto_cajon = QStringLiteral("COM3");
+        abra();
+        QVERIFY(m_w->cajon().puerto_abierto());
+        ingrese(QStringLiteral("CAJ001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("CAJ001"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(pty.read(5), QByteArray("\x01\x01\x01\x00\x00", 5));
+        tecla(Qt::Key_Escape);
+
+        // The port goes away: the drawer's error is reported, the receipt is still stored.
+        m_w->cajon().cierre_puerto();
+        ingrese(QStringLiteral("CAJ002"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("CAJ002"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        const db::Row f = factura_de(QStringLiteral("CAJ002"));
+        QCOMPARE(count(QStringLiteral("recibos_caja_detalle where rcde_iddoc = ?"), {f.value(QStringLiteral("FACT_ID"))}), 1);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        QFile::remove(m_site->file(QStringLiteral("cnfptocaj.ini")));
+    }
+
+    void puerto_que_no_abre_no_impide_la_ventana()
+    {
+        m_ctx.puerto_cajon = QStringLiteral("COM1");
+        QFile ini(m_site->file(QStringLiteral("cnfptocaj.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[ComPort2]\r\nPort=/nonexistent/tty\r\n");
+        ini.close();
+        abra();
+        QFile::remove(m_site->file(QStringLiteral("cnfptocaj.ini")));
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_w->isVisible());
+        QVERIFY(!m_w->cajon().puerto_abierto());
+        QCOMPARE(campo("Cajero")->text(), QStringLiteral("Ana María Rodríguez")); // the steps before ran
+    }
+
+    void segunda_caja_con_la_misma_placa()
+    {
+        abra();
+        // Another point of sale enters the plate between this one's check and its insert: its
+        // transaction is still open when this insert starts, and commits while it waits.
+        db::Connection other = company();
+        auto tr = std::make_unique<db::Transaction>(other);
+        {
+            db::Statement st(*tr, QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) "
+                                                 "values ('PQ', 'DOS001', 1)"));
+            st.execute();
+        }
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            tr->commit();
+        });
+        const std::optional<int> id = m_w->venta().ingrese(QStringLiteral("DOS001"), 1);
+        commit.join();
+        QVERIFY(!id);
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("El vehiculo DOS001 ya ingreso en ")));
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'DOS001'")), 1);
+    }
+};
+
+QTEST_MAIN(tst_factpos05)
+#include "tst_factpos05.moc"

@@ -88,11 +88,11 @@ void ReportJob::generate()
     m_document.title = title;
     m_document.paper = PageDocument::sanePaper(paperSize.isEmpty() ? PageDocument::letter() : paperSize);
     Canvas canvas(m_document);
-    status(QStringLiteral("Generando pag %p"), 1);
+    status(generatingText, 1);
     if (onPrint)
         onPrint(canvas);
     if (m_document.pages.size() > 1)
-        status(QStringLiteral("Generando pag %p"), int(m_document.pages.size()));
+        status(generatingText, int(m_document.pages.size()));
 }
 
 bool ReportJob::execute()
@@ -134,6 +134,8 @@ bool ReportJob::output()
         preview->setAttribute(Qt::WA_DeleteOnClose, false);
         preview->setWindowTitle(previewTitle);
         preview->setDocument(m_document);
+        if (previewMaximized)
+            preview->setWindowState(preview->windowState() | Qt::WindowMaximized);
         if (modalPreview) {
             preview->exec();
         } else {
@@ -165,7 +167,7 @@ bool ReportJob::toPrinter()
                                                           : QPrinter::DuplexNone);
     QString error;
     if (!render::printer(m_document, printer, &error, 0, 0,
-                         [this](int page) { status(QStringLiteral("Imprimiendo pag %p"), page); })) {
+                         [this](int page) { status(printingText, page); })) {
         Dialogs::current().error(error);
         return false;
     }

@@ -66,6 +66,10 @@ public:
     QString statusTitle = QStringLiteral("Estado");
     QString previewTitle = QStringLiteral("Vista preliminar");
     bool modalPreview = true;
+    bool previewMaximized = false;
+    // Status texts; %p is the page number.
+    QString generatingText = QStringLiteral("Generando pag %p");
+    QString printingText = QStringLiteral("Imprimiendo pag %p");
     QWidget *parentWidget = nullptr;   // parent of the setup dialog and the preview
 
     // Printers of the system, by name, and the default one (empty when none).
@@ -79,7 +83,7 @@ public:
 
     std::function<void(ReportJob &)> beforePrint;
     std::function<void(Canvas &)> onPrint;
-    // "Generando pag %p" while drawing, "Imprimiendo pag %p" while output goes to the printer.
+    // generatingText while drawing, printingText while output goes to the printer.
     std::function<void(const QString &)> onStatus;
 
     // Runs the report. False when the setup was cancelled or no output could be made; the

@@ -252,7 +252,7 @@ bool TFormMyPreview::handleKey(QKeyEvent *event)
     case Qt::Key_Up:
         if (!plainOrCtrl)
             return false;
-        if (v->value() - v->singleStep() < v->minimum() && v->value() <= v->minimum() && m_page > 0)
+        if (v->value() - v->singleStep() < v->minimum() && m_page > 0)
             goToPage(m_page - 1, true);
         else
             scrollVertically(-v->singleStep());

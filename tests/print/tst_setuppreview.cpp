@@ -54,7 +54,7 @@ bool noPrinters() { return ReportJob::installedPrinters().isEmpty(); }
 
 } // namespace
 
-class tst_ventanas : public QObject {
+class tst_setuppreview : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -472,5 +472,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ventanas)
-#include "tst_ventanas.moc"
+QTEST_MAIN(tst_setuppreview)
+#include "tst_setuppreview.moc"

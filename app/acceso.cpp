@@ -7,6 +7,7 @@
 #include "data/sqltext.h"
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -112,11 +113,11 @@ Tfacceso::Tfacceso(Tfdm &dm, ContextoPuntoVenta &pos, QWidget *parent)
             configure();
     });
     setKeyHandler(Qt::Key_Escape, [this] { salga(); });
-    connect(m_entrar, &QPushButton::clicked, this, [this] { entre(); });
-    connect(m_salir, &QPushButton::clicked, this, [this] { salga(); });
-    connect(m_configura, &QPushButton::clicked, this, [this] { configure(); });
-    connect(m_puntoVenta, &QComboBox::activated, this, [this] { elija_punto_venta(); });
-    connect(m_prefijo, &QComboBox::activated, this, [this] { elija_prefijo(); });
+    connect(m_entrar, &QPushButton::clicked, this, guard([this] { entre(); }));
+    connect(m_salir, &QPushButton::clicked, this, guard([this] { salga(); }));
+    connect(m_configura, &QPushButton::clicked, this, guard([this] { configure(); }));
+    connect(m_puntoVenta, &QComboBox::activated, this, guard([this] { elija_punto_venta(); }));
+    connect(m_prefijo, &QComboBox::activated, this, guard([this] { elija_prefijo(); }));
 
     m_usuario->installEventFilter(this);
     m_clave->installEventFilter(this);

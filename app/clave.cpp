@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,8 +40,8 @@ Tfclave::Tfclave(Tfdm &dm, QWidget *parent)
     }
     layout->addLayout(botones);
 
-    connect(m_autoriza, &QPushButton::clicked, this, [this] { autoriza(); });
-    connect(m_cancela, &QPushButton::clicked, this, [this] { cancela(); });
+    connect(m_autoriza, &QPushButton::clicked, this, guard([this] { autoriza(); }));
+    connect(m_cancela, &QPushButton::clicked, this, guard([this] { cancela(); }));
     setKeyHandler(Qt::Key_F2, [this] { autoriza(); });
     setKeyHandler(Qt::Key_Escape, [this] { cancela(); });
     m_clave->setFocus();

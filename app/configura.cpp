@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "platform/appdir.h"
+#include "platform/guard.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,8 +25,8 @@ Tfconfigura::Tfconfigura(QWidget *parent, EditorDialog editor)
     // The buttons must not steal Enter as default buttons of the dialog.
     for (QPushButton *button : {m_monedero, m_balanza})
         button->setAutoDefault(false);
-    connect(m_monedero, &QPushButton::clicked, this, &Tfconfigura::monedero);
-    connect(m_balanza, &QPushButton::clicked, this, &Tfconfigura::balanza);
+    connect(m_monedero, &QPushButton::clicked, this, guard([this] { monedero(); }));
+    connect(m_balanza, &QPushButton::clicked, this, guard([this] { balanza(); }));
     setKeyHandler(Qt::Key_F4, [this] { monedero(); });
     setKeyHandler(Qt::Key_F7, [this] { balanza(); });
 

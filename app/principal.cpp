@@ -4,6 +4,7 @@
 #include "app/clave.h"
 #include "data/dm.h"
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,7 +119,7 @@ QPushButton *Tfprincipal::boton(const QString &caption, const std::function<void
             if (abrir)
                 abrir(*this);
         };
-    connect(button, &QPushButton::clicked, this, accion);
+    connect(button, &QPushButton::clicked, this, guard(accion));
     return button;
 }
 
@@ -127,7 +128,7 @@ void Tfprincipal::construya_menus()
     auto accion = [this](QMenu *menu, const QString &caption, const std::function<void()> &efecto) {
         QAction *a = menu->addAction(caption);
         if (efecto)
-            connect(a, &QAction::triggered, this, efecto);
+            connect(a, &QAction::triggered, this, guard(efecto));
         else
             a->setEnabled(false);
         return a;

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <functional>
-#include <utility>
 
 // Errors stop at the slot or event boundary: a handler that throws hands its error to the
 // program's central handler here, so nothing unwinds through Qt's event dispatch.
@@ -14,9 +13,10 @@ void setUnhandledErrorHandler(UnhandledErrorHandler handler);
 // Runs work; whatever escapes it goes to the central handler.
 void guarded(const std::function<void()> &work) noexcept;
 
-// A slot that runs f through guarded(): connect(button, &QPushButton::clicked, this, guard([this] { ... })).
+// A slot without arguments that runs f through guarded():
+// connect(button, &QPushButton::clicked, this, guard([this] { ... })).
 template <typename F>
 auto guard(F f)
 {
-    return [f = std::move(f)](auto &&...args) { guarded([&] { f(std::forward<decltype(args)>(args)...); }); };
+    return [f = std::move(f)] { guarded(f); };
 }

@@ -376,6 +376,11 @@ QMdiSubWindow *Tffactpos05::abra_en(QMdiArea *workspace)
     QMdiSubWindow *frame = openIn(workspace);
     frame->resize(std::max(200, cliente.width() - abiertas - 80), std::max(200, cliente.height() - abiertas - 120));
     frame->move(6 * abiertas, 8 * abiertas);
+    // Back from the customer search or a vehicle window: take over the customer they left.
+    connect(workspace, &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow *active) {
+        if (active == frame)
+            FormActivate();
+    });
     workspace->setActiveSubWindow(frame);
     FormActivate();
     return frame;

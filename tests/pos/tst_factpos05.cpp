@@ -15,6 +15,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -216,6 +219,43 @@ private slots:
         const QString antes = campo("Fecha")->text();
         QVERIFY(antes.startsWith(Tfdm::hoy()));
         QTRY_VERIFY_WITH_TIMEOUT(campo("Fecha")->text() != antes, 2500); // the clock runs
+    }
+
+    void cliente_elegido_en_otra_ventana()
+    {
+        abra();
+        Tfdmter::instance().nit_pendiente = QStringLiteral("800197268");
+        m_w->FormActivate();
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("800197268"));
+        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("TRANSPORTES ANDINOS DEL CENTRO S.A.S."));
+        QVERIFY(Tfdmter::instance().nit_pendiente.isEmpty());
+        QCOMPARE(foco(), campo("Placa"));
+        // A NIT that is no customer shows no name.
+        Tfdmter::instance().nit_pendiente = QStringLiteral("830054321");
+        m_w->FormActivate();
+        QCOMPARE(campo("NomTerc")->text(), QString());
+    }
+
+    void ventanas_en_el_area_de_trabajo()
+    {
+        QMainWindow main;
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1000, 700);
+        main.show();
+        auto *primera = new Tffactpos05(*m_dm, m_ctx);
+        QMdiSubWindow *f1 = primera->abra_en(area);
+        auto *segunda = new Tffactpos05(*m_dm, m_ctx);
+        QMdiSubWindow *f2 = segunda->abra_en(area);
+        const QSize cliente = ChildWindow::mainClientSize(&main);
+        QCOMPARE(f1->pos(), QPoint(0, 0));
+        QCOMPARE(f1->size(), QSize(cliente.width() - 80, cliente.height() - 120));
+        QCOMPARE(f2->pos(), QPoint(6, 8));
+        QCOMPARE(f2->size(), QSize(cliente.width() - 1 - 80, cliente.height() - 1 - 120));
+        QCOMPARE(area->activeSubWindow(), f2);
+        segunda->close();
+        primera->close();
+        QTRY_VERIFY(area->subWindowList().isEmpty());
     }
 
     void una_llave_de_redondeo_mala_detiene_la_apertura()

@@ -199,6 +199,29 @@ private slots:
                                  "OBSITEM", "VLOTE", "LARGO", "INALC", "FACTOR", "CODRECAUDOR", "TOTINALC"})
             QVERIFY2(r.indexOf(QLatin1String(name)) >= 0, name);
         QVERIFY(m_admin.query(QStringLiteral("select * from impr_factura(-5,0)")).isEmpty());
+        // No receipt yet: no payment forms.
+        QVERIFY(r.value(QStringLiteral("MONTOPAGO1")).isNull());
+    }
+
+    void invoicePaymentFormsFromItsReceipt()
+    {
+        const int id = invoice({{11900, 19}});
+        m_cajero.execute(QStringLiteral("INSERT INTO RECIBOS_CAJA (CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, "
+                                        "RECA_MONTO, NUMOK) VALUES (1, 61, 'RC', '000001', CURRENT_DATE, 11900, 'N')"));
+        const int receipt = int(m_cajero.queryFirst(QStringLiteral("select max(reca_id) from recibos_caja")).at(0).toInt());
+        m_cajero.execute(QStringLiteral("INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, "
+                                        "RCDE_ABONO, RCDE_SUCURSAL) VALUES (%1, 1, 31, %2, 11900, '0')").arg(receipt).arg(id));
+        m_cajero.execute(QStringLiteral("INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_MONTO) "
+                                        "VALUES (%1, 1, 1, 10000)").arg(receipt));
+        m_cajero.execute(QStringLiteral("INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_MONTO) "
+                                        "VALUES (%1, 2, 3, 1900)").arg(receipt));
+        const db::Row r = firstRow(QStringLiteral("select * from impr_factura(%1,0)").arg(id));
+        QCOMPARE(r.value(QStringLiteral("FORMAPAGO1")).toString(), QStringLiteral("EFECTIVO"));
+        QCOMPARE(r.value(QStringLiteral("MONTOPAGO1")).toMoney(), db::Money::fromInteger(10000));
+        QCOMPARE(r.value(QStringLiteral("FORMAPAGO2")).toString(), QStringLiteral("TARJETA CRÉDITO"));
+        QCOMPARE(r.value(QStringLiteral("MONTOPAGO2")).toMoney(), db::Money::fromInteger(1900));
+        QVERIFY(r.value(QStringLiteral("FORMAPAGO3")).isNull());
+        m_admin.execute(QStringLiteral("DELETE FROM RECIBOS_CAJA"));
     }
 
     void companyCodesFollowTheBranch_data()

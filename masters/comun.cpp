@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 // ---- VentanaMaestra
@@ -147,6 +148,8 @@ void ModeloTabla::muestrePendiente(bool show)
     if (show == m_pendiente)
         return;
     const int row = dataSet()->rowCount();
+    // Views move their current row while the row goes; that must not post it a second time.
+    const QScopedValueRollback<bool> ocupado(m_ocupado, true);
     if (show) {
         beginInsertRows({}, row, row);
         m_pendiente = true;
@@ -276,7 +279,7 @@ VentanaTabla::VentanaTabla(Tfdm &dm, QWidget *parent, const QString &nombre, dat
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 const int pendiente = m_modelo->filaPendiente();
-                if (pendiente < 0 || !previous.isValid() || previous.row() != pendiente ||
+                if (pendiente < 0 || m_modelo->ocupado() || !previous.isValid() || previous.row() != pendiente ||
                     current.row() == pendiente)
                     return;
                 proteja([this, previous] {

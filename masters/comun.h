@@ -82,6 +82,8 @@ public:
     bool confirme();
     void descarte();
     bool hayPendiente() const { return m_pendiente; }
+    // True while the pending row is being shown or taken away.
+    bool ocupado() const { return m_ocupado; }
     int filaPendiente() const { return m_pendiente ? dataSet()->rowCount() : -1; }
     QString descartarSinValor;
 
@@ -95,6 +97,7 @@ private:
     void muestrePendiente(bool show);
     QList<Column> m_cols;
     bool m_pendiente = false;
+    bool m_ocupado = false;
 };
 
 // A whole table in an editable grid with its navigator, saved at once with F2 and discarded with

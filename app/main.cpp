@@ -3,6 +3,11 @@
 #include "app/aplicacion.h"
 #include "app/principal.h"
 #include "data/dm.h"
+#include "masters/buscclie.h"
+#include "masters/nvovehiculo.h"
+#include "masters/tipovehi.h"
+#include "masters/vehiculos.h"
+#include "pos/factpos05.h"
 #include "services/dmart.h"
 #include "services/dmcar.h"
 #include "services/dmcja.h"
@@ -31,6 +36,16 @@ int main(int argc, char **argv)
     ventanas.acceso = [](Tfprincipal &principal) {
         auto *acceso = new Tfacceso(principal.dm(), principal.contexto, &principal);
         return acceso->exec() == QDialog::Accepted;
+    };
+    ventanas.punto_venta = [](Tfprincipal &principal) {
+        Tfdm &dm = principal.dm();
+        QMdiArea *area = principal.workspace();
+        Tffactpos05::Ventanas desde_pos;
+        desde_pos.nuevo_vehiculo = [&dm, area] { (new Tfnvovehiculo(dm))->abra(area); };
+        desde_pos.buscar_cliente = [&dm, area] { (new Tfbuscclie(dm))->abra(area); };
+        desde_pos.tipos_vehiculo = [&dm, area] { (new Tftipovehi(dm))->abra(area); };
+        desde_pos.vehiculos = [&dm, area] { (new Tfvehiculos(dm))->abra(area); };
+        (new Tffactpos05(dm, principal.contexto, desde_pos))->abra_en(area);
     };
     Tfprincipal principal(dm, ventanas, QApplication::arguments());
     principal.showMaximized();

@@ -119,7 +119,7 @@ void Canvas::textRight(double x, double y, const QString &text)
 void Canvas::newPage() { m_doc.pages.append(Page()); }
 
 PageDocument listDocument(const QString &title, const QString &header, const QStringList &rows, QSizeF paper,
-                          const FontSpec &font)
+                          const PageFont &font)
 {
     PageDocument doc;
     doc.title = title;

@@ -11,10 +11,10 @@
 // inches from the top-left corner of the sheet. Renderers turn it into printer output, PDF,
 // the snapshot file and the text formats; tests read it directly.
 
-struct FontSpec {
+struct PageFont {
     QString name;
     double size = 10;  // points
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const PageFont &) const = default;
 };
 
 struct PageItem {
@@ -27,7 +27,7 @@ struct PageItem {
     int penWidth = 2;      // device pixels, lines and rectangles
     QString text;
     Align align = Align::Left;  // Right: the text ends at from.x()
-    FontSpec font;
+    PageFont font;
     QImage image;
     double scaleX = 1;     // each bitmap pixel becomes scale device pixels
     double scaleY = 1;
@@ -77,7 +77,7 @@ public:
     void bitmap(double x, double y, double scaleX, double scaleY, const QImage &image);
     // A size of 0 or less leaves the font as it is; an empty name keeps the current name.
     void setFont(const QString &name, double size);
-    const FontSpec &font() const { return m_font; }
+    const PageFont &font() const { return m_font; }
     void textLeft(double x, double y, const QString &text);
     void textRight(double x, double y, const QString &text);
     void newPage();
@@ -89,10 +89,10 @@ private:
     PageDocument &m_doc;
     int m_pen = 2;
     QPointF m_at;
-    FontSpec m_font{QStringLiteral("Arial"), 10};
+    PageFont m_font{QStringLiteral("Arial"), 10};
 };
 
 // A plain listing: a header line on every page, then the rows, as many as fit. Used to print
 // grids and simple lists.
 PageDocument listDocument(const QString &title, const QString &header, const QStringList &rows,
-                          QSizeF paper = PageDocument::letter(), const FontSpec &font = {QStringLiteral("Courier New"), 9});
+                          QSizeF paper = PageDocument::letter(), const PageFont &font = {QStringLiteral("Courier New"), 9});

@@ -35,10 +35,10 @@ double clampInches(double v, double limit)
     return std::clamp(v, -limit, limit);
 }
 
-QFont fontOf(const FontSpec &spec)
+QFont fontOf(const PageFont &face)
 {
-    QFont font(spec.name.isEmpty() ? QStringLiteral("Arial") : spec.name);
-    font.setPointSizeF(spec.size > 0 && spec.size < 1000 ? spec.size : 10);
+    QFont font(face.name.isEmpty() ? QStringLiteral("Arial") : face.name);
+    font.setPointSizeF(face.size > 0 && face.size < 1000 ? face.size : 10);
     return font;
 }
 

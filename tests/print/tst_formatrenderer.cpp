@@ -344,12 +344,12 @@ private slots:
         keep.fontSize = 0;
         f.lineas << unknown << keep;
         const PageDocument doc = run(f, {}, echo());
-        QCOMPARE(doc.findText(0, QStringLiteral("Heredada"))->font, (FontSpec{QStringLiteral("Arial"), 8}));
+        QCOMPARE(doc.findText(0, QStringLiteral("Heredada"))->font, (PageFont{QStringLiteral("Arial"), 8}));
         // An unknown font is recorded as named (the renderers substitute one); a size of 0
         // leaves the font last set.
-        QCOMPARE(doc.findText(0, QStringLiteral("Desconocida"))->font, (FontSpec{QStringLiteral("No Such Font 123"), 9}));
-        QCOMPARE(doc.findText(0, QStringLiteral("Tamaño cero"))->font, (FontSpec{QStringLiteral("No Such Font 123"), 9}));
-        QCOMPARE(doc.findText(0, QStringLiteral("1"))->font, (FontSpec{QStringLiteral("Courier New"), 14}));
+        QCOMPARE(doc.findText(0, QStringLiteral("Desconocida"))->font, (PageFont{QStringLiteral("No Such Font 123"), 9}));
+        QCOMPARE(doc.findText(0, QStringLiteral("Tamaño cero"))->font, (PageFont{QStringLiteral("No Such Font 123"), 9}));
+        QCOMPARE(doc.findText(0, QStringLiteral("1"))->font, (PageFont{QStringLiteral("Courier New"), 14}));
         QTemporaryDir dir;
         QVERIFY(render::pdf(doc, dir.filePath(QStringLiteral("fonts.pdf"))));
         QVERIFY(!render::pageImage(doc, 0, 0.5).isNull());

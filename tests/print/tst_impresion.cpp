@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(doc.paper, QSizeF(3.15, 6.0));
         const PageItem *plate = doc.findText(0, QStringLiteral("ABC123"));
         QVERIFY(plate);
-        QCOMPARE(plate->font, (FontSpec{QStringLiteral("Arial"), 16}));
+        QCOMPARE(plate->font, (PageFont{QStringLiteral("Arial"), 16}));
         QVERIFY(qAbs(plate->from.x() - 450 * 0.0021) < 1e-9);
         QVERIFY(qAbs(plate->from.y() - 460 * 0.003) < 1e-9);
         QVERIFY(doc.findText(0, QStringLiteral("Parqueadero Plaza Central S.A.S.")));

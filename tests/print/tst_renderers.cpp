@@ -64,10 +64,10 @@ private slots:
         QVERIFY(title);
         QCOMPARE(title->from, QPointF(1.0, 0.5));
         QCOMPARE(title->align, PageItem::Align::Left);
-        QCOMPARE(title->font, (FontSpec{QStringLiteral("Arial"), 12}));
+        QCOMPARE(title->font, (PageFont{QStringLiteral("Arial"), 12}));
         const PageItem *amount = doc.findText(0, QStringLiteral("$5.950"));
         QCOMPARE(amount->align, PageItem::Align::Right);
-        QCOMPARE(amount->font, (FontSpec{QStringLiteral("Courier New"), 10}));
+        QCOMPARE(amount->font, (PageFont{QStringLiteral("Courier New"), 10}));
         const PageItem &line = doc.pages.first().items.at(2);
         QCOMPARE(line.kind, PageItem::Kind::Line);
         QCOMPARE(line.from, QPointF(0.5, 1.2));

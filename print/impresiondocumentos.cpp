@@ -44,8 +44,6 @@ ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &con
     m_job->defaultDestination = ReportDestination::Printer;
     m_job->destination = ReportDestination::Printer;
     m_job->parentWidget = window;
-    Tfdm *module = &dm;
-    m_job->onStatus = [module](const QString &text) { module->statusLine().setTextOnly(text); };
 }
 
 ImpresionDocumentos::~ImpresionDocumentos() = default;
@@ -126,7 +124,19 @@ bool ImpresionDocumentos::ejecute()
     m_job->parentWidget = m_window;
     m_job->beforePrint = [this](ReportJob &job) { RvSystem1BeforePrint(job); };
     m_job->onPrint = [this](Canvas &canvas) { RvSystem1Print(canvas); };
-    return m_job->execute();
+    // The page progress leaves the status line as it found it.
+    StatusLine &status = m_dm.statusLine();
+    const QString before = status.text();
+    bool shown = false;
+    m_job->onStatus = [&status, &shown](const QString &text) {
+        status.setTextOnly(text);
+        shown = true;
+    };
+    const bool done = m_job->execute();
+    if (shown)
+        status.setTextOnly(before);
+    m_job->onStatus = nullptr;
+    return done;
 }
 
 void ImpresionDocumentos::RvSystem1BeforePrint(ReportJob &job)

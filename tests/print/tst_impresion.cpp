@@ -340,6 +340,8 @@ private slots:
 
     void ticketToAFileReadsBackTheSame()
     {
+        QStringList status;
+        connect(&m_dm->statusLine(), &StatusLine::changed, this, [&] { status << m_dm->statusLine().text(); });
         const int id = enter(QStringLiteral("KDL482"));
         ImpresionDocumentos impresion(*m_dm, m_contexto);
         fixtures::SharedTempDir dir;
@@ -351,6 +353,8 @@ private slots:
         QVERIFY2(render::readNdr(dir.file(QStringLiteral("tiquete.ndr")), back, &error), qPrintable(error));
         QCOMPARE(back, m_printed.last());
         QVERIFY(back.findText(0, QStringLiteral("Renault")));
+        // The page progress showed, then the status line went back to what it said.
+        QCOMPARE(status, (QStringList{QStringLiteral("Generando pag 1"), QString()}));
     }
 
     void invoicePrintsAtOnceOrWaitsForThePanel_data()

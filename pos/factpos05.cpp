@@ -290,6 +290,12 @@ QWidget *Tffactpos05::construya_formas()
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("GridPagos"));
     m_grid->setModel(m_modelo);
+    m_grid->setItemDelegateForColumn(ModeloPagos::Forma, new EditorFormaPago([this] {
+        QStringList nombres;
+        for (const FormaPago &f : m_venta->formas)
+            nombres << f.nombre;
+        return nombres;
+    }, m_grid));
     m_grid->setColumnWidth(ModeloPagos::Forma, 150);
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::EditKeyPressed);

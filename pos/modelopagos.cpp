@@ -2,6 +2,8 @@
 
 #include "data/dm.h"
 
+#include <QComboBox>
+
 ModeloPagos::ModeloPagos(PagosRecibo &pagos, QObject *parent) : QAbstractTableModel(parent), m_pagos(pagos) {}
 
 int ModeloPagos::rowCount(const QModelIndex &parent) const
@@ -179,4 +181,26 @@ std::optional<db::Money> lea_monto(const QString &text)
     if (t.isEmpty())
         return std::nullopt;
     return db::Money::parse(t);
+}
+
+QWidget *EditorFormaPago::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *combo = new QComboBox(parent);
+    combo->addItems(m_nombres());
+    return combo;
+}
+
+void EditorFormaPago::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *combo = static_cast<QComboBox *>(editor);
+    const int i = combo->findText(index.data(Qt::EditRole).toString());
+    if (i >= 0)
+        combo->setCurrentIndex(i);
+}
+
+void EditorFormaPago::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *combo = static_cast<QComboBox *>(editor);
+    if (combo->currentIndex() >= 0 && combo->currentText() != index.data(Qt::EditRole).toString())
+        model->setData(index, combo->currentText());
 }

@@ -3,6 +3,7 @@
 #include "pos/pagos.h"
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <functional>
 
 // The payment grid: the posted lines of the receipt and, below them, a new line being edited.
@@ -36,6 +37,21 @@ public:
 private:
     const PagosRecibo::Linea *linea(int fila) const;
     PagosRecibo &m_pagos;
+};
+
+// The "Forma pago" cell: a drop-down of the payment forms' names.
+class EditorFormaPago : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit EditorFormaPago(std::function<QStringList()> nombres, QObject *parent = nullptr)
+        : QStyledItemDelegate(parent), m_nombres(std::move(nombres)) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    std::function<QStringList()> m_nombres;
 };
 
 // "#,###.00" and its relatives: thousands separated by commas, `decimals` decimals, and at least

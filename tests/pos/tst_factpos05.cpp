@@ -623,11 +623,11 @@ private slots:
             confirme();
             QVERIFY(!(grid->model()->flags(grid->model()->index(0, 3)) & Qt::ItemIsEditable));
             grid->setCurrentIndex(grid->model()->index(0, 0));
-            teclee(QStringLiteral("2"));
+            teclee(QStringLiteral("CHEQUE"));
             confirme();
             tecla(Qt::Key_Down);
             grid->setCurrentIndex(grid->model()->index(1, 0));
-            teclee(QStringLiteral("3"));
+            teclee(QStringLiteral("TRANSFERENCIA"));
             confirme();
             const QString a = grid->model()->index(0, 3).data().toString();
             const QString b = grid->model()->index(1, 3).data().toString();
@@ -637,14 +637,14 @@ private slots:
                 QCOMPARE(a, QStringLiteral("000001"));
                 QCOMPARE(b, QStringLiteral("000002"));
             } else {
-                // Form 2's stored maximum is 000001: the next invoice starts from it.
+                // The cheque form's stored maximum is 000001: the next invoice starts from it.
                 QCOMPARE(a, QStringLiteral("000002"));
                 QCOMPARE(b, QStringLiteral("000003"));
             }
             ultimo = b;
             // Back to cash: no bank data.
             grid->setCurrentIndex(grid->model()->index(1, 0));
-            teclee(QStringLiteral("1"));
+            teclee(QStringLiteral("EFECTIVO"));
             confirme();
             QCOMPARE(grid->model()->index(1, 3).data().toString(), QString());
             tecla(Qt::Key_F2);
@@ -695,7 +695,9 @@ private slots:
         ingrese(QStringLiteral("CAJ001"));
         tecla(Qt::Key_Escape);
         salga(QStringLiteral("CAJ001"));
-        teclee(QStringLiteral("3000"));
+        teclee(QStringLiteral("3000")); // exactly the total
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("0.00"));
+        QVERIFY(campo<QPushButton>("GrabarEfectivo")->isEnabled());
         tecla(Qt::Key_F2);
         QCOMPARE(pty.read(5), QByteArray("\x01\x01\x01\x00\x00", 5));
         tecla(Qt::Key_Escape);

@@ -653,6 +653,98 @@ private slots:
         }
     }
 
+    void sin_preguntar_datos_de_vehiculos()
+    {
+        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREGUNTAR DATOS DE VEHICULOS'"));
+        m_dm->cargue_configuracion();
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREGUNTAR DATOS DE VEHICULOS'"));
+        QVERIFY(!campo("Marca")->isVisible());
+        QVERIFY(!campo("Color")->isVisible());
+        campo<QComboBox>("Ltipo")->setCurrentIndex(1);
+        ingrese(QStringLiteral("XYZ45D")); // a known motorcycle: no lookup, the list's type stays
+        ingrese(QStringLiteral("NUEVO1"));
+        QVERIFY(m_nuevos.isEmpty());
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("222222222222"));
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'XYZ45D'")).at(0).toInt(), 2);
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'NUEVO1'")).at(0).toInt(), 2);
+        // The invoice sells the article of the window's current type, whatever the stay's type.
+        tecla(Qt::Key_Escape);
+        campo<QComboBox>("Ltipo")->setCurrentIndex(0);
+        salga(QStringLiteral("NUEVO1"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("1,500.00")); // liquidated as a motorcycle
+        teclee(QStringLiteral("1500"));
+        tecla(Qt::Key_F2);
+        const db::Row f = factura_de(QStringLiteral("NUEVO1"));
+        QCOMPARE(row(QStringLiteral("select arti_cod from facturas_detalle where fact_id = ?"), {f.value(QStringLiteral("FACT_ID"))})
+                     .at(0)
+                     .toString(),
+                 QStringLiteral("PARQ-AUTO"));
+    }
+
+    void recibo_que_no_se_puede_preparar_data()
+    {
+        QTest::addColumn<QString>("preparar");
+        QTest::addColumn<QString>("deshacer");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("placa");
+        QTest::newRow("leftover receipt 0")
+            << "insert into recibos_caja (reca_id, caja_id, tido_cod, pref_pre, reca_numero, reca_fecha, numok) "
+               "values (0, 1, 61, 'XX', '000001', current_date, 'S')"
+            << "delete from recibos_caja where reca_id = 0" << VentaPos::kReciboPrevio << "REC001";
+        QTest::newRow("no receipt prefix in the authorisation")
+            << "update autorizaciones set auto_prefrdc = null where tido_cod = 31 and pref_pre = 'PQ'"
+            << "update autorizaciones set auto_prefrdc = 'RC' where tido_cod = 31 and pref_pre = 'PQ'"
+            << VentaPos::kSinPrefijoRecibo << "REC002";
+        QTest::newRow("no counter of the receipt prefix")
+            << "update autorizaciones set auto_prefrdc = 'ZZ' where tido_cod = 31 and pref_pre = 'PQ'"
+            << "update autorizaciones set auto_prefrdc = 'RC' where tido_cod = 31 and pref_pre = 'PQ'"
+            << VentaPos::kSinPrefijoRecibo << "REC003";
+    }
+    void recibo_que_no_se_puede_preparar()
+    {
+        QFETCH(QString, preparar);
+        QFETCH(QString, deshacer);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, placa);
+        abra();
+        ingrese(placa);
+        tecla(Qt::Key_Escape);
+        const qint64 recibos = count(QStringLiteral("recibos_caja"));
+        sql(preparar);
+        // Payment forms: refused before anything is written; the cash panel stays.
+        salga(placa);
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_dialogs->texts(), QStringList{mensaje});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QVERIFY(factura_de(placa).isEmpty());
+        // Cash: the invoice is stored and the stay closed, no receipt, and the window is idle.
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        sql(deshacer);
+        QCOMPARE(m_dialogs->texts(), (QStringList{mensaje, mensaje}));
+        QVERIFY(!factura_de(placa).isEmpty());
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = ? and parq_factura = 0"), {placa}), 0);
+        QCOMPARE(count(QStringLiteral("recibos_caja")), recibos);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+    }
+
+    void prefijo_sin_modo_de_iva_no_graba()
+    {
+        m_ctx.prefijo = QStringLiteral("ZZ");
+        abra();
+        ingrese(QStringLiteral("PRE001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("PRE001"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_dialogs->texts(DialogKind::Error).at(0).contains(QStringLiteral("IVA incluido")));
+        QVERIFY(factura_de(QStringLiteral("PRE001")).isEmpty());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_Escape);
+    }
+
     void iva_excluido_y_redondeo()
     {
         abra();

@@ -37,6 +37,10 @@ int main(int argc, char **argv)
         auto *acceso = new Tfacceso(principal.dm(), principal.contexto, &principal);
         return acceso->exec() == QDialog::Accepted;
     };
+    ventanas.vehiculos = [](Tfprincipal &principal) { (new Tfvehiculos(principal.dm()))->abra(principal.workspace()); };
+    ventanas.nuevo_vehiculo = [](Tfprincipal &principal) {
+        (new Tfnvovehiculo(principal.dm()))->abra(principal.workspace());
+    };
     ventanas.punto_venta = [](Tfprincipal &principal) {
         Tfdm &dm = principal.dm();
         QMdiArea *area = principal.workspace();

@@ -1,6 +1,7 @@
 #include "masters/comun.h"
 
 #include "data/dm.h"
+#include "masters/impresiongrid.h"
 #include "platform/grid.h"
 #include "services/dmter.h"
 
@@ -17,6 +18,7 @@
 VentanaMaestra::VentanaMaestra(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_dm(dm)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    instale_impresion_grid();
 }
 
 Tfdmter &VentanaMaestra::ter() { return Tfdmter::instance(); }

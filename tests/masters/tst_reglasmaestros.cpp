@@ -2,6 +2,8 @@
 #include "entorno.h"
 
 #include "masters/documentosservicio.h"
+#include "masters/impresiongrid.h"
+#include "platform/grid.h"
 #include "masters/tercerosservicio.h"
 #include "masters/tipovehi.h"
 #include "masters/vehiculosservicio.h"
@@ -238,6 +240,35 @@ private slots:
         QCOMPARE(s.siguiente_item(QStringLiteral("79456123")), 1);
         s.borre(QStringLiteral("52345678"), 4);
         QCOMPARE(s.siguiente_item(QStringLiteral("52345678")), 2);
+    }
+
+    // ---- grid printing
+
+    void gridPrintoutNumbersItsPages()
+    {
+        GridPrintJob job;
+        job.title = QStringLiteral("Terceros");
+        job.pageHeader = QStringLiteral("Page. &[Page] %[Today]");
+        job.headers = {QStringLiteral("NIT"), QStringLiteral("Nombre")};
+        for (int i = 0; i < 120; ++i)
+            job.rows << QStringList{QString::number(1000 + i), QStringLiteral("TERCERO %1").arg(i)};
+        const PageDocument doc = documento_grid(job, QDate(2014, 5, 31));
+        QVERIFY(doc.pageCount() >= 2);
+        QStringList todas;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const QStringList textos = doc.texts(p);
+            QCOMPARE(textos.value(0), QStringLiteral("Page. %1 2014/05/31").arg(p + 1));
+            QCOMPARE(textos.value(1), QStringLiteral("Terceros"));
+            QCOMPARE(textos.mid(2, 2), job.headers);
+            todas += textos.mid(4);
+        }
+        QCOMPARE(todas.size(), 240);
+        QCOMPARE(todas.first(), QStringLiteral("1000"));
+        QCOMPARE(todas.last(), QStringLiteral("TERCERO 119"));
+        // The name column starts after the widest NIT.
+        const PageItem *nombre = doc.findText(0, QStringLiteral("Nombre"));
+        const PageItem *nit = doc.findText(0, QStringLiteral("NIT"));
+        QVERIFY(nombre && nit && nombre->from.x() > nit->from.x());
     }
 
     // ---- tariffs

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "print/pagedocument.h"
+
+#include <QDate>
+
+struct GridPrintJob;
+
+// The printout of a list grid: on every page the page header ("&[Page]" numbered, "%[Today]"
+// dated), the title and the column titles, then as many rows as fit.
+PageDocument documento_grid(const GridPrintJob &job, const QDate &hoy);
+
+// Makes "&Imprimir" of every grid go through the report engine (setup dialog, preview, printer
+// or file). Installed once; later calls change nothing.
+void instale_impresion_grid();

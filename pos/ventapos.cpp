@@ -322,6 +322,21 @@ bool VentaPos::almacene_factura(const Liquidacion &liq)
     try {
         db::Transaction tr(m_dm.Quorbit);
         {
+            // The stay must still be open: another point of sale may have invoiced it, or the
+            // occupancy board deleted it, since it was liquidated here. Locking it also keeps a
+            // second exit of the same stay waiting until this one is decided.
+            db::Statement stay(tr, QStringLiteral("select parq_factura, parq_anulado from parqueadero where parq_id = ") +
+                                       sqltext::number(liq.id) + QStringLiteral(" with lock"));
+            stay.execute();
+            db::Row row;
+            if (!stay.next(row) || row.at(0).toInt() != 0 || row.at(1).toString() != QLatin1String("N")) {
+                tr.rollback();
+                Dialogs::current().information(QStringLiteral("El ingreso del vehículo ") + factura().text(QStringLiteral("VEHI_COD")) +
+                                               QStringLiteral(" ya no está abierto. No se grabó la factura."));
+                return false;
+            }
+        }
+        {
             db::Statement header(tr, factura().insert(QStringLiteral("FACTURAS")));
             header.execute(factura().values());
         }

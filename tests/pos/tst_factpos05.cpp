@@ -729,6 +729,31 @@ private slots:
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
     }
 
+    void estadia_cerrada_mientras_se_cobraba_data()
+    {
+        QTest::addColumn<QString>("otro");
+        QTest::newRow("invoiced elsewhere") << "update parqueadero set parq_factura = 999999 where parq_vehiculo = 'OTR001'";
+        QTest::newRow("deleted from the board") << "delete from parqueadero where parq_vehiculo = 'OTR001'";
+    }
+    void estadia_cerrada_mientras_se_cobraba()
+    {
+        QFETCH(QString, otro);
+        abra();
+        ingrese(QStringLiteral("OTR001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("OTR001"));
+        sql(otro); // another point of sale, meanwhile
+        const qint64 facturas = count(QStringLiteral("facturas"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("El ingreso del vehículo OTR001 ya no está abierto. No se grabó la factura.")});
+        QCOMPARE(count(QStringLiteral("facturas")), facturas);
+        QCOMPARE(count(QStringLiteral("recibos_caja_detalle where rcde_iddoc not in (select fact_id from facturas)")), 0);
+        tecla(Qt::Key_Escape);
+        sql(QStringLiteral("delete from parqueadero where parq_vehiculo = 'OTR001'"));
+    }
+
     void prefijo_sin_modo_de_iva_no_graba()
     {
         m_ctx.prefijo = QStringLiteral("ZZ");

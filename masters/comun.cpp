@@ -30,8 +30,12 @@ QMdiSubWindow *VentanaMaestra::abra(QMdiArea *workspace)
         return nullptr;
     }
     QMdiSubWindow *frame = openIn(workspace);
-    if (frame)
+    if (frame) {
         connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] { proteja([this] { activar(); }); });
+        // Opening activates the frame before this connection exists.
+        if (workspace->activeSubWindow() == frame)
+            proteja([this] { activar(); });
+    }
     return frame;
 }
 

@@ -22,6 +22,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -292,6 +295,45 @@ private slots:
         QVERIFY(!w->isVisible());
         QCOMPARE(e.company.queryFirst(QStringLiteral("select vehi_color from vehiculos where vehi_cod = 'MOD001'")).at(0).toString(),
                  QStringLiteral("Naranja"));
+    }
+
+    void refusedChangeStaysPendingAndCancelAsks()
+    {
+        e.run(QStringLiteral("INSERT INTO TIPO_VEHICULO (TIVH_COD, TICH_NOM) VALUES (8, 'EFIMERO')"),
+              QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
+        vehiculo(QStringLiteral("REF001"), QStringLiteral("52345678"));
+        e.ter->placa_pendiente = QStringLiteral("REF001");
+        auto *w = abra(new Tfmodvehiculo(*e.dm));
+        w->tipo()->setCurrentIndex(w->tipo()->findData(QStringLiteral("8")));
+        e.company.execute(QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(w->isVisible());
+        e.dialogs->answerNo();
+        tecla(w, Qt::Key_Escape);
+        QCOMPARE(e.dialogs->texts(DialogKind::YesNo),
+                 QStringList{QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?")});
+        QVERIFY(w->isVisible());
+        e.dialogs->answerYes();
+        tecla(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from vehiculos where vehi_cod = 'REF001' and vehi_tipo = 1")), 1);
+    }
+
+    void activationInsideTheWorkspace()
+    {
+        QMainWindow principal;
+        auto *area = new QMdiArea(&principal);
+        principal.setCentralWidget(area);
+        principal.resize(1000, 700);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        e.ter->nit_pendiente = QStringLiteral("52345678");
+        auto *w = new Tfbuscclie(*e.dm);
+        QVERIFY(w->abra(area));
+        QTRY_VERIFY(e.ter->nit_pendiente.isEmpty());
+        QCOMPARE(w->nit_actual(), QStringLiteral("52345678"));
+        w->close();
     }
 
     // ---- types, brands, lines

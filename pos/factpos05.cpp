@@ -8,9 +8,7 @@
 #include "pos/modelopagos.h"
 #include "pos/ventapos.h"
 
-#ifdef PQ_POS_IMPRESION
 #include "print/impresiondocumentos.h"
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -429,13 +427,11 @@ void Tffactpos05::FormCreate()
         m_linea->setVisible(m_preguntarDatos);
         m_color->setVisible(m_preguntarDatos);
 
-#ifdef PQ_POS_IMPRESION
         m_impresion = std::make_unique<ImpresionDocumentos>(m_dm, m_ctx, this);
         if (!m_impresion->hayFormatoFactura())
             Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión de la factura."));
         else if (!m_impresion->hayFormatoIngreso())
             Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión del ingreso."));
-#endif
 
         m_venta->exponente = toInteger(m_dm.configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
                                                           QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES")));
@@ -670,33 +666,24 @@ void Tffactpos05::ingrese()
 
 void Tffactpos05::imprima_ingreso(const QString &placa, int parqId)
 {
-#ifdef PQ_POS_IMPRESION
     if (m_impresion && m_impresion->entregue_tiquete(parqId, placa))
         muestre_impresion();
-#else
-    Q_UNUSED(placa);
-    Q_UNUSED(parqId);
-#endif
 }
 
 void Tffactpos05::muestre_impresion() { m_panelImpresion->show(); }
 
 void Tffactpos05::imprima()
 {
-#ifdef PQ_POS_IMPRESION
     if (m_impresion)
         seguro(m_dm, [this] { m_impresion->imprima_pendiente(); });
-#endif
     m_panelImpresion->hide();
     m_placa->setFocus();
 }
 
 void Tffactpos05::oculte_impresion()
 {
-#ifdef PQ_POS_IMPRESION
     if (m_impresion)
         m_impresion->descarte_pendiente();
-#endif
     m_panelImpresion->hide();
     m_placa->setFocus();
 }
@@ -824,12 +811,8 @@ void Tffactpos05::termine_grabacion()
     const int id = int(m_venta->factura().get(QStringLiteral("FACT_ID")).toInt());
     const QString numero = m_venta->factura().text(QStringLiteral("FACT_NUMERO"));
     m_idFactura = QString::number(id);
-#ifdef PQ_POS_IMPRESION
     if (m_impresion && m_impresion->entregue_factura(id, numero))
         muestre_impresion();
-#else
-    Q_UNUSED(numero);
-#endif
     // The next exit starts from an empty invoice.
     m_venta->descarte_factura();
     m_modelo->reinicie();

@@ -96,10 +96,13 @@ class tst_factpos05 : public QObject {
         c.execute(text, params);
     }
 
+    int m_listasVehiculos = 0;
+
     Tffactpos05 *abra()
     {
         Tffactpos05::Ventanas v;
         v.nuevo_vehiculo = [this] { m_nuevos << Tfdmter::instance().placa_pendiente; };
+        v.vehiculos = [this] { ++m_listasVehiculos; };
         m_w = new Tffactpos05(*m_dm, m_ctx, v);
         m_w->resize(900, 700);
         m_w->show();
@@ -478,6 +481,24 @@ private slots:
         tecla(Qt::Key_F5, Qt::ShiftModifier);
         tecla(Qt::Key_F2, Qt::ControlModifier); // with a modifier the keys do nothing
         QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'QWE78F'")), 0);
+    }
+
+    void boton_de_ingreso_placa_con_comilla_y_f6()
+    {
+        abra();
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("o'b1"));
+        boton("Ingresa");
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = ?"), {QStringLiteral("O'B1")}), 1);
+        QCOMPARE(m_nuevos, QStringList{"O'B1"});
+        tecla(Qt::Key_Escape);
+        boton("Ingresa"); // an empty plate box: nothing
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        const int antes = m_listasVehiculos;
+        tecla(Qt::Key_F6);
+        QCOMPARE(m_listasVehiculos, antes + 1);
+        tecla(Qt::Key_F6, Qt::AltModifier);
+        QCOMPARE(m_listasVehiculos, antes + 1);
     }
 
     void salida_sin_estadia()

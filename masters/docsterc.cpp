@@ -57,6 +57,7 @@ Tfdocsterc::Tfdocsterc(Tfdm &dm, QWidget *parent)
         &m_datos, {{QStringLiteral("TEDO_ITEM"), QStringLiteral("#")}, {QStringLiteral("TEDO_NOMBRE"), QStringLiteral("Titulo")}},
         this));
     m_grid->setSearchTimeout(dm.espera_busqueda);
+    m_grid->setFindEnabled(true);
     m_grid->setMaximumHeight(160);
     layout->addWidget(m_grid);
     auto *nav = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |

@@ -14,6 +14,7 @@ Tfvehilinea::Tfvehilinea(Tfdm &dm, QWidget *parent)
     boton(botones(), QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
     boton(botones(), QStringLiteral("ESC:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
     grid()->setTitleClick(Grid::TitleClick::Sort);
+    grid()->setFindEnabled(true);
     cargue();
     resize(655, 206);
     placeAsSecondary();

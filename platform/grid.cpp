@@ -240,6 +240,31 @@ void Grid::keyboardSearch(const QString &search)
     }
 }
 
+bool Grid::findNext(const QString &text)
+{
+    const int rows = m_proxy->rowCount();
+    if (text.isEmpty() || rows == 0)
+        return false;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const int start = currentIndex().isValid() ? currentIndex().row() + 1 : 0;
+    for (int i = 0; i < rows; ++i) {
+        const QModelIndex index = m_proxy->index((start + i) % rows, column);
+        if (m_proxy->data(index, Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
+            setCurrentIndex(index);
+            scrollTo(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Grid::findDialog()
+{
+    const std::optional<QString> text = Dialogs::current().askText(QStringLiteral("Texto a buscar:"), QStringLiteral("Buscar"));
+    if (text && !findNext(*text))
+        Dialogs::current().beep();
+}
+
 void Grid::setTitleClick(TitleClick mode)
 {
     m_titleClick = mode;
@@ -288,6 +313,11 @@ void Grid::contextMenuEvent(QContextMenuEvent *event)
 
 void Grid::keyPressEvent(QKeyEvent *event)
 {
+    if (m_findEnabled && event->key() == Qt::Key_F && event->modifiers() == Qt::ControlModifier) {
+        findDialog();
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && state() != QAbstractItemView::EditingState) {
         if (editTriggers() == QAbstractItemView::NoEditTriggers) {

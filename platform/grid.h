@@ -79,6 +79,11 @@ public:
     QString searchText() const { return m_search; }
     void keyboardSearch(const QString &search) override;
 
+    // Ctrl+F asks for a text and moves to the next row whose current column contains it.
+    void setFindEnabled(bool on) { m_findEnabled = on; }
+    bool findNext(const QString &text);
+    void findDialog();
+
     void setTitleClick(TitleClick mode);
     void setCheckColumn(int column, bool editable = false) { m_proxy->setCheckColumn(column, editable); }
 
@@ -150,4 +155,5 @@ private:
     QString m_exportName;
     QMenu *m_menu = nullptr;
     bool m_placing = false;
+    bool m_findEnabled = false;
 };

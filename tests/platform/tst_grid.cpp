@@ -283,6 +283,29 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 3);  // Armenia
     }
 
+    void findDialogMovesToTheNextMatch()
+    {
+        ScriptedDialogs dialogs;
+        Grid grid;
+        grid.setModel(sample(&grid));
+        grid.setFindEnabled(true);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.proxy()->index(0, 0));
+        dialogs.answerText(QStringLiteral("TAG"));
+        QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(grid.currentIndex().row(), 2);  // Cartagena
+        QCOMPARE(dialogs.texts(DialogKind::TextInput), QStringList{QStringLiteral("Texto a buscar:")});
+        QVERIFY(grid.findNext(QStringLiteral("a")));  // wraps past the end
+        QCOMPARE(grid.currentIndex().row(), 3);
+        QVERIFY(grid.findNext(QStringLiteral("a")));
+        QCOMPARE(grid.currentIndex().row(), 1);  // Bogotá has no plain a
+        dialogs.answerText(QStringLiteral("zzz"));
+        QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(dialogs.beeps(), 1);
+    }
+
     void titleClickSortsOrSignals()
     {
         Grid grid;

@@ -8,6 +8,7 @@
 #include "services/dmter.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -106,7 +107,9 @@ void Tfdocsterc::fila_cambiada(int fila)
     if (bytes.isEmpty())
         return;  // a row without a file shows an empty viewer
     const int item = int(m_datos.valueAt(fila, m_datos.fieldIndex(QStringLiteral("TEDO_ITEM"))).toInt());
-    const QString archivo = ServicioDocumentos::archivo_temporal(ApplicationDirectory::path(), m_nit, item);
+    // Without an application directory the file goes to the temporary directory, never the root.
+    const QString directorio = ApplicationDirectory::path().isEmpty() ? QDir::tempPath() : ApplicationDirectory::path();
+    const QString archivo = ServicioDocumentos::archivo_temporal(directorio, m_nit, item);
     if (!ServicioDocumentos::escriba(archivo, bytes))
         return;
     m_archivo = archivo;

@@ -460,7 +460,9 @@ void Tffactpos05::FormActivate()
             pendiente.clear();
         }
     });
-    m_placa->setFocus();
+    // Back from another window while a payment is being taken, the cashier stays where they were.
+    if (estado() != Estado::Efectivo && estado() != Estado::Formas)
+        m_placa->setFocus();
 }
 
 bool Tffactpos05::event(QEvent *e)

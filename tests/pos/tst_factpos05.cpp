@@ -491,7 +491,12 @@ private slots:
         boton("Ingresa");
         QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = ?"), {QStringLiteral("O'B1")}), 1);
         QCOMPARE(m_nuevos, QStringList{"O'B1"});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        tecla(Qt::Key_F2); // the entry again, with an empty plate box: nothing; the panel prints by its button
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        QCOMPARE(m_dialogs->texts(), QStringList());
         tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
         boton("Ingresa"); // an empty plate box: nothing
         QCOMPARE(m_dialogs->texts(), QStringList());
         const int antes = m_listasVehiculos;

@@ -489,6 +489,22 @@ private slots:
             QCOMPARE(w->grid()->model()->rowCount(), 5);
     }
 
+    void listExportsTheSelectedRows()
+    {
+        auto *w = abra(new Tfterceros(*e.dm));
+        QTemporaryDir dir;
+        w->grid()->selectRow(0);
+        e.dialogs->answerFile(dir.filePath(QStringLiteral("lista")), 1);
+        QVERIFY(w->grid()->saveSelection());
+        QCOMPARE(e.dialogs->fileRequests().at(0).fileName, QStringLiteral("Terceros"));
+        QFile f(dir.filePath(QStringLiteral("lista.csv")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lineas = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lineas.value(0), QStringLiteral("NIT,Nombre,Contacto,Ciudad,Teléfonos,Cli,Prv,Emp"));
+        QCOMPARE(lineas.value(1), QStringLiteral("222222222222,CONSUMIDOR FINAL,,Bogotá D.C.,,S,N,N"));
+        QCOMPARE(lineas.value(2), QString());
+    }
+
     void listRights()
     {
         e.derecho(10, false);

@@ -312,13 +312,11 @@ QWidget *Tffactpos05::construya_formas()
         connect(b, &QToolButton::clicked, this, f);
         pie->addWidget(b);
     };
+    // Moving to another line posts the one being edited first.
     auto vaya = [this](int fila) {
-        if (m_modelo->rowCount() == 0)
-            return;
-        fila = std::clamp(fila, 0, m_modelo->rowCount() - 1);
         const int col = std::max(0, m_grid->currentIndex().column());
-        if (m_venta->pagos.editando() && m_modelo->poste())
-            fila = std::min(fila, m_modelo->rowCount() - 1);
+        if (m_venta->pagos.editando())
+            m_modelo->poste();
         if (m_modelo->rowCount() > 0)
             m_grid->setCurrentIndex(m_modelo->index(std::clamp(fila, 0, m_modelo->rowCount() - 1), col));
     };

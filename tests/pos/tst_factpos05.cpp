@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -590,6 +591,33 @@ private slots:
         QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'BIC777' and parq_factura = 0")), 1);
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
         tecla(Qt::Key_Escape);
+    }
+
+    void navegador_de_la_grilla()
+    {
+        abra();
+        ingrese(QStringLiteral("NAV001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("NAV001"));
+        tecla(Qt::Key_F5);
+        auto *grid = campo<QTableView>("GridPagos");
+        auto pulse = [this](const char *name) { QTest::mouseClick(campo<QToolButton>(name), Qt::LeftButton); };
+        pulse("PagoInsertar");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QString()); // not posted yet
+        pulse("PagoPrimero"); // moving posts the line
+        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QStringLiteral("3,000.00"));
+        pulse("PagoInsertar"); // nothing left to pay: the line proposes 0
+        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral(".00"));
+        pulse("PagoCancelar");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        pulse("PagoBorrar");
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QString());
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QVERIFY(factura_de(QStringLiteral("NAV001")).isEmpty());
     }
 
     void recibido_menor_en_formas_de_pago_data()

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
@@ -234,6 +235,9 @@ QWidget *Tffactpos05::construya_efectivo()
     m_recibido = new QLineEdit;
     m_recibido->setObjectName(QStringLiteral("Recibido"));
     m_recibido->setAlignment(Qt::AlignRight);
+    // An amount: digits with thousands commas and a decimal point.
+    m_recibido->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9][0-9,]{0,17}(\\.[0-9]{0,2})?")), m_recibido));
     m_cambio = new QLineEdit;
     m_cambio->setObjectName(QStringLiteral("Cambio"));
     m_cambio->setReadOnly(true);

@@ -541,7 +541,9 @@ private slots:
         QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'CAN001' and parq_factura = 0")), 1);
         // The next exit stores exactly one invoice.
         salga(QStringLiteral("CAN001"));
-        teclee(QStringLiteral("12000"));
+        teclee(QStringLiteral("12x,000"));
+        QCOMPARE(campo("Recibido")->text(), QStringLiteral("12,000")); // only an amount can be typed
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("0.00"));
         tecla(Qt::Key_F2);
         QCOMPARE(count(QStringLiteral("facturas")), antes + 1);
         QCOMPARE(count(QStringLiteral("facturas_detalle d join facturas f on f.fact_id = d.fact_id "

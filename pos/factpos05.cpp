@@ -670,7 +670,10 @@ void Tffactpos05::ingrese()
 
 void Tffactpos05::imprima_ingreso(const QString &placa, int parqId)
 {
-    if (m_impresion && m_impresion->entregue_tiquete(parqId, placa))
+    bool pendiente = false;
+    if (m_impresion)
+        seguro(m_dm, [&] { pendiente = m_impresion->entregue_tiquete(parqId, placa); });
+    if (pendiente)
         muestre_impresion();
 }
 
@@ -815,7 +818,10 @@ void Tffactpos05::termine_grabacion()
     const int id = int(m_venta->factura().get(QStringLiteral("FACT_ID")).toInt());
     const QString numero = m_venta->factura().text(QStringLiteral("FACT_NUMERO"));
     m_idFactura = QString::number(id);
-    if (m_impresion && m_impresion->entregue_factura(id, numero))
+    bool pendiente = false;
+    if (m_impresion)
+        seguro(m_dm, [&] { pendiente = m_impresion->entregue_factura(id, numero); });
+    if (pendiente)
         muestre_impresion();
     // The next exit starts from an empty invoice.
     m_venta->descarte_factura();

@@ -6,6 +6,8 @@
 #include "platform/dialogs.h"
 #include "pos/factpos05.h"
 #include "pos/ventapos.h"
+#include "print/pagedocument.h"
+#include "print/reportjob.h"
 #include "services/dmart.h"
 #include "services/dmter.h"
 
@@ -505,6 +507,32 @@ private slots:
         QCOMPARE(m_listasVehiculos, antes + 1);
         tecla(Qt::Key_F6, Qt::AltModifier);
         QCOMPARE(m_listasVehiculos, antes + 1);
+    }
+
+    void imprime_desde_el_panel()
+    {
+        if (!ReportJob::installedPrinters().isEmpty())
+            QSKIP("this system has printers; the test never prints on paper");
+        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        m_dm->cargue_configuracion();
+        QStringList titulos;
+        ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { titulos << job.title; });
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        ingrese(QStringLiteral("prn001"));
+        QVERIFY(titulos.isEmpty()); // waits in the panel
+        boton("Imprimir");
+        QCOMPARE(titulos, QStringList{"Tiquete parqueadero PRN001"});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        salga(QStringLiteral("PRN001"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        boton("Imprimir");
+        ReportJob::setObserver({});
+        const QString numero = factura_de(QStringLiteral("PRN001")).value(QStringLiteral("FACT_NUMERO")).toString();
+        QCOMPARE(titulos, (QStringList{"Tiquete parqueadero PRN001", "Factura de venta No. " + numero}));
+        QCOMPARE(m_dialogs->texts(DialogKind::Warning).size(), 2); // no printers here
     }
 
     void salida_sin_estadia()

@@ -535,6 +535,30 @@ private slots:
         QCOMPARE(m_dialogs->texts(DialogKind::Warning).size(), 2); // no printers here
     }
 
+    void imprime_al_grabar()
+    {
+        if (!ReportJob::installedPrinters().isEmpty())
+            QSKIP("this system has printers; the test never prints on paper");
+        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        m_dm->cargue_configuracion();
+        m_ctx.imprimir_al_grabar = true;
+        QStringList titulos;
+        ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { titulos << job.title; });
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        ingrese(QStringLiteral("PRN002"));
+        QCOMPARE(titulos, QStringList{"Tiquete parqueadero PRN002"});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo); // no print panel
+        salga(QStringLiteral("PRN002"));
+        tecla(Qt::Key_F5);
+        tecla(Qt::Key_Down);
+        tecla(Qt::Key_F2);
+        ReportJob::setObserver({});
+        QCOMPARE(titulos.size(), 2);
+        QVERIFY(titulos.at(1).startsWith(QStringLiteral("Factura de venta No. ")));
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+    }
+
     void salida_sin_estadia()
     {
         abra();

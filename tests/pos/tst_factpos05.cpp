@@ -559,6 +559,18 @@ private slots:
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
     }
 
+    void tipos_con_el_mismo_nombre()
+    {
+        sql(QStringLiteral("insert into tipo_vehiculo values (10, 'AUTOMÓVIL', 9999, 0, 0, 'PARQ-MOTO')"));
+        abra();
+        sql(QStringLiteral("delete from tipo_vehiculo where tivh_cod = 10"));
+        auto *tipos = campo<QComboBox>("Ltipo");
+        QCOMPARE(tipos->itemText(4), QStringLiteral("AUTOMÓVIL"));
+        tipos->setCurrentIndex(4);
+        ingrese(QStringLiteral("DUP001"));
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'DUP001'")).at(0).toInt(), 1);
+    }
+
     void salida_sin_estadia()
     {
         abra();

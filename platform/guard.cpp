@@ -17,10 +17,11 @@ void setUnhandledErrorHandler(UnhandledErrorHandler handler)
     installedHandler() = std::move(handler);
 }
 
-void guarded(const std::function<void()> &work) noexcept
+bool guarded(const std::function<void()> &work) noexcept
 {
     try {
         work();
+        return true;
     } catch (...) {
         try {
             if (installedHandler())
@@ -31,4 +32,5 @@ void guarded(const std::function<void()> &work) noexcept
             qWarning("the error handler itself failed");
         }
     }
+    return false;
 }

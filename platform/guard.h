@@ -10,8 +10,9 @@ using UnhandledErrorHandler = std::function<void(std::exception_ptr)>;
 // The central data module installs itself; without a handler the error is only logged.
 void setUnhandledErrorHandler(UnhandledErrorHandler handler);
 
-// Runs work; whatever escapes it goes to the central handler.
-void guarded(const std::function<void()> &work) noexcept;
+// Runs work; whatever escapes it goes to the central handler. False when something escaped, so
+// a caller can stop the steps that depended on it.
+bool guarded(const std::function<void()> &work) noexcept;
 
 // A slot without arguments that runs f through guarded():
 // connect(button, &QPushButton::clicked, this, guard([this] { ... })).

@@ -528,7 +528,7 @@ bool Tffactpos05::eventFilter(QObject *watched, QEvent *e)
     if (watched == m_placa && e->type() == QEvent::FocusOut) {
         // Leaving the box for another field of this window, not the window losing its focus.
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_saliendo)
             PlacaExit();
     }
     if (watched == m_grid && e->type() == QEvent::KeyPress) {
@@ -723,7 +723,10 @@ void Tffactpos05::sale()
     m_valorPagar->setText(formatee(liq->total, 2, 0));
     RecibidoChange();
     m_panelEfectivo->show();
+    // The exit neither looks the vehicle up nor changes the window's type.
+    m_saliendo = true;
     m_recibido->setFocus();
+    m_saliendo = false;
     m_recibido->selectAll();
 }
 

@@ -105,6 +105,7 @@ private:
     int m_tipoActual = -1;
     bool m_imprimiendoIngreso = false;
     bool m_preguntarDatos = false;
+    bool m_saliendo = false;
 
     QTimer *m_reloj = nullptr;
     QLabel *m_compania = nullptr;

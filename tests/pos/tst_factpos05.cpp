@@ -399,9 +399,9 @@ private slots:
         QCOMPARE(campo("Nit")->text(), QStringLiteral("52345678"));
         QCOMPARE(campo("NomTerc")->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
         QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'ABC123'")).at(0).toInt(), 1);
-        // Each lookup of a plate still unknown opens one more new-vehicle window: the refused
-        // entry, and leaving the plate box for the cash panel.
-        QCOMPARE(m_nuevos, (QStringList{"BCD234", "BCD234", "BCD234"}));
+        // Each lookup of a plate still unknown opens one more new-vehicle window (the refused
+        // entry looked it up again); the exit looks nothing up.
+        QCOMPARE(m_nuevos, (QStringList{"BCD234", "BCD234"}));
         tecla(Qt::Key_Escape);
         campo("Placa")->setFocus();
         teclee(QStringLiteral("abc123"));

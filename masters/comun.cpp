@@ -7,6 +7,8 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -94,6 +96,52 @@ bool VentanaMaestra::proteja(const std::function<void()> &action)
         m_dm.ENoManejada(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+void VentanaMaestra::busque_con_enter(QLineEdit *campo, std::function<void()> busqueda)
+{
+    m_campoBusqueda = campo;
+    m_busqueda = std::move(busqueda);
+}
+
+bool VentanaMaestra::takeKey(QKeyCombination key)
+{
+    if (m_campoBusqueda && m_campoBusqueda->hasFocus() && key.keyboardModifiers() == Qt::NoModifier &&
+        (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+        proteja(m_busqueda);
+        return true;
+    }
+    return ChildWindow::takeKey(key);
+}
+
+void VentanaMaestra::seleccione_con(Grid *grid, std::function<void()> seleccion)
+{
+    connect(grid, &Grid::returnPressed, this, [grid, seleccion] {
+        if (!grid->filterRowVisible())
+            seleccion();
+    });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [seleccion] { seleccion(); });
+}
+
+QString VentanaMaestra::valor_actual(const Grid *grid, const dataset::ClientDataSet &datos, const QString &campo)
+{
+    const int fila = grid->currentSourceRow();
+    if (fila < 0 || !datos.isOpen())
+        return {};
+    return datos.valueAt(fila, datos.fieldIndex(campo)).toString().trimmed();
+}
+
+void coloque_ventana_grande(ChildWindow *ventana, int margenAlto, int margenAncho)
+{
+    const int n = ventana->otherChildWindowCount();
+    const QMainWindow *principal = ChildWindow::mainWindowOf(ventana);
+    if (principal) {
+        const QSize area = ChildWindow::mainClientSize(principal);
+        ventana->resize(std::max(300, area.width() - 6 * n - margenAncho), std::max(200, area.height() - 8 * n - margenAlto));
+    } else {
+        ventana->resize(760, 560);
+    }
+    ventana->placeCascaded();
 }
 
 // ---- Navegador
@@ -357,4 +405,23 @@ void VentanaTabla::done(int result)
         m_modelo->descarte();
     m_datos.close();
     VentanaMaestra::done(result);
+}
+
+// ---- VentanaCodigoNombre
+
+VentanaCodigoNombre::VentanaCodigoNombre(Tfdm &dm, QWidget *parent, const QString &nombre,
+                                         dataset::Provider &provider, const QString &tabla, const QString &prefijo,
+                                         const QString &titulo)
+    : VentanaTabla(dm, parent, nombre, provider, QStringLiteral("SELECT * FROM ") + tabla,
+                   {{prefijo + QStringLiteral("_COD"), QStringLiteral("Código"), true},
+                    {prefijo + QStringLiteral("_NOM"), QStringLiteral("Nombre"), true}})
+{
+    setWindowTitle(titulo);
+    boton(botones(), QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
+    boton(botones(), QStringLiteral("ESC:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    grid()->setTitleClick(Grid::TitleClick::Sort);
+    grid()->setFindEnabled(true);
+    cargue();
+    resize(655, 206);
+    placeAsSecondary();
 }

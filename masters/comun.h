@@ -11,6 +11,7 @@
 class Grid;
 class QBoxLayout;
 class QHBoxLayout;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
@@ -46,10 +47,25 @@ protected:
                        std::function<void()> action);
     // Runs a window action; a database error goes to the central handler instead of unwinding.
     bool proteja(const std::function<void()> &action);
+    // Enter in `campo` runs the search instead of moving to the next field.
+    void busque_con_enter(QLineEdit *campo, std::function<void()> busqueda);
+    // Enter (unless the filter row is shown) and a double click on the grid run the selection.
+    void seleccione_con(Grid *grid, std::function<void()> seleccion);
+    // The trimmed text of `campo` in the grid's current row; empty when there is none.
+    static QString valor_actual(const Grid *grid, const dataset::ClientDataSet &datos, const QString &campo);
+    bool takeKey(QKeyCombination key) override;
 
     Tfdm &m_dm;
     bool m_rechazada = false;
+
+private:
+    QLineEdit *m_campoBusqueda = nullptr;
+    std::function<void()> m_busqueda;
 };
+
+// Places a large window (the third-party documents, the customer search): offset by the open
+// child windows and sized to the main window's client area less the offsets and a margin.
+void coloque_ventana_grande(ChildWindow *ventana, int margenAlto, int margenAncho);
 
 // First, previous, next, last, and optionally insert, delete and refresh, over a grid.
 class Navegador : public QWidget {
@@ -133,4 +149,14 @@ private:
     ModeloTabla *m_modelo;
     Navegador *m_navegador;
     QHBoxLayout *m_botones;
+};
+
+// A code-and-name table of the vehicle catalogue (brands, lines): sorted by a click on a column
+// title, searched with Ctrl+F, saved with F2 and discarded with Esc.
+class VentanaCodigoNombre : public VentanaTabla {
+    Q_OBJECT
+public:
+    // `prefijo` names the columns: prefijo_COD and prefijo_NOM of `tabla`.
+    VentanaCodigoNombre(Tfdm &dm, QWidget *parent, const QString &nombre, dataset::Provider &provider,
+                        const QString &tabla, const QString &prefijo, const QString &titulo);
 };

@@ -11,45 +11,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
-#include <QLineEdit>
-#include <QMainWindow>
 #include <QPdfDocument>
-#include <QPdfView>
-
-void coloque_ventana_grande(ChildWindow *ventana, int margenAlto, int margenAncho)
-{
-    const int n = ventana->otherChildWindowCount();
-    const QMainWindow *principal = ChildWindow::mainWindowOf(ventana);
-    if (principal) {
-        const QSize area = ChildWindow::mainClientSize(principal);
-        ventana->resize(std::max(300, area.width() - 6 * n - margenAncho), std::max(200, area.height() - 8 * n - margenAlto));
-    } else {
-        ventana->resize(760, 560);
-    }
-    ventana->placeCascaded();
-}
 
 Tfdocsterc::Tfdocsterc(Tfdm &dm, QWidget *parent)
-    : VentanaMaestra(dm, parent), m_servicio(dm), m_datos(QStringLiteral("CDocsterc"), this)
+    : VentanaDocumento(dm, parent, QStringLiteral("CDocsterc"))
 {
     setWindowTitle(QStringLiteral("Documentos por tercero"));
-    m_datos.setObjectName(QStringLiteral("CDocsterc"));
     m_datos.setProvider(&ter().Qdocsterc);
     configure();
-    m_nit = ter().nit_actual;
-    ter().nit_actual.clear();
 
     auto *layout = new QVBoxLayout(this);
-    auto *cabeza = new QFormLayout;
-    auto *nit = new QLineEdit(m_nit, this);
-    nit->setObjectName(QStringLiteral("nit"));
-    nit->setReadOnly(true);
-    auto *nombre = new QLineEdit(this);
-    nombre->setObjectName(QStringLiteral("nombre"));
-    nombre->setReadOnly(true);
-    proteja([this, nombre] { nombre->setText(ter().nom_tercero(m_nit)); });
-    cabeza->addRow(QStringLiteral("NIT:"), nit);
-    cabeza->addRow(QStringLiteral("Nombre:"), nombre);
+    QFormLayout *cabeza = cabeza_tercero();
     layout->addLayout(cabeza);
 
     m_grid = new Grid(this);
@@ -68,12 +40,7 @@ Tfdocsterc::Tfdocsterc(Tfdm &dm, QWidget *parent)
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &actual) { proteja([this, actual] { fila_cambiada(m_grid->sourceRow(actual.row())); }); });
 
-    m_documento = new QPdfDocument(this);
-    m_visor = new QPdfView(this);
-    m_visor->setObjectName(QStringLiteral("visor"));
-    m_visor->setDocument(m_documento);
-    m_visor->setPageMode(QPdfView::PageMode::MultiPage);
-    layout->addWidget(m_visor, 1);
+    agregue_visor(layout);
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();
@@ -164,5 +131,5 @@ void Tfdocsterc::done(int result)
 {
     suelte_archivo();
     m_datos.close();
-    VentanaMaestra::done(result);
+    VentanaDocumento::done(result);
 }

@@ -186,6 +186,14 @@ void Fichavehiculo::revise_placa()
     }
 }
 
+bool Fichavehiculo::placa_ingresada()
+{
+    if (!m_placa->text().trimmed().isEmpty())
+        return true;
+    Dialogs::current().information(QStringLiteral("Falta ingresar la placa del vehículo."));
+    return false;
+}
+
 void Fichavehiculo::busque_tercero()
 {
     abra_otra(new Tfterceros(m_dm));

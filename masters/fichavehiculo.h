@@ -37,6 +37,8 @@ public:
 protected:
     virtual void revise_propietario(const QString &nit) = 0;
     void revise_placa();
+    // False, and says so, when "Placa:" is empty.
+    bool placa_ingresada();
     // Loads the vehicle of the plate into the data set; false when there is none.
     bool cargue_vehiculo(const QString &placa);
     void muestre_registro();

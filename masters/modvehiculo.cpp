@@ -35,10 +35,8 @@ void Tfmodvehiculo::revise_propietario(const QString &nit)
 
 void Tfmodvehiculo::grabe()
 {
-    if (placa()->text().trimmed().isEmpty()) {
-        Dialogs::current().information(QStringLiteral("Falta ingresar la placa del vehículo."));
+    if (!placa_ingresada())
         return;
-    }
     if (propietario()->text().trimmed().isEmpty()) {
         // A modified vehicle needs its owner, reported as any required field.
         m_dm.ManejarClientError(m_datos, dataset::Error{dataset::Error::Kind::RequiredField,

@@ -2,7 +2,6 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "masters/docsterc.h"
 #include "platform/dialogs.h"
 #include "services/componentes.h"
 #include "services/dmter.h"
@@ -12,30 +11,17 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
 
 Tfnvodocterc::Tfnvodocterc(Tfdm &dm, QWidget *parent)
-    : VentanaMaestra(dm, parent), m_servicio(dm), m_datos(QStringLiteral("CNvodocterc"), this)
+    : VentanaDocumento(dm, parent, QStringLiteral("CNvodocterc"))
 {
     setWindowTitle(QStringLiteral("Registrar documento del tercero"));
-    m_datos.setObjectName(QStringLiteral("CNvodocterc"));
     componentes::enlace(m_datos, ter().TDocsterc, QString());
     configure();
-    m_nit = ter().nit_actual;
-    ter().nit_actual.clear();
 
     auto *layout = new QVBoxLayout(this);
-    auto *cabeza = new QFormLayout;
-    auto *nit = new QLineEdit(m_nit, this);
-    nit->setObjectName(QStringLiteral("nit"));
-    nit->setReadOnly(true);
-    auto *nombre = new QLineEdit(this);
-    nombre->setObjectName(QStringLiteral("nombre"));
-    nombre->setReadOnly(true);
-    proteja([this, nombre] { nombre->setText(ter().nom_tercero(m_nit)); });
-    cabeza->addRow(QStringLiteral("NIT:"), nit);
-    cabeza->addRow(QStringLiteral("Nombre:"), nombre);
+    QFormLayout *cabeza = cabeza_tercero();
     auto *filaTitulo = new QHBoxLayout;
     m_titulo = new QLineEdit(this);
     m_titulo->setObjectName(QStringLiteral("titulo"));
@@ -49,12 +35,7 @@ Tfnvodocterc::Tfnvodocterc(Tfdm &dm, QWidget *parent)
     cabeza->addRow(QStringLiteral("Título doc.:"), filaTitulo);
     layout->addLayout(cabeza);
 
-    m_documento = new QPdfDocument(this);
-    m_visor = new QPdfView(this);
-    m_visor->setObjectName(QStringLiteral("visor"));
-    m_visor->setDocument(m_documento);
-    m_visor->setPageMode(QPdfView::PageMode::MultiPage);
-    layout->addWidget(m_visor, 1);
+    agregue_visor(layout);
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();
@@ -120,5 +101,5 @@ void Tfnvodocterc::done(int result)
     m_datos.cancel();
     m_datos.cancelUpdates();
     m_datos.close();
-    VentanaMaestra::done(result);
+    VentanaDocumento::done(result);
 }

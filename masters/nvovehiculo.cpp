@@ -2,7 +2,6 @@
 
 #include "data/dm.h"
 #include "masters/nvotercero.h"
-#include "masters/terceros.h"
 #include "platform/dialogs.h"
 #include "services/dmter.h"
 
@@ -28,7 +27,7 @@ Tfnvovehiculo::Tfnvovehiculo(Tfdm &dm, QWidget *parent)
 void Tfnvovehiculo::revise_propietario(const QString &nit)
 {
     if (nit.startsWith(u'?')) {
-        abra_otra(new Tfterceros(m_dm));
+        busque_tercero();
         return;
     }
     const QString nombre = ter().nom_tercero(nit);
@@ -46,10 +45,8 @@ void Tfnvovehiculo::revise_propietario(const QString &nit)
 
 void Tfnvovehiculo::grabe()
 {
-    if (placa()->text().trimmed().isEmpty()) {
-        Dialogs::current().information(QStringLiteral("Falta ingresar la placa del vehículo."));
+    if (!placa_ingresada())
         return;
-    }
     // A new vehicle's window closes whatever the database answered.
     proteja([this] { envie(); });
     close();

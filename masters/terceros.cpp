@@ -9,53 +9,22 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 Tfterceros::Tfterceros(Tfdm &dm, QWidget *parent)
-    : VentanaMaestra(dm, parent), m_servicio(dm), m_datos(QStringLiteral("CTerceros"), this)
+    : BusquedaTerceros(dm, parent, QStringLiteral("CTerceros"),
+                       {QStringLiteral("Texto a buscar:"), QStringLiteral("Buscar"), QString(), false}),
+      m_servicio(dm)
 {
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
-    m_datos.setObjectName(QStringLiteral("CTerceros"));
-    m_datos.setProvider(&ter().QTerceros);
     // Inactive third parties are never shown, whatever the search.
     m_datos.setFilter([](const dataset::ClientDataSet &d) {
         return d.value(QStringLiteral("TERC_ESTADO")).toString().trimmed() == QLatin1String("S");
     });
     configure();
 
-    auto *layout = new QVBoxLayout(this);
-    auto *arriba = new QHBoxLayout;
-    auto *grupo = new QGroupBox(QStringLiteral("Buscar en:"), this);
-    auto *opciones = new QHBoxLayout(grupo);
-    m_nit = new QRadioButton(QStringLiteral("&NIT"), grupo);
-    m_nombre = new QRadioButton(QStringLiteral("No&mbre"), grupo);
-    m_contacto = new QRadioButton(QStringLiteral("Con&tacto"), grupo);
-    m_nombre->setChecked(true);
-    for (QRadioButton *r : {m_nit, m_nombre, m_contacto})
-        opciones->addWidget(r);
-    arriba->addWidget(grupo);
-    arriba->addWidget(new QLabel(QStringLiteral("Texto a buscar:"), this));
-    m_texto = new QLineEdit(this);
-    m_texto->setObjectName(QStringLiteral("texto"));
-    arriba->addWidget(m_texto, 1);
-    m_cualquiera = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"), this);
-    m_cualquiera->setChecked(true);
-    arriba->addWidget(m_cualquiera);
-    auto *buscar = new QPushButton(QStringLiteral("Buscar"), this);
-    buscar->setObjectName(QStringLiteral("buscar"));
-    connect(buscar, &QPushButton::clicked, this, [this] { proteja([this] { busque(); }); });
-    arriba->addWidget(buscar);
-    m_filtros = new QCheckBox(QStringLiteral("Habilitar filtros"), this);
-    m_filtros->setObjectName(QStringLiteral("filtros"));
-    arriba->addWidget(m_filtros);
-    layout->addLayout(arriba);
-
-    m_grid = new Grid(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(new dataset::TableModel(&m_datos,
                                              {{QStringLiteral("TERC_NIT"), QStringLiteral("NIT")},
                                               {QStringLiteral("TERC_NOM"), QStringLiteral("Nombre")},
@@ -68,25 +37,16 @@ Tfterceros::Tfterceros(Tfdm &dm, QWidget *parent)
                                              this));
     for (int c : {5, 6, 7})
         m_grid->setCheckColumn(c);
-    m_grid->setTitleClick(Grid::TitleClick::Sort);
     m_grid->setToolTip(QStringLiteral("Haga Click sobre el nombre la columna para ordenar la consulta."));
-    m_grid->setSearchTimeout(dm.espera_busqueda);
     m_grid->useSelectionColours();
     m_grid->setMultiSelect(true);
     m_grid->setContextMenuEnabled(true);
     m_grid->setExportName(QStringLiteral("Terceros"));
-    connect(m_grid, &Grid::returnPressed, this, [this] {
-        if (!m_grid->filterRowVisible())
-            seleccione();
-    });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { seleccione(); });
-    connect(m_filtros, &QCheckBox::toggled, m_grid, &Grid::setFilterRowVisible);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
-                                                Navegador::Ultimo, this));
-    layout->addWidget(new QLabel(QStringLiteral("Para ubicar un tercero seleccione la columna por la que desea buscar "
-                                                "y digite parte del dato a ubicar."),
-                                 this));
+    m_layout->addWidget(new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
+                                                  Navegador::Ultimo, this));
+    m_layout->addWidget(new QLabel(QStringLiteral("Para ubicar un tercero seleccione la columna por la que desea "
+                                                  "buscar y digite parte del dato a ubicar."),
+                                   this));
 
     auto *botones = new QHBoxLayout;
     boton(botones, QStringLiteral("F5:Nuevo"), "nuevo", Qt::Key_F5, [this] { nuevo(); });
@@ -95,21 +55,12 @@ Tfterceros::Tfterceros(Tfdm &dm, QWidget *parent)
     boton(botones, QStringLiteral("Selecciona"), "selecciona", Qt::Key_unknown, [this] { seleccione(); });
     boton(botones, QStringLiteral("Actualizar"), "actualizar", Qt::Key_unknown, [this] { recargue(); });
     boton(botones, QStringLiteral("Esc:Salir"), "salir", Qt::Key_Escape, [this] { close(); });
-    layout->addLayout(botones);
-    setKeyHandler(QKeyCombination(Qt::ShiftModifier, Qt::Key_F12), [this] { m_texto->setFocus(); });
+    m_layout->addLayout(botones);
 
     m_sentencia = ServicioTerceros::sentencia_lista(QString(), QStringLiteral("terc_nom"), true);
     proteja([this] { recargue(); });
     resize(760, 480);
     placeCascaded();
-}
-
-QString Tfterceros::nit_actual() const
-{
-    const int fila = m_grid->currentSourceRow();
-    if (fila < 0 || !m_datos.isOpen())
-        return {};
-    return m_datos.valueAt(fila, m_datos.fieldIndex(QStringLiteral("TERC_NIT"))).toString().trimmed();
 }
 
 void Tfterceros::activar()
@@ -172,20 +123,4 @@ void Tfterceros::elimine()
         return;
     m_servicio.borre(nit);
     recargue();
-}
-
-void Tfterceros::seleccione()
-{
-    ter().nit_pendiente = nit_actual();
-    close();
-}
-
-bool Tfterceros::takeKey(QKeyCombination key)
-{
-    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && key.keyboardModifiers() == Qt::NoModifier &&
-        m_texto->hasFocus()) {
-        proteja([this] { busque(); });
-        return true;
-    }
-    return VentanaMaestra::takeKey(key);
 }

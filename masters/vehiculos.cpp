@@ -67,8 +67,7 @@ Tfvehiculos::Tfvehiculos(Tfdm &dm, QWidget *parent)
     m_grid->setTitleClick(Grid::TitleClick::Signal);
     m_grid->setSearchTimeout(dm.espera_busqueda);
     connect(m_grid, &Grid::titleClicked, this, [this](int c) { proteja([this, c] { ordene(c); }); });
-    connect(m_grid, &Grid::returnPressed, this, [this] { seleccione(); });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { seleccione(); });
+    seleccione_con(m_grid, [this] { seleccione(); });
     layout->addWidget(m_grid, 1);
     auto *nav = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
                                           Navegador::Ultimo | Navegador::Refrescar, this);
@@ -83,6 +82,7 @@ Tfvehiculos::Tfvehiculos(Tfdm &dm, QWidget *parent)
     boton(botones, QStringLiteral("F9:Movimiento"), "movimiento", Qt::Key_F9, [] {});
     boton(botones, QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); });
     layout->addLayout(botones);
+    busque_con_enter(m_buscar, [this] { busque(); });
 
     proteja([this] {
         componga(columna());
@@ -134,10 +134,7 @@ void Tfvehiculos::recargue()
 
 QString Tfvehiculos::placa_actual() const
 {
-    const int fila = m_grid->currentSourceRow();
-    if (fila < 0 || !m_datos.isOpen())
-        return {};
-    return m_datos.valueAt(fila, m_datos.fieldIndex(QStringLiteral("VEHI_COD"))).toString().trimmed();
+    return valor_actual(m_grid, m_datos, QStringLiteral("VEHI_COD"));
 }
 
 void Tfvehiculos::activar()
@@ -190,15 +187,4 @@ void Tfvehiculos::seleccione()
 {
     ter().placa_pendiente = placa_actual();
     close();
-}
-
-bool Tfvehiculos::takeKey(QKeyCombination key)
-{
-    // Enter in the search box searches instead of moving to the next field.
-    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && key.keyboardModifiers() == Qt::NoModifier &&
-        m_buscar->hasFocus()) {
-        proteja([this] { busque(); });
-        return true;
-    }
-    return VentanaMaestra::takeKey(key);
 }

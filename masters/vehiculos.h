@@ -32,9 +32,6 @@ public:
     void nuevo();
     void seleccione();
 
-protected:
-    bool takeKey(QKeyCombination key) override;
-
 private:
     QString columna() const;
     void componga(const QString &orden);

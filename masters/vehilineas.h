@@ -3,7 +3,7 @@
 #include "masters/comun.h"
 
 // "Linea vehículos": the lines (models) of vehicles.
-class Tfvehilinea : public VentanaTabla {
+class Tfvehilinea : public VentanaCodigoNombre {
     Q_OBJECT
 public:
     Tfvehilinea(Tfdm &dm, QWidget *parent = nullptr);

@@ -3,7 +3,7 @@
 #include "masters/comun.h"
 
 // "Vehículo marcas": the brands of vehicles.
-class Tfvehimarca : public VentanaTabla {
+class Tfvehimarca : public VentanaCodigoNombre {
     Q_OBJECT
 public:
     Tfvehimarca(Tfdm &dm, QWidget *parent = nullptr);

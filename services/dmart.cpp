@@ -8,8 +8,6 @@
 
 using sqltext::text;
 
-TfdmArt *TfdmArt::s_instance = nullptr;
-
 namespace {
 
 QString number(db::Money value) { return sqltext::number(value); }
@@ -24,19 +22,6 @@ TfdmArt::TfdmArt(Tfdm &dm, QObject *parent)
                                            QStringLiteral("SELECT * FROM LISTA_PRECIOS"))),
       m_dm(dm)
 {
-    s_instance = this;
-}
-
-TfdmArt::~TfdmArt()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-TfdmArt &TfdmArt::instance()
-{
-    Q_ASSERT(s_instance);
-    return *s_instance;
 }
 
 db::Connection &TfdmArt::Compania2() { return m_dm.existencias; }

@@ -4,6 +4,7 @@
 #include "data/db/money.h"
 #include "services/campo.h"
 #include "services/componentes.h"
+#include "services/unicainstancia.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,12 +18,10 @@ class Tfdm;
 
 // Articles: validation, state, taxes, alerts, units, lots, stock, costs, weight and volume,
 // the simple lookups, and the sale price with the company's rounding.
-class TfdmArt : public QObject {
+class TfdmArt : public QObject, public UnicaInstancia<TfdmArt> {
     Q_OBJECT
 public:
     explicit TfdmArt(Tfdm &dm, QObject *parent = nullptr);
-    ~TfdmArt() override;
-    static TfdmArt &instance();
 
     // The clock the price lists of the day and hour are matched against.
     std::function<QDateTime()> reloj = [] { return QDateTime::currentDateTime(); };
@@ -90,5 +89,4 @@ private:
     QString configuracion(const char *module, const char *group, const char *key);
 
     Tfdm &m_dm;
-    static TfdmArt *s_instance;
 };

@@ -6,8 +6,6 @@
 
 using sqltext::text;
 
-Tfdmcja *Tfdmcja::s_instance = nullptr;
-
 Tfdmcja::Tfdmcja(Tfdm &dm, QObject *parent)
     : QObject(parent),
       TRecicja(*componentes::proveedor(dm, this, QStringLiteral("TRecicja"),
@@ -15,19 +13,6 @@ Tfdmcja::Tfdmcja(Tfdm &dm, QObject *parent)
       QPrefijos(*componentes::proveedor(dm, this, QStringLiteral("QPrefijos"))),
       m_dm(dm)
 {
-    s_instance = this;
-}
-
-Tfdmcja::~Tfdmcja()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-Tfdmcja &Tfdmcja::instance()
-{
-    Q_ASSERT(s_instance);
-    return *s_instance;
 }
 
 componentes::Detalle Tfdmcja::TRecipago()

@@ -3,6 +3,7 @@
 #include "data/db/money.h"
 #include "services/campo.h"
 #include "services/componentes.h"
+#include "services/unicainstancia.h"
 
 #include <QDate>
 #include <QObject>
@@ -13,12 +14,10 @@ class Tfdm;
 
 // Cash: the cash balance of a box, the payment documents held in it, gift vouchers, and the
 // components through which cash receipts are read and saved.
-class Tfdmcja : public QObject {
+class Tfdmcja : public QObject, public UnicaInstancia<Tfdmcja> {
     Q_OBJECT
 public:
     explicit Tfdmcja(Tfdm &dm, QObject *parent = nullptr);
-    ~Tfdmcja() override;
-    static Tfdmcja &instance();
 
     db::Money efectivo_caja(int caja, db::Money monto, const QDate &fecha);
     bool valide_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
@@ -45,5 +44,4 @@ private:
     db::Row documento(int caja, int forma_pago, const QString &banco, const QString &cuenta, const QString &numero);
 
     Tfdm &m_dm;
-    static Tfdmcja *s_instance;
 };

@@ -2,8 +2,6 @@
 
 #include "data/dm.h"
 
-Tfdmfact *Tfdmfact::s_instance = nullptr;
-
 namespace {
 const QString kFactura = QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = :ID");
 }
@@ -11,19 +9,6 @@ const QString kFactura = QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = 
 Tfdmfact::Tfdmfact(Tfdm &dm, QObject *parent)
     : QObject(parent), TFacturas(*componentes::proveedor(dm, this, QStringLiteral("TFacturas"), kFactura)), m_dm(dm)
 {
-    s_instance = this;
-}
-
-Tfdmfact::~Tfdmfact()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-Tfdmfact &Tfdmfact::instance()
-{
-    Q_ASSERT(s_instance);
-    return *s_instance;
 }
 
 componentes::Detalle Tfdmfact::TFacturadetalle()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/componentes.h"
+#include "services/unicainstancia.h"
 
 #include <QObject>
 #include <QString>
@@ -9,12 +10,10 @@ class Tfdm;
 
 // Sales vouchers: the invoice read and saved with its lines, its identifiers, and the names
 // under which the copies of a document are printed.
-class Tfdmfact : public QObject {
+class Tfdmfact : public QObject, public UnicaInstancia<Tfdmfact> {
     Q_OBJECT
 public:
     explicit Tfdmfact(Tfdm &dm, QObject *parent = nullptr);
-    ~Tfdmfact() override;
-    static Tfdmfact &instance();
 
     // The name of copy `copia` of documents of `tipo`; empty text when there is none.
     void nombre_copia(int tipo, int copia, QString &nombre);
@@ -29,5 +28,4 @@ public:
 
 private:
     Tfdm &m_dm;
-    static Tfdmfact *s_instance;
 };

@@ -1,19 +1,18 @@
 #pragma once
 
+#include "services/unicainstancia.h"
+
 #include <QObject>
 
 class Tfdm;
 
 // Inventory vouchers. Nothing in the parking program opens one; the module exists so that
 // every program of the suite creates the same set of modules.
-class TfdmInv : public QObject {
+class TfdmInv : public QObject, public UnicaInstancia<TfdmInv> {
     Q_OBJECT
 public:
     explicit TfdmInv(Tfdm &dm, QObject *parent = nullptr);
-    ~TfdmInv() override;
-    static TfdmInv &instance();
 
 private:
     Tfdm &m_dm;
-    static TfdmInv *s_instance;
 };

@@ -29,7 +29,6 @@ int digito_verificacion(const QString &nit, bool *ok)
     return r <= 1 ? r : 11 - r;
 }
 
-Tfdmter *Tfdmter::s_instance = nullptr;
 const QString Tfdmter::inactivo = QStringLiteral("**__INACTIVO__**");
 
 namespace {
@@ -72,19 +71,6 @@ Tfdmter::Tfdmter(Tfdm &dm, QObject *parent)
       Tformatos(*componentes::proveedor(dm, this, QStringLiteral("Tformatos"), QStringLiteral("SELECT * FROM FORMATOS"))),
       m_dm(dm)
 {
-    s_instance = this;
-}
-
-Tfdmter::~Tfdmter()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-Tfdmter &Tfdmter::instance()
-{
-    Q_ASSERT(s_instance);
-    return *s_instance;
 }
 
 QList<componentes::Detalle> Tfdmter::detalles_tercero()

@@ -3,6 +3,7 @@
 #include "data/db/money.h"
 #include "services/campo.h"
 #include "services/componentes.h"
+#include "services/unicainstancia.h"
 
 #include <QDate>
 #include <QObject>
@@ -16,12 +17,10 @@ int digito_verificacion(const QString &nit, bool *ok = nullptr);
 
 // Third parties: the rules about NITs, customers, suppliers, drivers and collectors, the
 // shared components of the master-data windows, and the hand-over slots between windows.
-class Tfdmter : public QObject {
+class Tfdmter : public QObject, public UnicaInstancia<Tfdmter> {
     Q_OBJECT
 public:
     explicit Tfdmter(Tfdm &dm, QObject *parent = nullptr);
-    ~Tfdmter() override;
-    static Tfdmter &instance();
 
     // Hand-over slots: what one window leaves for the window it opens or returns to.
     QString nit_pendiente;
@@ -91,5 +90,4 @@ private:
     static void cobrador_activo(const db::Row &row, Campo cobrador);
 
     Tfdm &m_dm;
-    static Tfdmter *s_instance;
 };

@@ -18,6 +18,39 @@ db::Row DocumentosTercero::busque(int tipo, const QString &prefijo, const QStrin
                                    sqltext::date(fecha) + u')');
 }
 
+db::Row DocumentosTercero::documento_para_pago(const QString &nit, int tipo, const QString &prefijo,
+                                               const QString &numero, const QDate &fecha, const CamposDoc &campos)
+{
+    const db::Row row = busque(tipo, prefijo, numero, nit, fecha);
+    const qint64 error = row.isEmpty() ? -1 : row.value(QStringLiteral("ERROR")).toInt();
+    if (error == 0)
+        return row;
+    if (!row.isEmpty())
+        rechazo(error);
+    campos.id.asigne(0);
+    for (const Campo &c : {campos.rtfte, campos.rtiva, campos.rtica, campos.rcree, campos.descuento, campos.saldo})
+        c.asigne(QStringLiteral("0"));
+    return db::Row();
+}
+
+bool DocumentosTercero::asigne_importes(const db::Row &row, int tipo, const CamposDoc &campos)
+{
+    const int sign = tipo == m_variante.anticipo ? signo_anticipo(row.value(QStringLiteral("ID")).toInt()) : 1;
+    if (sign == 0)
+        return false;
+    auto put = [&row, sign](const Campo &c, const char *column) {
+        const db::Money v = row.value(QLatin1String(column)).toMoney();
+        c.asigne(sign < 0 ? -v : v);
+    };
+    put(campos.saldo, "SALDO");
+    put(campos.descuento, "DTOF");
+    put(campos.rtfte, "RTFTE");
+    put(campos.rtiva, "RTIVA");
+    put(campos.rtica, "RTICA");
+    put(campos.rcree, "RCREE");
+    return true;
+}
+
 int DocumentosTercero::id_doc(int tipo, const QString &prefijo, const QString &numero, const QString &nit,
                               const QDate &fecha)
 {

@@ -34,7 +34,19 @@ protected:
     };
     DocumentosTercero(Tfdm &dm, Variante variante, QObject *parent);
 
+    // The caller's fields that receive a document's identifier and amounts.
+    struct CamposDoc {
+        Campo id, rtfte, rtiva, rtica, rcree, descuento, saldo;
+    };
+
     db::Row busque(int tipo, const QString &prefijo, const QString &numero, const QString &nit, const QDate &fecha);
+    // The row of a document that may receive a payment. When it may not (missing or refused, the refusal
+    // shown) the identifier and the six amounts are zeroed and the row is empty.
+    db::Row documento_para_pago(const QString &nit, int tipo, const QString &prefijo, const QString &numero,
+                                const QDate &fecha, const CamposDoc &campos);
+    // Writes the document's six amounts, negated for an advance without its voucher. An advance whose row is
+    // missing leaves them as they were and the result is false.
+    bool asigne_importes(const db::Row &row, int tipo, const CamposDoc &campos);
     // The advance row's sign: -1 without originating voucher, 1 with one; 0 when the row is missing.
     int signo_anticipo(qint64 id);
     // Shows the message of a refusal code.

@@ -152,6 +152,9 @@ const QHash<QString, const char *> &linePlainColumns()
     return table;
 }
 
+// The column a code of `table` prints; null for a code the table does not hold.
+const char *columnOf(const QHash<QString, const char *> &table, const QString &code) { return table.value(code); }
+
 QString words(const DocumentContext &context, db::Money amount)
 {
     return context.letras ? context.letras(amount) : QString();
@@ -245,12 +248,12 @@ QString InvoiceCodes::usuarioRegistro(db::Connection &connection, int factId)
 
 std::optional<CodeValue> InvoiceCodes::perPage(const QString &code, const db::Row &row, int page) const
 {
-    if (const auto it = invoiceTextColumns().constFind(code); it != invoiceTextColumns().constEnd())
-        return CodeValue::texto(FormatRenderer::texto(row.value(QLatin1String(it.value()))));
-    if (const auto it = invoiceCurrencyColumns().constFind(code); it != invoiceCurrencyColumns().constEnd())
-        return CodeValue::moneda(row.value(QLatin1String(it.value())));
-    if (const auto it = invoicePlainColumns().constFind(code); it != invoicePlainColumns().constEnd())
-        return CodeValue::numero(row.value(QLatin1String(it.value())));
+    if (const char *column = columnOf(invoiceTextColumns(), code))
+        return CodeValue::texto(col(row, column));
+    if (const char *column = columnOf(invoiceCurrencyColumns(), code))
+        return CodeValue::moneda(val(row, column));
+    if (const char *column = columnOf(invoicePlainColumns(), code))
+        return CodeValue::numero(val(row, column));
     if (code == QLatin1String("FECHA LETRAS"))
         return CodeValue::texto(fechaLetras(val(row, "FECHA").toDate()));
     if (code == QLatin1String("VENCE LETRAS"))
@@ -283,10 +286,10 @@ std::optional<CodeValue> InvoiceCodes::perPage(const QString &code, const db::Ro
 
 std::optional<CodeValue> InvoiceCodes::perLine(const QString &code, const db::Row &row) const
 {
-    if (const auto it = lineTextColumns().constFind(code); it != lineTextColumns().constEnd())
-        return CodeValue::texto(FormatRenderer::texto(row.value(QLatin1String(it.value()))));
-    if (const auto it = linePlainColumns().constFind(code); it != linePlainColumns().constEnd())
-        return CodeValue::numero(row.value(QLatin1String(it.value())));
+    if (const char *column = columnOf(lineTextColumns(), code))
+        return CodeValue::texto(col(row, column));
+    if (const char *column = columnOf(linePlainColumns(), code))
+        return CodeValue::numero(val(row, column));
     if (code == QLatin1String("FACTOR CANTIDAD"))
         return CodeValue::texto(QStringLiteral(" x ") + col(row, "FACTOR"));
     if (code == QLatin1String("PRECIO NETO MAS IVA"))
@@ -327,8 +330,8 @@ std::optional<CodeValue> TicketCodes::operator()(const QString &code, const db::
         {QStringLiteral("MAXIMO"), "MAXC"},    {QStringLiteral("NIT"), "NIT"},
         {QStringLiteral("NOMBRE"), "NOMBRE"},  {QStringLiteral("USUARIO REGISTRO"), "USUARIO"},
     };
-    if (const auto it = text.constFind(code); it != text.constEnd())
-        return CodeValue::texto(FormatRenderer::texto(row.value(QLatin1String(it.value()))));
+    if (const char *column = columnOf(text, code))
+        return CodeValue::texto(col(row, column));
     if (code == QLatin1String("VEHICULO"))
         return CodeValue::texto(m_placa);
     if (code == QLatin1String("FECHA LETRAS"))

@@ -169,6 +169,12 @@ void ReportProject::print(Canvas &canvas) const
         return;
     const QList<db::Row> rows = m_data.value(r->connection);
     int page = 1;
+    auto put = [&canvas](bool right, double x, double y, const QString &text) {
+        if (right)
+            canvas.textRight(x, y, text);
+        else
+            canvas.textLeft(x, y, text);
+    };
     auto pageHeader = [&] {
         canvas.setPen(1);
         for (const Line &l : r->lines) {
@@ -177,19 +183,11 @@ void ReportProject::print(Canvas &canvas) const
         }
         for (const Text &t : r->header) {
             canvas.setFont(t.font.isEmpty() ? r->font : t.font, t.size > 0 ? t.size : r->size);
-            const QString text = expand(t.text, page);
-            if (t.right)
-                canvas.textRight(t.x, t.y, text);
-            else
-                canvas.textLeft(t.x, t.y, text);
+            put(t.right, t.x, t.y, expand(t.text, page));
         }
         canvas.setFont(r->font, r->size);
-        for (const Column &c : r->columns) {
-            if (c.right)
-                canvas.textRight(c.x, r->titlesY, c.title);
-            else
-                canvas.textLeft(c.x, r->titlesY, c.title);
-        }
+        for (const Column &c : r->columns)
+            put(c.right, c.x, r->titlesY, c.title);
     };
     auto cell = [](const Column &c, const db::Value &v) {
         if (c.decimals)
@@ -197,48 +195,39 @@ void ReportProject::print(Canvas &canvas) const
         const QString text = FormatRenderer::texto(v);
         return c.length > 0 ? text.left(c.length) : text;
     };
-    pageHeader();
     double y = r->first;
-    QHash<int, db::Money> sums;
-    for (const db::Row &row : rows) {
+    // A new page once the previous line went past the body's last line.
+    auto pageBreak = [&] {
         if (y > r->last && y > r->first) {
             canvas.newPage();
             ++page;
             pageHeader();
             y = r->first;
         }
+    };
+    pageHeader();
+    QHash<int, db::Money> sums;
+    for (const db::Row &row : rows) {
+        pageBreak();
         canvas.setFont(r->font, r->size);
         for (int i = 0; i < r->columns.size(); ++i) {
             const Column &c = r->columns.at(i);
             const db::Value v = row.value(c.field);
             if (c.sum)
                 sums[i] += v.toMoney();
-            const QString text = cell(c, v);
-            if (c.right)
-                canvas.textRight(c.x, y, text);
-            else
-                canvas.textLeft(c.x, y, text);
+            put(c.right, c.x, y, cell(c, v));
         }
         y += r->spacing;
     }
     if (!r->summary)
         return;
-    if (y > r->last && y > r->first) {
-        canvas.newPage();
-        ++page;
-        pageHeader();
-        y = r->first;
-    }
+    pageBreak();
     canvas.setFont(r->font, r->size);
-    canvas.textLeft(r->summaryX, y + r->spacing / 2, expand(r->summaryTitle, page));
+    const double sumY = y + r->spacing / 2;
+    canvas.textLeft(r->summaryX, sumY, expand(r->summaryTitle, page));
     for (int i = 0; i < r->columns.size(); ++i) {
         const Column &c = r->columns.at(i);
-        if (!c.sum)
-            continue;
-        const QString text = cell(c, sums.value(i));
-        if (c.right)
-            canvas.textRight(c.x, y + r->spacing / 2, text);
-        else
-            canvas.textLeft(c.x, y + r->spacing / 2, text);
+        if (c.sum)
+            put(c.right, c.x, sumY, cell(c, sums.value(i)));
     }
 }

@@ -1,5 +1,7 @@
 // The print-format engine on formats and document rows built in memory: coordinates, the text
 // and number rules, the three passes, pagination, and the invoice and ticket data codes.
+#include "filas.h"
+
 #include "print/datacodes.h"
 #include "print/formatrenderer.h"
 #include "print/renderers.h"
@@ -9,22 +11,6 @@
 #include <QTest>
 
 namespace {
-
-using Pairs = QList<QPair<QString, db::Value>>;
-
-db::Row makeRow(const Pairs &values)
-{
-    auto columns = std::make_shared<db::Columns>();
-    std::vector<db::Value> row;
-    for (const auto &[name, value] : values) {
-        db::Column c;
-        c.name = name;
-        c.field = name;
-        columns->push_back(c);
-        row.push_back(value);
-    }
-    return db::Row(columns, row);
-}
 
 FormatDataItem dato(const QString &code, qint64 x, qint64 y, const QString &repite = QStringLiteral("N"),
                     const QString &liquida = QStringLiteral("N"), OptionalInt longitud = 30, OptionalInt inicio = 1)

@@ -1,5 +1,7 @@
 // Report project files: reading them, refusing what is not one, and drawing a list layout with
 // its parameters, rows, pages and sums.
+#include "filas.h"
+
 #include "print/reportproject.h"
 
 #include <QLocale>
@@ -10,25 +12,18 @@ namespace {
 
 db::Row voucher(int n)
 {
-    auto columns = std::make_shared<db::Columns>();
-    std::vector<db::Value> values;
-    auto add = [&](const char *name, db::Value v) {
-        db::Column c;
-        c.name = QLatin1String(name);
-        columns->push_back(c);
-        values.push_back(std::move(v));
-    };
-    add("FECHA", QDate(2014, 5, 1 + n % 28));
-    add("PREF", QStringLiteral("PQ"));
-    add("NUMERO", QString::number(n).rightJustified(6, u'0'));
-    add("NOMTERCERO", QStringLiteral("CONSUMIDOR FINAL"));
-    add("CANT", db::Money::fromInteger(1));
-    add("Subtotal", db::Money::fromInteger(1000));
-    add("IVAMONTO", db::Money::fromInteger(190));
-    add("TOTAL", db::Money::fromInteger(1190));
-    add("Neto", db::Money::parse(QStringLiteral("1187.50")).value());
-    add("ANULADO", QStringLiteral("N"));
-    return db::Row(columns, values);
+    return makeRow({
+        {QStringLiteral("FECHA"), QDate(2014, 5, 1 + n % 28)},
+        {QStringLiteral("PREF"), QStringLiteral("PQ")},
+        {QStringLiteral("NUMERO"), QString::number(n).rightJustified(6, u'0')},
+        {QStringLiteral("NOMTERCERO"), QStringLiteral("CONSUMIDOR FINAL")},
+        {QStringLiteral("CANT"), db::Money::fromInteger(1)},
+        {QStringLiteral("Subtotal"), db::Money::fromInteger(1000)},
+        {QStringLiteral("IVAMONTO"), db::Money::fromInteger(190)},
+        {QStringLiteral("TOTAL"), db::Money::fromInteger(1190)},
+        {QStringLiteral("Neto"), db::Money::parse(QStringLiteral("1187.50")).value()},
+        {QStringLiteral("ANULADO"), QStringLiteral("N")},
+    });
 }
 
 } // namespace

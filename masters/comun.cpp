@@ -161,10 +161,10 @@ Navegador::Navegador(Grid *grid, int botones, QWidget *parent) : QWidget(parent)
     };
     auto actual = [this] { return m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0; };
     const QList<std::tuple<Boton, QString, QString, std::function<void()>>> lista = {
-        {Primero, QStringLiteral("|<"), QStringLiteral("Primero"), [=] { mover(0); }},
-        {Anterior, QStringLiteral("<"), QStringLiteral("Anterior"), [=] { mover(actual() - 1); }},
-        {Siguiente, QStringLiteral(">"), QStringLiteral("Siguiente"), [=] { mover(actual() + 1); }},
-        {Ultimo, QStringLiteral(">|"), QStringLiteral("Último"), [=] {
+        {Primero, QStringLiteral("|<"), QStringLiteral("Primero"), [mover] { mover(0); }},
+        {Anterior, QStringLiteral("<"), QStringLiteral("Anterior"), [mover, actual] { mover(actual() - 1); }},
+        {Siguiente, QStringLiteral(">"), QStringLiteral("Siguiente"), [mover, actual] { mover(actual() + 1); }},
+        {Ultimo, QStringLiteral(">|"), QStringLiteral("Último"), [this, mover] {
              if (m_grid->model())
                  mover(m_grid->model()->rowCount() - 1);
          }},

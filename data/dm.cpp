@@ -209,7 +209,7 @@ void Tfdm::ENoManejada(std::exception_ptr error)
     } catch (const ConversionError &e) {
         ENoManejada(e.message());
     } catch (const std::exception &e) {
-        ENoManejada(QString::fromLocal8Bit(e.what()));
+        ENoManejada(QString::fromUtf8(e.what()));  // our messages go in through QString::toStdString
     } catch (...) {
         ENoManejada(QStringLiteral("error desconocido"));
     }

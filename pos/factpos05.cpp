@@ -5,10 +5,12 @@
 #include "data/sqltext.h"
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 #include "pos/modelopagos.h"
 #include "pos/ventapos.h"
 
 #include "print/impresiondocumentos.h"
+#include "services/dmter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,23 +44,6 @@ namespace {
 
 const QString kSi = QStringLiteral("SI");
 
-// Runs one step of a handler; a database or conversion error goes to the central handler and
-// ends the step (and, for the caller, those after it).
-template <typename F> bool seguro(Tfdm &dm, F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (const db::DbError &e) {
-        dm.ENoManejada(e);
-    } catch (const ConversionError &e) {
-        dm.ENoManejada(e.message());
-    } catch (const Cajon::Error &e) {
-        dm.ENoManejada(e.message());
-    }
-    return false;
-}
-
 QLineEdit *soloLectura(const char *name)
 {
     auto *e = new QLineEdit;
@@ -81,7 +66,7 @@ QPushButton *boton(const QString &caption, const char *name)
 
 Tffactpos05::Tffactpos05(Tfdm &dm, const ContextoPuntoVenta &contexto, Ventanas ventanas, QWidget *parent)
     : ChildWindow(parent), m_dm(dm), m_ctx(contexto), m_ventanas(std::move(ventanas)),
-      m_venta(std::make_unique<VentaPos>(dm, contexto, ServiciosPos::conectados(dm))), m_cajon(contexto.puerto_cajon)
+      m_venta(std::make_unique<VentaPos>(dm, contexto)), m_cajon(contexto.puerto_cajon)
 {
     setWindowTitle(QStringLiteral("Factura POS"));
     setObjectName(QStringLiteral("Tffactpos05"));
@@ -410,7 +395,7 @@ void Tffactpos05::FormCreate()
     m_imprimiendoIngreso = false;
     m_dm.ConfigurarProviders(this);
     // An error stops the remaining steps; the window opens all the same.
-    seguro(m_dm, [this] {
+    guarded([this] {
         m_venta->cargue_referencias();
         {
             const QSignalBlocker block(m_ltipo);
@@ -455,8 +440,8 @@ void Tffactpos05::FormCreate()
 
 void Tffactpos05::FormActivate()
 {
-    seguro(m_dm, [this] {
-        QString &pendiente = m_venta->servicios().nit_pendiente();
+    guarded([this] {
+        QString &pendiente = Tfdmter::instance().nit_pendiente;
         if (!pendiente.isEmpty()) {
             m_nit->setText(pendiente);
             pendiente.clear();
@@ -489,7 +474,7 @@ void Tffactpos05::closeEvent(QCloseEvent *e)
 void Tffactpos05::NitChange()
 {
     QString nombre;
-    seguro(m_dm, [&] { nombre = m_venta->servicios().nombre_cliente(m_nit->text()); });
+    guarded([&] { nombre = Tfdmter::instance().nombre_cliente(m_nit->text()); });
     m_nomTerc->setText(nombre);
 }
 
@@ -575,14 +560,14 @@ void Tffactpos05::PlacaExit()
         return;
     m_placa->setText(m_placa->text().toUpper());
     const QString placa = m_placa->text();
-    seguro(m_dm, [&] {
+    guarded([&] {
         // Read at each lookup.
         if (m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
                                QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) != kSi)
             return;
         const std::optional<DatosVehiculo> v = m_venta->busque_vehiculo(placa);
         if (!v) {
-            m_venta->servicios().placa_pendiente() = placa;
+            Tfdmter::instance().placa_pendiente = placa;
             if (m_ventanas.nuevo_vehiculo)
                 m_ventanas.nuevo_vehiculo();
             return;
@@ -658,7 +643,7 @@ void Tffactpos05::ingrese()
     if (!tipo)
         return;
     std::optional<int> id;
-    if (!seguro(m_dm, [&] { id = m_venta->ingrese(placa, tipo->cod); }))
+    if (!guarded([&] { id = m_venta->ingrese(placa, tipo->cod); }))
         return;
     if (id) {
         m_imprimiendoIngreso = true;
@@ -672,7 +657,7 @@ void Tffactpos05::imprima_ingreso(const QString &placa, int parqId)
 {
     bool pendiente = false;
     if (m_impresion)
-        seguro(m_dm, [&] { pendiente = m_impresion->entregue_tiquete(parqId, placa); });
+        guarded([&] { pendiente = m_impresion->entregue_tiquete(parqId, placa); });
     if (pendiente)
         muestre_impresion();
 }
@@ -682,7 +667,7 @@ void Tffactpos05::muestre_impresion() { m_panelImpresion->show(); }
 void Tffactpos05::imprima()
 {
     if (m_impresion)
-        seguro(m_dm, [this] { m_impresion->imprima_pendiente(); });
+        guarded([this] { m_impresion->imprima_pendiente(); });
     m_panelImpresion->hide();
     m_placa->setFocus();
 }
@@ -703,7 +688,7 @@ void Tffactpos05::sale()
     const QString placa = m_placa->text();
     std::optional<Liquidacion> liq;
     bool abierta = false;
-    if (!seguro(m_dm, [&] {
+    if (!guarded([&] {
             abierta = busque_estadia_abierta(m_dm.Quorbit, placa).has_value();
             if (abierta)
                 liq = liquide(m_dm.Quorbit, placa);
@@ -745,7 +730,7 @@ void Tffactpos05::grabe_contado()
     if (!m_liquidacion || !tipo_actual())
         return;
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;
-    seguro(m_dm, [&] {
+    guarded([&] {
         r = m_venta->grabe_contado(liquidacion_editada(), *tipo_actual(), m_nit->text(), m_placa->text(), recibido(),
                                    m_cajon);
     });
@@ -762,7 +747,7 @@ void Tffactpos05::pago_otros()
     if (!m_panelEfectivo->isVisible() || !m_liquidacion || !tipo_actual())
         return;
     bool listo = false;
-    seguro(m_dm, [&] {
+    guarded([&] {
         listo = m_venta->prepare_formas(liquidacion_editada(), *tipo_actual(), m_nit->text(), m_placa->text(),
                                         recibido());
     });
@@ -799,7 +784,7 @@ void Tffactpos05::grabe_formas()
     if (!m_liquidacion)
         return;
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;
-    seguro(m_dm, [&] { r = m_venta->grabe_formas(liquidacion_editada(), m_cajon); });
+    guarded([&] { r = m_venta->grabe_formas(liquidacion_editada(), m_cajon); });
     m_modelo->reinicie();
     if (r == VentaPos::Resultado::Grabado)
         termine_grabacion();
@@ -823,7 +808,7 @@ void Tffactpos05::termine_grabacion()
     m_idFactura = QString::number(id);
     bool pendiente = false;
     if (m_impresion)
-        seguro(m_dm, [&] { pendiente = m_impresion->entregue_factura(id, numero); });
+        guarded([&] { pendiente = m_impresion->entregue_factura(id, numero); });
     if (pendiente)
         muestre_impresion();
     // The next exit starts from an empty invoice.

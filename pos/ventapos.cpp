@@ -5,6 +5,8 @@
 #include "data/sqltext.h"
 #include "platform/dialogs.h"
 #include "pos/cajon.h"
+#include "services/dmart.h"
+#include "services/dmter.h"
 
 using db::Money;
 using db::Value;
@@ -81,8 +83,8 @@ QList<Value> Fila::values() const
 
 // ---------------------------------------------------------------- VentaPos
 
-VentaPos::VentaPos(Tfdm &dm, const ContextoPuntoVenta &contexto, ServiciosPos servicios)
-    : m_dm(dm), m_ctx(contexto), m_svc(std::move(servicios))
+VentaPos::VentaPos(Tfdm &dm, const ContextoPuntoVenta &contexto)
+    : m_dm(dm), m_ctx(contexto)
 {
     pagos.numeracion = m_ctx.numeracion_formas_pago;
     pagos.maximo_numero = [this](const QString &banco, qint64 fopa) {
@@ -233,7 +235,7 @@ void VentaPos::grabe_factura(const Liquidacion &liq, const TipoVehiculo &tipo, c
     Fila &h = f.encabezado;
     auto ponga_nit = [&](const QString &n) {
         h.set(QStringLiteral("TERC_NIT"), textoONulo(n));
-        h.set(QStringLiteral("FACT_NOMCLIENTE"), textoONulo(m_svc.nom_tercero(n)));
+        h.set(QStringLiteral("FACT_NOMCLIENTE"), textoONulo(Tfdmter::instance().nom_tercero(n)));
     };
     ponga_nit(nit);
 
@@ -259,19 +261,24 @@ void VentaPos::grabe_factura(const Liquidacion &liq, const TipoVehiculo &tipo, c
         d.set(QString::fromLatin1(c), Money());
 
     d.set(QStringLiteral("FADE_CODBAR"), textoONulo(tipo.articulo));
-    ServiciosPos::Articulo articulo;
-    m_svc.valide_articulo(tipo.articulo, articulo);
-    d.set(QStringLiteral("ARTI_COD"), textoONulo(articulo.arti_cod));
-    d.set(QStringLiteral("FADE_UNIDAD"), textoONulo(articulo.unidad));
-    d.set(QStringLiteral("FADE_DESC"), textoONulo(articulo.descripcion));
-    if (!articulo.descripcion.isEmpty()) {
-        if (m_svc.estado_articulo(articulo.arti_cod) != QLatin1String("A")) {
+    // The article module fills code, unit and description where they are still empty.
+    Value arti, unidad, descripcion;
+    TfdmArt &articulos = TfdmArt::instance();
+    articulos.valide_articulo(tipo.articulo, Campo(arti), Campo(descripcion), Campo(unidad));
+    const QString arti_cod = arti.toString();
+    d.set(QStringLiteral("ARTI_COD"), textoONulo(arti_cod));
+    d.set(QStringLiteral("FADE_UNIDAD"), textoONulo(unidad.toString()));
+    d.set(QStringLiteral("FADE_DESC"), textoONulo(descripcion.toString()));
+    if (!descripcion.toString().isEmpty()) {
+        if (articulos.estado_articulo(arti_cod) != QLatin1String("A")) {
             m_dm.mostrar_advertencia(QStringLiteral("El artículo está inactivo."));
             d.set(QStringLiteral("FADE_CODBAR"), Value());
             d.set(QStringLiteral("ARTI_COD"), Value());
         } else {
-            Money iva, consumo;
-            m_svc.imptos_articulo(articulo.arti_cod, iva, consumo);
+            Value ivaLeido, consumoLeido;
+            articulos.imptos_articulo(arti_cod, Campo(ivaLeido), Campo(consumoLeido));
+            const Money iva = ivaLeido.toMoney();
+            const Money consumo = consumoLeido.toMoney();
             d.set(QStringLiteral("FADE_IVAPORC"), iva);
             d.set(QStringLiteral("FADE_CONSUMO"), consumo);
             d.set(QStringLiteral("LIPR_COD"), Value());

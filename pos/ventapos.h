@@ -4,7 +4,6 @@
 #include "data/db/value.h"
 #include "pos/liquidacion.h"
 #include "pos/pagos.h"
-#include "pos/servicios.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,11 +60,10 @@ struct DatosVehiculo {
 // and the two save routes. Messages go through the dialogs service and the central data module.
 class VentaPos {
 public:
-    VentaPos(Tfdm &dm, const ContextoPuntoVenta &contexto, ServiciosPos servicios);
+    VentaPos(Tfdm &dm, const ContextoPuntoVenta &contexto);
 
     Tfdm &dm() const { return m_dm; }
     const ContextoPuntoVenta &contexto() const { return m_ctx; }
-    const ServiciosPos &servicios() const { return m_svc; }
 
     // ---- reference data, loaded when the window opens
     std::vector<TipoVehiculo> tipos;
@@ -143,7 +141,6 @@ private:
 
     Tfdm &m_dm;
     ContextoPuntoVenta m_ctx;
-    ServiciosPos m_svc;
     std::optional<Factura> m_factura;
     std::optional<Recibo> m_recibo;
 };

@@ -144,6 +144,19 @@ void coloque_ventana_grande(ChildWindow *ventana, int margenAlto, int margenAnch
     ventana->placeCascaded();
 }
 
+void VentanaMaestra::reabra(Grid *grid, dataset::ClientDataSet &datos, const QString &sql, const QString &campo,
+                            const QString &valor, int columna)
+{
+    datos.close();
+    datos.setCommandText(sql);
+    datos.open();
+    int fila = 0;
+    if (!valor.isEmpty() && datos.locate(campo, db::Value(valor)))
+        fila = datos.currentRow();
+    if (grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(std::max(0, grid->gridRow(fila)), columna));
+}
+
 // ---- Navegador
 
 Navegador::Navegador(Grid *grid, int botones, QWidget *parent) : QWidget(parent), m_grid(grid)

@@ -53,6 +53,10 @@ protected:
     void seleccione_con(Grid *grid, std::function<void()> seleccion);
     // The trimmed text of `campo` in the grid's current row; empty when there is none.
     static QString valor_actual(const Grid *grid, const dataset::ClientDataSet &datos, const QString &campo);
+    // Reopens `datos` with `sql` and puts the grid, in `columna`, on the row whose `campo` is
+    // `valor`, or on the first row when there is none.
+    static void reabra(Grid *grid, dataset::ClientDataSet &datos, const QString &sql, const QString &campo,
+                       const QString &valor, int columna = 0);
     bool takeKey(QKeyCombination key) override;
 
     Tfdm &m_dm;

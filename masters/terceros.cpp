@@ -71,15 +71,7 @@ void Tfterceros::activar()
 
 void Tfterceros::recargue()
 {
-    const QString nit = nit_actual();
-    m_datos.close();
-    m_datos.setCommandText(m_sentencia);
-    m_datos.open();
-    int fila = 0;
-    if (!nit.isEmpty() && m_datos.locate(QStringLiteral("TERC_NIT"), db::Value(nit)))
-        fila = m_datos.currentRow();
-    if (m_grid->model()->rowCount() > 0)
-        m_grid->setCurrentIndex(m_grid->model()->index(std::max(0, m_grid->gridRow(fila)), 0));
+    reabra(m_grid, m_datos, m_sentencia, QStringLiteral("TERC_NIT"), nit_actual());
 }
 
 void Tfterceros::busque()

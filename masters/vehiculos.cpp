@@ -121,15 +121,7 @@ void Tfvehiculos::componga(const QString &orden)
 
 void Tfvehiculos::recargue()
 {
-    const QString placa = placa_actual();
-    m_datos.close();
-    m_datos.setCommandText(m_sentencia);
-    m_datos.open();
-    int fila = 0;
-    if (!placa.isEmpty() && m_datos.locate(QStringLiteral("VEHI_COD"), db::Value(placa)))
-        fila = m_datos.currentRow();
-    if (m_grid->model()->rowCount() > 0)
-        m_grid->setCurrentIndex(m_grid->model()->index(m_grid->gridRow(fila), 1));
+    reabra(m_grid, m_datos, m_sentencia, QStringLiteral("VEHI_COD"), placa_actual(), 1);
 }
 
 QString Tfvehiculos::placa_actual() const

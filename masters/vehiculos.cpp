@@ -5,11 +5,9 @@
 #include "masters/nvovehiculo.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "services/componentes.h"
 #include "services/dmter.h"
 
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>

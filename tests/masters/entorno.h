@@ -1,63 +1,27 @@
 #pragma once
 
-// A demo installation signed in as CAJERO with the third-party module, shared by the tests of one
-// executable. Each test adds the small rows it needs through run(), and cleanup() takes them away.
-#include "fixtures.h"
+// The demo installation of the master-data tests: the shared one, plus the third-party module the
+// windows use; windows a test left open go before the modules they use.
+#include "entornodemo.h"
 
-#include "data/dm.h"
-#include "data/sqltext.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
 #include "services/dmter.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
-#include <QTest>
-#include <memory>
-
-class Entorno {
+class Entorno : public EntornoDemo {
 public:
-    std::unique_ptr<fixtures::DemoSite> site;
-    db::Connection company;  // the fixtures' own connection
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<Tfdm> dm;
     std::unique_ptr<Tfdmter> ter;
-    ContextoPuntoVenta contexto;
-    QStringList warnings;   // status-line texts, in order
-    QStringList undo;
-
-    void initTestCase(const QString &name)
-    {
-        site = std::make_unique<fixtures::DemoSite>();
-        m_settings = site->directory() + QStringLiteral("/../") + name + QStringLiteral(".ini");
-        company = site->company();
-    }
 
     void init()
     {
-        ApplicationDirectory::useSettingsFile(m_settings);
-        ApplicationDirectory::store(site->directory());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        dm = std::make_unique<Tfdm>();
-        contexto = ContextoPuntoVenta();
-        dm->principal = &contexto;
-        dm->conecte_empresa(site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
-                            QStringLiteral("cajero"));
-        dm->cargue_configuracion();
-        dm->usuario = QStringLiteral("CAJERO");
+        EntornoDemo::init();
         ter = std::make_unique<Tfdmter>(*dm);
-        warnings.clear();
-        QObject::connect(&dm->statusLine(), &StatusLine::changed, &dm->statusLine(), [this] {
-            if (!dm->statusLine().text().isEmpty())
-                warnings << dm->statusLine().text();
-        });
     }
 
     void cleanup()
     {
-        // Windows a test left open go before the modules they use.
         QList<QPointer<QWidget>> abiertas;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!w->parentWidget())
@@ -65,74 +29,6 @@ public:
         for (const QPointer<QWidget> &w : abiertas)
             delete w.data();
         ter.reset();
-        dm.reset();
-        dialogs.reset();
-        for (auto it = undo.crbegin(); it != undo.crend(); ++it)
-            company.execute(*it);
-        undo.clear();
+        EntornoDemo::cleanup();
     }
-
-    void cleanupTestCase()
-    {
-        company.close();
-        site.reset();
-        ApplicationDirectory::useSettingsFile(QString());
-    }
-
-    // Runs a fixture statement; `back` undoes it after the test (run in reverse order).
-    void run(const QString &sql, const QString &back = QString())
-    {
-        company.execute(sql);
-        if (!back.isEmpty())
-            undo << back;
-    }
-
-    // Changes a configuration value for this test and reloads the module's cache.
-    void config(const QString &module, const QString &group, const QString &key, const QString &value)
-    {
-        const QString where = QStringLiteral(" WHERE CONF_MODULO = %1 AND CONF_CATEGORIA = %2 AND CONF_PROPIEDAD = %3")
-                                  .arg(sqltext::text(module), sqltext::text(group), sqltext::text(key));
-        const db::Row old = company.queryFirst(QStringLiteral("SELECT CONF_VALOR FROM CONFIGURACION") + where);
-        const QString insert = QStringLiteral("INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, "
-                                              "CONF_VALOR) VALUES (%1, %2, %3, %4)")
-                                   .arg(sqltext::text(module), sqltext::text(group), sqltext::text(key));
-        company.execute(QStringLiteral("DELETE FROM CONFIGURACION") + where);
-        company.execute(insert.arg(sqltext::text(value)));
-        undo << (old.isEmpty() ? QString() : insert.arg(sqltext::text(old.at(0).toString())));
-        undo << QStringLiteral("DELETE FROM CONFIGURACION") + where;
-        undo.removeAll(QString());
-        dm->cargue_configuracion();
-    }
-
-    QStringList messages() const { return dialogs->texts(); }
-
-    // Grants or refuses an option of "FACTURACION" to CAJERO for this test.
-    void derecho(int option, bool si)
-    {
-        const QString where = QStringLiteral(" WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'FACTURACION' AND ACUS_OPCION = ") +
-                              QString::number(option);
-        const db::Row old = company.queryFirst(QStringLiteral("SELECT ACUS_SI FROM ACCESO_USUARIO") + where);
-        const QString insert = QStringLiteral("INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
-                                              "VALUES ('CAJERO', 'FACTURACION', %1, %2)")
-                                   .arg(option);
-        company.execute(QStringLiteral("DELETE FROM ACCESO_USUARIO") + where);
-        company.execute(insert.arg(sqltext::text(si ? QStringLiteral("S") : QStringLiteral("N"))));
-        undo << (old.isEmpty() ? QString() : insert.arg(sqltext::text(old.at(0).toString())));
-        undo << QStringLiteral("DELETE FROM ACCESO_USUARIO") + where;
-        undo.removeAll(QString());
-    }
-
-    int count(const QString &sql) { return int(company.queryFirst(sql).at(0).toInt()); }
-
-    // The open window of a class, if any.
-    template <typename T> static T *ventana()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-                return t;
-        return nullptr;
-    }
-
-private:
-    QString m_settings;
 };

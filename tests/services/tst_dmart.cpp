@@ -1,5 +1,5 @@
 // Article services against a demo company: validation, taxes, stock checks, lots and prices.
-#include "entorno.h"
+#include "entornodemo.h"
 
 #include "services/dmart.h"
 
@@ -16,7 +16,7 @@ const QString kNotFound = QStringLiteral("Código no encontrado");
 class tst_dmart : public QObject {
     Q_OBJECT
 
-    Entorno e;
+    EntornoDemo e;
     std::unique_ptr<TfdmArt> art;
 
     // An article with stock control; `extra` columns and values are appended to the insert.

@@ -1,6 +1,6 @@
 // Receivable and payable documents against a demo company: the search and its refusals, the
 // sign of advances, balances and the branch or supplier number of a document.
-#include "entorno.h"
+#include "entornodemo.h"
 
 #include "services/dmcar.h"
 #include "services/dmcxp.h"
@@ -14,7 +14,7 @@ Money m(const QString &text) { return *Money::parse(text); }
 class tst_dmcar : public QObject {
     Q_OBJECT
 
-    Entorno e;
+    EntornoDemo e;
     std::unique_ptr<Tfdmcar> car;
     std::unique_ptr<Tfdmcxp> cxp;
 

@@ -1,6 +1,6 @@
 // Cash services against a demo company: documents held in a box, cash balance, gift vouchers,
 // and the receipt components.
-#include "entorno.h"
+#include "entornodemo.h"
 
 #include "services/dmcja.h"
 
@@ -14,7 +14,7 @@ const QString kShort = QStringLiteral("El saldo de efectivo es insuficiente.");
 class tst_dmcja : public QObject {
     Q_OBJECT
 
-    Entorno e;
+    EntornoDemo e;
     std::unique_ptr<Tfdmcja> cja;
 
     void documento(int id, int fopa, const QString &numero, int tiposal, int idsal, int tipoent = 61, int ident = 0)

@@ -1,5 +1,5 @@
 // Invoice module against a demo company: copy names, identifiers and the invoice components.
-#include "entorno.h"
+#include "entornodemo.h"
 
 #include "services/dmfact.h"
 #include "services/dminv.h"
@@ -7,7 +7,7 @@
 class tst_dmfact : public QObject {
     Q_OBJECT
 
-    Entorno e;
+    EntornoDemo e;
     std::unique_ptr<Tfdmfact> fact;
 
 private slots:

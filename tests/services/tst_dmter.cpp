@@ -1,5 +1,5 @@
 // Third-party rules against a demo company: check digits, names, customer and supplier rules.
-#include "entorno.h"
+#include "entornodemo.h"
 
 #include "services/dmter.h"
 
@@ -14,7 +14,7 @@ Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 class tst_dmter : public QObject {
     Q_OBJECT
 
-    Entorno e;
+    EntornoDemo e;
     std::unique_ptr<Tfdmter> ter;
 
     // A third party; customer and supplier rows as asked.

@@ -1,7 +1,7 @@
 #pragma once
 
-// A demo installation signed in as CAJERO, shared by the tests of one executable. Each test
-// adds the small rows it needs through run(), and cleanup() takes them away again.
+// A demo installation signed in as CAJERO, shared by the tests of one executable. Each test adds
+// the small rows it needs through run(), and cleanup() takes them away again.
 #include "fixtures.h"
 
 #include "data/dm.h"
@@ -9,10 +9,13 @@
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <QTest>
 #include <memory>
 
-class Entorno {
+class EntornoDemo {
 public:
     std::unique_ptr<fixtures::DemoSite> site;
     db::Connection company;  // the fixtures' own connection
@@ -90,6 +93,33 @@ public:
     }
 
     QStringList messages() const { return dialogs->texts(); }
+
+    // Grants or refuses an option of "FACTURACION" to CAJERO for this test.
+    void derecho(int option, bool si)
+    {
+        const QString where = QStringLiteral(" WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'FACTURACION' AND ACUS_OPCION = ") +
+                              QString::number(option);
+        const db::Row old = company.queryFirst(QStringLiteral("SELECT ACUS_SI FROM ACCESO_USUARIO") + where);
+        const QString insert = QStringLiteral("INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+                                              "VALUES ('CAJERO', 'FACTURACION', %1, %2)")
+                                   .arg(option);
+        company.execute(QStringLiteral("DELETE FROM ACCESO_USUARIO") + where);
+        company.execute(insert.arg(sqltext::text(si ? QStringLiteral("S") : QStringLiteral("N"))));
+        undo << (old.isEmpty() ? QString() : insert.arg(sqltext::text(old.at(0).toString())));
+        undo << QStringLiteral("DELETE FROM ACCESO_USUARIO") + where;
+        undo.removeAll(QString());
+    }
+
+    int count(const QString &sql) { return int(company.queryFirst(sql).at(0).toInt()); }
+
+    // The open window of a class, if any.
+    template <typename T> static T *ventana()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+                return t;
+        return nullptr;
+    }
 
 private:
     QString m_settings;

@@ -26,9 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
+#include "pseudoterminal.h"
+
 #include <thread>
 #include <unistd.h>
 
@@ -37,37 +36,6 @@ using db::Money;
 namespace {
 
 Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
-
-class Pty {
-public:
-    Pty()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slave = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~Pty() { ::close(m_master); }
-    QString slave() const { return m_slave; }
-    QByteArray read(int expected)
-    {
-        QByteArray bytes;
-        while (bytes.size() < expected) {
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, 3000) <= 0)
-                break;
-            char buffer[64];
-            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            bytes.append(buffer, int(n));
-        }
-        return bytes;
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
 
 } // namespace
 

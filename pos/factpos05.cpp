@@ -73,6 +73,12 @@ Tffactpos05::Tffactpos05(Tfdm &dm, const ContextoPuntoVenta &contexto, Ventanas 
     construya();
 
     setKeyHandler(Qt::Key_F2, [this] { tecla_f2(); });
+    // The button says "F4: Sale" and takes no focus: without the key a cashier at the keyboard
+    // could not start an exit at all.
+    setKeyHandler(Qt::Key_F4, [this] {
+        if (estado() == Estado::Inactivo)
+            sale();
+    });
     setKeyHandler(Qt::Key_F5, [this] {
         if (m_panelEfectivo->isVisible())
             pago_otros();

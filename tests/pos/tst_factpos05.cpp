@@ -247,6 +247,24 @@ private slots:
         QVERIFY(campo("Cajero")->text().isEmpty());
     }
 
+    // The F4 key starts the exit like its button, from the vehicle panel only.
+    void tecla_f4_inicia_la_salida()
+    {
+        abra();
+        ingrese(QStringLiteral("FGH456"));
+        tecla(Qt::Key_Escape);
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("FGH456"));
+        tecla(Qt::Key_F4, Qt::ShiftModifier);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        tecla(Qt::Key_F4);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_F4);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+    }
+
     // The main keyboard flow: entry F2, exit "F4: Sale", cash F2; then a second exit in the
     // same window paid with payment forms (F5).
     void entrada_y_salida_en_efectivo_y_con_formas_de_pago()

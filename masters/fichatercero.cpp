@@ -24,13 +24,13 @@ namespace {
 const QStringList kPartes = {QStringLiteral("TERC_APELLIDO1"), QStringLiteral("TERC_APELLIDO2"),
                              QStringLiteral("TERC_NOMBRE1"), QStringLiteral("TERC_NOMBRE2")};
 
-void llene(QComboBox *combo, const QList<db::Row> &filas, int codigo, int nombre)
+void llene(QComboBox *combo, const QList<Opcion> &lista)
 {
     const QVariant actual = combo->currentData();
     combo->blockSignals(true);
     combo->clear();
-    for (const db::Row &r : filas)
-        combo->addItem(r.at(nombre).toString(), r.at(codigo).toString().trimmed());
+    for (const Opcion &o : lista)
+        combo->addItem(o.nombre, o.codigo);
     combo->setCurrentIndex(actual.isValid() ? combo->findData(actual) : -1);
     combo->blockSignals(false);
 }
@@ -163,9 +163,9 @@ Fichatercero::Fichatercero(Tfdm &dm, QWidget *parent, const QString &titulo)
     campo(QStringLiteral("TERC_DV"))->setReadOnly(modificarDv == QLatin1String("NO"));
 
     proteja([this] {
-        llene(m_tipoid, m_dm.Quorbit.query(QStringLiteral("select tiid_cod, tiid_nom from tipo_id order by tiid_nom")), 0, 1);
+        llene(m_tipoid, m_servicio.tipos_identificacion());
         cargue_ciudades();
-        llene(m_pais, m_dm.Quorbit.query(QStringLiteral("SELECT PAIS_ID, PAIS_NOM FROM PAISES ORDER BY PAIS_NOM")), 0, 1);
+        llene(m_pais, m_servicio.paises());
     });
     connect(m_tipoid, &QComboBox::currentIndexChanged, this, [this] { tipo_cambiado(); });
     resize(560, 640);
@@ -174,9 +174,7 @@ Fichatercero::Fichatercero(Tfdm &dm, QWidget *parent, const QString &titulo)
 
 void Fichatercero::cargue_ciudades()
 {
-    llene(m_ciudad,
-          m_dm.Quorbit.query(QStringLiteral("SELECT CIUD_COD, CIUD_NOM FROM CIUDADES WHERE CIUD_ACTIVA = 'S' ORDER BY CIUD_NOM")),
-          0, 1);
+    llene(m_ciudad, m_servicio.ciudades_activas());
 }
 
 void Fichatercero::elija_ciudad(const QString &codigo) { m_ciudad->setCurrentIndex(m_ciudad->findData(codigo.trimmed())); }

@@ -46,13 +46,13 @@ QToolButton *botonLista(QWidget *parent, const char *name, std::function<void()>
     return b;
 }
 
-void llene(QComboBox *combo, db::Connection &c, const QString &sql)
+void llene(QComboBox *combo, const QList<Opcion> &lista)
 {
     const QVariant actual = combo->currentData();
     combo->clear();
     combo->addItem(QString(), QVariant());
-    for (const db::Row &r : c.query(sql))
-        combo->addItem(r.at(1).toString(), r.at(0).toString().trimmed());
+    for (const Opcion &o : lista)
+        combo->addItem(o.nombre, o.codigo);
     combo->setCurrentIndex(std::max(0, combo->findData(actual)));
 }
 
@@ -145,9 +145,9 @@ Fichavehiculo::Fichavehiculo(Tfdm &dm, QWidget *parent, const QString &titulo)
 
 void Fichavehiculo::cargue_listas()
 {
-    llene(m_tipo, m_dm.Quorbit, QStringLiteral("select tivh_cod, tich_nom from tipo_vehiculo order by tich_nom"));
-    llene(m_marca, m_dm.Quorbit, QStringLiteral("select vhma_cod, vhma_nom from vehiculo_marca order by vhma_nom"));
-    llene(m_linea, m_dm.Quorbit, QStringLiteral("select vhli_cod, vhli_nom from vehiculo_linea order by vhli_nom"));
+    llene(m_tipo, m_servicio.tipos());
+    llene(m_marca, m_servicio.marcas());
+    llene(m_linea, m_servicio.lineas());
 }
 
 void Fichavehiculo::activar()

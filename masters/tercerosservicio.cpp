@@ -106,3 +106,19 @@ void ServicioTerceros::borre(const QString &nit)
 {
     m_dm.Quorbit.execute(QStringLiteral("delete from terceros where terc_nit = ") + sqltext::text(nit));
 }
+
+QList<Opcion> ServicioTerceros::tipos_identificacion()
+{
+    return opciones(m_dm.Quorbit, QStringLiteral("select tiid_cod, tiid_nom from tipo_id order by tiid_nom"));
+}
+
+QList<Opcion> ServicioTerceros::ciudades_activas()
+{
+    return opciones(m_dm.Quorbit,
+                    QStringLiteral("SELECT CIUD_COD, CIUD_NOM FROM CIUDADES WHERE CIUD_ACTIVA = 'S' ORDER BY CIUD_NOM"));
+}
+
+QList<Opcion> ServicioTerceros::paises()
+{
+    return opciones(m_dm.Quorbit, QStringLiteral("SELECT PAIS_ID, PAIS_NOM FROM PAISES ORDER BY PAIS_NOM"));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masters/opciones.h"
+
 #include <QString>
 
 class Tfdm;
@@ -25,6 +27,11 @@ public:
                                    const QString &nombre2);
     // A name of blanks only is as missing as an empty one.
     static bool falta_nombre(const QString &nombre);
+
+    // The lookups of the edit windows, by name; only active cities are offered.
+    QList<Opcion> tipos_identificacion();
+    QList<Opcion> ciudades_activas();
+    QList<Opcion> paises();
 
     bool tiene_cliente(const QString &nit);
     bool tiene_proveedor(const QString &nit);

@@ -35,3 +35,18 @@ void ServicioVehiculos::borre(const QString &placa)
 {
     m_connection.execute(QStringLiteral("delete from vehiculos where vehi_cod = ") + sqltext::text(placa));
 }
+
+QList<Opcion> ServicioVehiculos::tipos()
+{
+    return opciones(m_connection, QStringLiteral("select tivh_cod, tich_nom from tipo_vehiculo order by tich_nom"));
+}
+
+QList<Opcion> ServicioVehiculos::marcas()
+{
+    return opciones(m_connection, QStringLiteral("select vhma_cod, vhma_nom from vehiculo_marca order by vhma_nom"));
+}
+
+QList<Opcion> ServicioVehiculos::lineas()
+{
+    return opciones(m_connection, QStringLiteral("select vhli_cod, vhli_nom from vehiculo_linea order by vhli_nom"));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masters/opciones.h"
+
 #include <QString>
 
 namespace db {
@@ -18,6 +20,11 @@ public:
                              const QString &orden);
     // The statement of the edit windows for one plate.
     static QString sentencia_vehiculo(const QString &placa);
+
+    // The lookups of the edit windows, by name.
+    QList<Opcion> tipos();
+    QList<Opcion> marcas();
+    QList<Opcion> lineas();
 
     bool existe_placa(const QString &placa);
     void borre(const QString &placa);

@@ -432,12 +432,7 @@ void Tffactpos05::FormCreate()
         m_nit->setText(m_ctx.nit_punto_venta);
         m_cajero->setText(m_venta->nombre_cajero);
 
-        const db::Row sobrante = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"),
-                                                         {QStringLiteral("0")});
-        if (!sobrante.isEmpty()) {
-            m_dm.Quorbit.execute(QStringLiteral("delete from facturas_detalle where fact_id = 0"));
-            m_dm.Quorbit.execute(QStringLiteral("delete from facturas where fact_id = 0"));
-        }
+        m_venta->limpie_factura_cero();
 
         if (m_ctx.puerto_cajon.left(3) == QLatin1String("COM"))
             m_cajon.abra_puerto(ApplicationDirectory::filePath(QStringLiteral("cnfptocaj.ini")));

@@ -95,6 +95,16 @@ VentaPos::VentaPos(Tfdm &dm, const ContextoPuntoVenta &contexto)
     };
 }
 
+void VentaPos::limpie_factura_cero()
+{
+    if (m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"), {QStringLiteral("0")}).isEmpty())
+        return;
+    db::Transaction tr(m_dm.Quorbit);
+    db::Statement(tr, QStringLiteral("delete from facturas_detalle where fact_id = 0")).execute();
+    db::Statement(tr, QStringLiteral("delete from facturas where fact_id = 0")).execute();
+    tr.commit();
+}
+
 void VentaPos::cargue_referencias()
 {
     formas.clear();

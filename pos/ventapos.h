@@ -70,6 +70,9 @@ public:
     std::vector<FormaPago> formas;
     QString nombre_cajero;
     void cargue_referencias();
+    // Removes a leftover invoice 0 (an earlier store that never received its identifier),
+    // lines and header together.
+    void limpie_factura_cero();
     const TipoVehiculo *tipo(qint64 cod) const;
     QString nombre_forma(qint64 id) const;
     int exponente = 0;  // rounding of invoice amounts to 10^exponente

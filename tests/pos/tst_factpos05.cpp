@@ -717,7 +717,7 @@ private slots:
         abra();
         auto *grid = campo<QTableView>("GridPagos");
         QString ultimo;
-        for (const QString placa : {QStringLiteral("NUM001"), QStringLiteral("NUM002")}) {
+        for (const QString &placa : {QStringLiteral("NUM001"), QStringLiteral("NUM002")}) {
             ingrese(placa);
             tecla(Qt::Key_Escape);
             envejezca(placa, 61);

@@ -1,0 +1,11 @@
+#include "masters/opciones.h"
+
+#include "data/db/connection.h"
+
+QList<Opcion> opciones(db::Connection &connection, const QString &sql)
+{
+    QList<Opcion> lista;
+    for (const db::Row &r : connection.query(sql))
+        lista.append({r.at(0).toString().trimmed(), r.at(1).toString()});
+    return lista;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// One entry of a lookup list: the key it stores and the name it shows.
+struct Opcion {
+    QString codigo;
+    QString nombre;
+};
+
+// The entries of a statement whose first column is the key and second the name.
+QList<Opcion> opciones(db::Connection &connection, const QString &sql);

@@ -61,7 +61,7 @@ db::Money redondee_cociente(__int128 numerator, __int128 denominator, int d)
     return db::Money::fromRaw(db::divideRoundHalfEven(numerator, denominator * unit) * std::int64_t(unit));
 }
 
-db::Money redondee(db::Money x, int d) { return redondee_cociente(x.raw(), 1, d); }
+db::Money redondee(db::Money x, int d) { return x.roundedToPowerOfTen(d); }
 
 MontosLinea montos_linea(db::Money total, db::Money porcentaje, bool ivaIncluido, int d)
 {

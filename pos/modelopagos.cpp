@@ -158,20 +158,12 @@ void ModeloPagos::reinicie()
 
 QString formatee(db::Money value, int decimals, int minInteger)
 {
-    const QString plain = value.toString(decimals);  // "-1234.50"
-    const bool negative = plain.startsWith(u'-');
-    QString digits = negative ? plain.mid(1) : plain;
-    const qsizetype dot = digits.indexOf(u'.');
-    QString integer = dot < 0 ? digits : digits.left(dot);
-    const QString fraction = dot < 0 ? QString() : digits.mid(dot);
-    while (integer.size() > 1 && integer.startsWith(u'0'))
-        integer.remove(0, 1);
-    if (integer == QLatin1String("0") && minInteger == 0)
-        integer.clear();
-    for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
-        integer.insert(i, u',');
-    const QString text = integer + fraction;
-    return negative && !text.isEmpty() ? u'-' + text : text;
+    QString text = value.toGroupedString(decimals, QStringLiteral(","), QStringLiteral("."));  // "-1,234.50"
+    const qsizetype digit = text.startsWith(u'-') ? 1 : 0;
+    // A zero integer part is left out when no integer digit is required.
+    if (minInteger == 0 && text.mid(digit, 1) == u"0" && (text.size() == digit + 1 || text.at(digit + 1) == u'.'))
+        text.remove(digit, 1);
+    return text == u"-" ? QString() : text;
 }
 
 std::optional<db::Money> lea_monto(const QString &text)

@@ -15,24 +15,12 @@ bool isS(const QString &flag) { return flag.trimmed() == kSi; }
 QString grouped(db::Money amount, int decimals)
 {
     const QLocale locale;
-    QString plain = amount.toString(std::min(decimals, db::Money::kScale));
-    if (decimals > db::Money::kScale)
-        plain += QString(decimals - db::Money::kScale, u'0');
-    const bool negative = plain.startsWith(u'-');
-    if (negative)
-        plain.remove(0, 1);
-    const int dot = int(plain.indexOf(u'.'));
-    QString integer = dot < 0 ? plain : plain.left(dot);
-    const QString fraction = dot < 0 ? QString() : plain.mid(dot + 1);
-    const QString group = locale.groupSeparator();
-    for (int i = int(integer.size()) - 3; i > 0; i -= 3)
-        integer.insert(i, group);
-    QString out = integer;
-    if (!fraction.isEmpty())
-        out += locale.decimalPoint() + fraction;
-    // Rounding can leave "-0,00": a zero has no sign.
-    if (negative && amount.toScaled(std::min(decimals, db::Money::kScale)) != 0)
-        out.prepend(locale.negativeSign());
+    QString out = amount.toGroupedString(std::min(decimals, db::Money::kScale), locale.groupSeparator(),
+                                         locale.decimalPoint());
+    if (decimals > db::Money::kScale)  // amounts hold four decimals; the rest are zeros
+        out += QString(decimals - db::Money::kScale, u'0');
+    if (out.startsWith(u'-'))
+        out.replace(0, 1, locale.negativeSign());
     return out;
 }
 

@@ -31,16 +31,7 @@ db::Money precio(db::Money x, const db::Money *g, int d)
 QString con_miles(db::Money amount)
 {
     const QLocale locale;
-    QString plain = amount.toString(2);
-    const bool negative = plain.startsWith(u'-');
-    if (negative)
-        plain.remove(0, 1);
-    const int dot = plain.indexOf(u'.');
-    QString whole = plain.left(dot);
-    const QString decimals = plain.mid(dot + 1);
-    for (int i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, locale.groupSeparator());
-    return (negative ? QStringLiteral("-") : QString()) + whole + locale.decimalPoint() + decimals;
+    return amount.toGroupedString(2, locale.groupSeparator(), locale.decimalPoint());
 }
 
 } // namespace redondeo

@@ -118,6 +118,9 @@ Money Money::roundedToPowerOfTen(int power) const
     const int exponent = power + kScale;
     if (exponent <= 0)
         return *this;
+    // Half of 10^20 lies beyond every amount: all of them round to zero (and 10^40 would not fit).
+    if (exponent >= 20)
+        return Money();
     const __int128 unit = pow10i(exponent);
     return fromWide(static_cast<__int128>(divideRoundHalfEven(m_raw, unit)) * unit);
 }
@@ -135,6 +138,19 @@ QString Money::toString(int decimals) const
         digits.insert(digits.size() - decimals, u'.');
     }
     return negative ? u'-' + digits : digits;
+}
+
+QString Money::toGroupedString(int decimals, const QString &group, const QString &point) const
+{
+    const QString plain = toString(decimals);
+    const bool negative = plain.startsWith(u'-');
+    const QString digits = negative ? plain.mid(1) : plain;
+    const qsizetype dot = digits.indexOf(u'.');
+    QString integer = dot < 0 ? digits : digits.left(dot);
+    for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
+        integer.insert(i, group);
+    const QString text = dot < 0 ? integer : integer + point + digits.mid(dot + 1);
+    return negative ? u'-' + text : text;
 }
 
 Money Money::operator*(Money o) const

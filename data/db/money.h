@@ -41,6 +41,9 @@ public:
 
     // Plain decimal text with exactly `decimals` decimals (rounded half-even), '.' as decimal mark.
     QString toString(int decimals = 2) const;
+    // The same with the integer part grouped by thousands and the given marks:
+    // "1.234.567,50" for group "." and point ",". Zero after rounding has no sign.
+    QString toGroupedString(int decimals, const QString &group, const QString &point) const;
 
     // Arithmetic throws MoneyOverflow when the result does not fit.
     Money operator+(Money o) const { return fromWide(static_cast<__int128>(m_raw) + o.m_raw); }

@@ -61,6 +61,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, Money::fromInteger(1000000000000000));
         QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest / Money::parse(QStringLiteral("0.5")).value());
         QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest.roundedToPowerOfTen(15));
+        QCOMPARE(largest.roundedToPowerOfTen(40).raw(), 0);
         QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, largest.toScaled(6));
         QCOMPARE((largest - largest).raw(), 0);
     }

@@ -16,6 +16,9 @@
 #include "services/dminv.h"
 #include "services/dmter.h"
 
+#include <QScreen>
+#include <memory>
+
 int main(int argc, char **argv)
 {
     Aplicacion::bloquee_senales_de_terminacion();
@@ -41,7 +44,10 @@ int main(int argc, char **argv)
     ventanas.nuevo_vehiculo = [](Tfprincipal &principal) {
         (new Tfnvovehiculo(principal.dm()))->abra(principal.workspace());
     };
-    ventanas.punto_venta = [](Tfprincipal &principal) {
+    // The program's one cash drawer, shared by its point-of-sale windows while any is open.
+    std::weak_ptr<Cajon> cajon;
+    const ModulosVenta modulos{dm, fdmfact, fdmcja, fdmArt, fdmter};
+    ventanas.punto_venta = [&cajon, modulos](Tfprincipal &principal) {
         Tfdm &dm = principal.dm();
         QMdiArea *area = principal.workspace();
         Tffactpos05::Ventanas desde_pos;
@@ -49,9 +55,15 @@ int main(int argc, char **argv)
         desde_pos.buscar_cliente = [&dm, area] { (new Tfbuscclie(dm))->abra(area); };
         desde_pos.tipos_vehiculo = [&dm, area] { (new Tftipovehi(dm))->abra(area); };
         desde_pos.vehiculos = [&dm, area] { (new Tfvehiculos(dm))->abra(area); };
-        (new Tffactpos05(dm, principal.contexto, desde_pos))->abra_en(area);
+        std::shared_ptr<Cajon> compartido = cajon.lock();
+        if (!compartido || compartido->puerto() != principal.contexto.puerto_cajon)
+            cajon = compartido = std::make_shared<Cajon>(principal.contexto.puerto_cajon);
+        (new Tffactpos05(modulos, principal.contexto, desde_pos, compartido))->abra_en(area);
     };
     Tfprincipal principal(dm, ventanas, QApplication::arguments());
+    // Without a window manager a maximised window keeps its own size: take the screen's first.
+    if (QScreen *screen = principal.screen())
+        principal.setGeometry(screen->availableGeometry());
     principal.showMaximized();
     return app.exec();
 }

@@ -265,6 +265,10 @@ void Tfprincipal::activar()
     m_dm.color_encabezado = QString::number(kColorEncabezado);
     lea_opciones();
     m_estado = Estado::Trabajando;
+    // The sign-in dialog took the keyboard; without a window manager nobody hands it back, and the
+    // cashier's first Enter in the plate box would move no focus and look nothing up.
+    raise();
+    activateWindow();
     if (m_ventanas.punto_venta)
         m_ventanas.punto_venta(*this);
 }

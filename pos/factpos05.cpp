@@ -1,8 +1,7 @@
 #include "pos/factpos05.h"
 
-#include "data/configuration.h"
 #include "data/dm.h"
-#include "data/sqltext.h"
+#include "data/montos.h"
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
@@ -11,6 +10,8 @@
 
 #include "print/impresiondocumentos.h"
 #include "services/dmter.h"
+
+#include <QAbstractItemDelegate>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,20 +65,30 @@ QPushButton *boton(const QString &caption, const char *name)
 
 } // namespace
 
-Tffactpos05::Tffactpos05(Tfdm &dm, const ContextoPuntoVenta &contexto, Ventanas ventanas, QWidget *parent)
-    : ChildWindow(parent), m_dm(dm), m_ctx(contexto), m_ventanas(std::move(ventanas)),
-      m_venta(std::make_unique<VentaPos>(dm, contexto)), m_cajon(contexto.puerto_cajon)
+Tffactpos05::Tffactpos05(ModulosVenta modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas,
+                         std::shared_ptr<Cajon> cajon, QWidget *parent)
+    : ChildWindow(parent), m_dm(modulos.dm), m_terceros(modulos.terceros), m_ctx(contexto),
+      m_ventanas(std::move(ventanas)), m_venta(std::make_unique<VentaPos>(modulos, contexto)),
+      m_cajon(cajon ? std::move(cajon) : std::make_shared<Cajon>(contexto.puerto_cajon))
 {
     setWindowTitle(QStringLiteral("Factura POS"));
     setObjectName(QStringLiteral("Tffactpos05"));
     construya();
 
     setKeyHandler(Qt::Key_F2, [this] { tecla_f2(); });
-    // The button says "F4: Sale" and takes no focus: without the key a cashier at the keyboard
-    // could not start an exit at all.
+    // The button says "F4: Sale" and takes no focus: the key does what the button does, whenever
+    // the button can be pressed.
     setKeyHandler(Qt::Key_F4, [this] {
-        if (estado() == Estado::Inactivo)
+        if (m_panelVehiculo->isEnabled())
             sale();
+    });
+    setKeyHandler(Qt::Key_F7, [this] {
+        if (m_panelVehiculo->isEnabled())
+            reimprima();
+    });
+    setKeyHandler(Qt::Key_F8, [this] {
+        if (m_panelVehiculo->isEnabled())
+            recibo_pendiente();
     });
     setKeyHandler(Qt::Key_F5, [this] {
         if (m_panelEfectivo->isVisible())
@@ -128,10 +139,10 @@ void Tffactpos05::construya()
     band->addWidget(m_nomTerc, 1, 2, 1, 2);
     band->addWidget(buscar, 1, 4);
     main->addLayout(band);
-    connect(m_nit, &QLineEdit::textChanged, this, [this] { NitChange(); });
 
     // Vehicle panel
     auto *vehiculo = new QWidget;
+    m_panelVehiculo = vehiculo;
     vehiculo->setObjectName(QStringLiteral("PanelVehiculo"));
     auto *vl = new QGridLayout(vehiculo);
     m_ltipo = new QComboBox;
@@ -169,8 +180,15 @@ void Tffactpos05::construya()
     connect(ingresa, &QPushButton::clicked, this, &Tffactpos05::ingrese);
     connect(saleB, &QPushButton::clicked, this, &Tffactpos05::sale);
     connect(m_salir, &QPushButton::clicked, this, [this] { close(); });
+    // After a failure the cashier finishes the sale from here: the invoice again, the missing receipt.
+    QPushButton *reimprimir = boton(QStringLiteral("F7: Reimprimir"), "Reimprimir");
+    QPushButton *pendiente = boton(QStringLiteral("F8: Recibo pendiente"), "ReciboPendiente");
+    connect(reimprimir, &QPushButton::clicked, this, &Tffactpos05::reimprima);
+    connect(pendiente, &QPushButton::clicked, this, &Tffactpos05::recibo_pendiente);
     botones->addWidget(ingresa);
     botones->addWidget(saleB);
+    botones->addWidget(reimprimir);
+    botones->addWidget(pendiente);
     botones->addWidget(m_salir);
     vl->addLayout(botones, 3, 0, 1, 3);
     main->addWidget(vehiculo);
@@ -221,14 +239,20 @@ QWidget *Tffactpos05::construya_efectivo()
     m_horaSalida->setObjectName(QStringLiteral("HoraSalida"));
     for (QTimeEdit *t : {m_horaEntrada, m_horaSalida})
         t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    // The charge was computed for these times; the stay is closed with them, so they are not edited.
+    for (QAbstractSpinBox *b : std::initializer_list<QAbstractSpinBox *>{m_fechaEntrada, m_horaEntrada, m_fechaSalida, m_horaSalida}) {
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
     m_unidades = soloLectura("Unidades");
     m_valorPagar = soloLectura("ValorPagar");
     m_recibido = new QLineEdit;
     m_recibido->setObjectName(QStringLiteral("Recibido"));
     m_recibido->setAlignment(Qt::AlignRight);
-    // An amount: digits with thousands commas and a decimal point.
+    // An amount as a Colombian types it: digits, thousands points, a decimal comma.
     m_recibido->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9][0-9,]{0,17}(\\.[0-9]{0,2})?")), m_recibido));
+        QRegularExpression(QStringLiteral("\\$? ?[0-9][0-9.]{0,20}(,[0-9]{0,2})?")), m_recibido));
     m_cambio = new QLineEdit;
     m_cambio->setObjectName(QStringLiteral("Cambio"));
     m_cambio->setReadOnly(true);
@@ -297,6 +321,8 @@ QWidget *Tffactpos05::construya_formas()
     layout->addWidget(m_grid);
     connect(m_modelo, &QAbstractItemModel::dataChanged, this, &Tffactpos05::actualice_suma);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &Tffactpos05::actualice_suma);
+    connect(m_modelo, &QAbstractItemModel::rowsInserted, this, &Tffactpos05::actualice_suma);
+    connect(m_modelo, &QAbstractItemModel::rowsRemoved, this, &Tffactpos05::actualice_suma);
 
     auto *pie = new QHBoxLayout;
     auto navegador = [&](const QString &text, const char *name, std::function<void()> f) {
@@ -400,7 +426,8 @@ void Tffactpos05::FormCreate()
 {
     m_imprimiendoIngreso = false;
     m_dm.ConfigurarProviders(this);
-    // An error stops the remaining steps; the window opens all the same.
+    // Each step reports its own failure and the next ones still run: a bad setting must not leave
+    // the window without its customer, cashier or drawer.
     guarded([this] {
         m_venta->cargue_referencias();
         {
@@ -411,7 +438,9 @@ void Tffactpos05::FormCreate()
         }
         m_ltipo->setCurrentIndex(m_venta->tipos.empty() ? -1 : 0);
         m_tipoActual = m_venta->tipos.empty() ? -1 : 0;
-
+        m_cajero->setText(m_venta->nombre_cajero);
+    });
+    guarded([this] {
         m_compania->setText(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                                                QStringLiteral("NOMBRE COMPAÑIA")));
         m_preguntarDatos = m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
@@ -419,33 +448,33 @@ void Tffactpos05::FormCreate()
         m_marca->setVisible(m_preguntarDatos);
         m_linea->setVisible(m_preguntarDatos);
         m_color->setVisible(m_preguntarDatos);
-
+    });
+    guarded([this] {
         m_impresion = std::make_unique<ImpresionDocumentos>(m_dm, m_ctx, this);
         if (!m_impresion->hayFormatoFactura())
             Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión de la factura."));
         else if (!m_impresion->hayFormatoIngreso())
             Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión del ingreso."));
-
-        m_venta->exponente = toInteger(m_dm.configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                                                          QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES")));
-        m_modelo->bancos_automaticos = m_ctx.numeracion_formas_pago;
-        m_nit->setText(m_ctx.nit_punto_venta);
-        m_cajero->setText(m_venta->nombre_cajero);
-
-        m_venta->limpie_factura_cero();
-
-        if (m_ctx.puerto_cajon.left(3) == QLatin1String("COM"))
-            m_cajon.abra_puerto(ApplicationDirectory::filePath(QStringLiteral("cnfptocaj.ini")));
+    });
+    guarded([this] { m_venta->lea_exponente(); });
+    m_modelo->bancos_automaticos = m_ctx.numeracion_formas_pago;
+    muestre_cliente();
+    guarded([this] { m_venta->limpie_factura_cero(); });
+    guarded([this] {
+        // One drawer per program: a second point-of-sale window uses the port the first opened.
+        if (m_ctx.puerto_cajon.left(3) == QLatin1String("COM") && !m_cajon->puerto_abierto())
+            m_cajon->abra_puerto(ApplicationDirectory::filePath(QStringLiteral("cnfptocaj.ini")));
     });
 }
 
 void Tffactpos05::FormActivate()
 {
     guarded([this] {
-        QString &pendiente = Tfdmter::instance().nit_pendiente;
+        QString &pendiente = m_terceros.nit_pendiente;
         if (!pendiente.isEmpty()) {
-            m_nit->setText(pendiente);
+            m_venta->cambie_cliente(pendiente);
             pendiente.clear();
+            muestre_cliente();
         }
     });
     // Back from another window while a payment is being taken, the cashier stays where they were.
@@ -464,18 +493,18 @@ bool Tffactpos05::event(QEvent *e)
 void Tffactpos05::closeEvent(QCloseEvent *e)
 {
     // Whatever was assembled and not stored is discarded with the window.
-    m_venta->descarte_factura();
+    m_venta->cancele_salida();
     m_reloj->stop();
-    m_cajon.cierre_puerto();
     ChildWindow::closeEvent(e);
 }
 
 // ---------------------------------------------------------------- fields
 
-void Tffactpos05::NitChange()
+void Tffactpos05::muestre_cliente()
 {
+    m_nit->setText(m_venta->cliente());
     QString nombre;
-    guarded([&] { nombre = Tfdmter::instance().nombre_cliente(m_nit->text()); });
+    guarded([&] { nombre = m_terceros.nombre_cliente(m_venta->cliente()); });
     m_nomTerc->setText(nombre);
 }
 
@@ -568,46 +597,44 @@ void Tffactpos05::PlacaExit()
             return;
         const std::optional<DatosVehiculo> v = m_venta->busque_vehiculo(placa);
         if (!v) {
-            Tfdmter::instance().placa_pendiente = placa;
-            if (m_ventanas.nuevo_vehiculo)
+            m_terceros.placa_pendiente = placa;
+            if (m_ventanas.nuevo_vehiculo) {
                 m_ventanas.nuevo_vehiculo();
+                // The new-vehicle window stays open beside this one; the keyboard stays here.
+                recupere_foco();
+            }
             return;
         }
         m_color->setText(v->color);
         if (v->tipo)
             muestre_tipo(*v->tipo);
-        if (!v->nit.isEmpty())
-            m_nit->setText(v->nit);
+        if (!v->nit.isEmpty()) {
+            m_venta->cambie_cliente(v->nit);
+            muestre_cliente();
+        }
         m_marca->setText(v->marca);
         m_linea->setText(v->linea);
     });
 }
 
-std::optional<Money> Tffactpos05::recibido() const
+void Tffactpos05::recupere_foco()
 {
-    if (m_recibido->text().trimmed().isEmpty())
-        return std::nullopt;
-    return lea_monto(m_recibido->text()).value_or(Money());
+    QWidget *enfocado = QApplication::focusWidget();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    activateWindow();
+    if (enfocado && isAncestorOf(enfocado))
+        enfocado->setFocus();
 }
 
 void Tffactpos05::RecibidoChange()
 {
-    if (!m_liquidacion)
-        return;
-    const Money r = recibido().value_or(Money());
-    const Money t = m_liquidacion->total;
-    if (r >= t && r != Money())
+    const QString text = m_recibido->text().trimmed();
+    m_venta->reciba(text.isEmpty() ? std::nullopt : std::optional(montos::lea(text).value_or(Money())));
+    if (m_venta->cubre_total())
         m_grabarEfectivo->setEnabled(true);
-    m_cambio->setText(formatee(r - t, 2, 1));
-}
-
-Liquidacion Tffactpos05::liquidacion_editada() const
-{
-    // The boxes change only what is written back to the stay, never the amount.
-    Liquidacion l = *m_liquidacion;
-    l.fecfin = m_fechaSalida->date();
-    l.horafin = m_horaSalida->time();
-    return l;
+    if (const VentaPos::Salida *s = m_venta->salida())
+        m_cambio->setText(montos::pesos(s->cambio()));
 }
 
 // ---------------------------------------------------------------- keys
@@ -644,7 +671,9 @@ void Tffactpos05::ingrese()
     if (!tipo)
         return;
     std::optional<int> id;
-    if (!guarded([&] { id = m_venta->ingrese(placa, tipo->cod); }))
+    const bool hecho = guarded([&] { id = m_venta->ingrese(placa, tipo->cod); });
+    muestre_cliente();
+    if (!hecho)
         return;
     if (id) {
         m_imprimiendoIngreso = true;
@@ -681,144 +710,167 @@ void Tffactpos05::oculte_impresion()
     m_placa->setFocus();
 }
 
+void Tffactpos05::imprima_factura(qint64 id, const QString &numero)
+{
+    bool pendiente = false;
+    if (m_impresion)
+        guarded([&] { pendiente = m_impresion->entregue_factura(int(id), numero); });
+    if (pendiente)
+        muestre_impresion();
+}
+
+void Tffactpos05::reimprima()
+{
+    std::optional<VentaPos::Grabada> ultima;
+    guarded([&] { ultima = m_venta->ultima_factura(); });
+    if (!ultima) {
+        Dialogs::current().information(QStringLiteral("No hay facturas de este punto de venta para imprimir."));
+        return;
+    }
+    m_panelImpresion->hide();
+    imprima_factura(ultima->factura, ultima->numero);
+}
+
+void Tffactpos05::recibo_pendiente()
+{
+    bool grabado = false;
+    m_modelo->cambie([&] { guarded([&] { grabado = m_venta->grabe_recibo_pendiente(); }); });
+    if (grabado)
+        Dialogs::current().information(QStringLiteral("Se grabó el recibo de caja."));
+    m_placa->setFocus();
+}
+
 // ---------------------------------------------------------------- exit
 
 void Tffactpos05::sale()
 {
+    // A document still offered for printing is left: it can be printed again with "F7: Reimprimir".
+    if (m_panelImpresion->isVisible())
+        oculte_impresion();
     m_placa->setText(m_placa->text().toUpper());
     const QString placa = m_placa->text();
-    std::optional<Liquidacion> liq;
     bool abierta = false;
-    if (!guarded([&] {
-            abierta = busque_estadia_abierta(m_dm.Quorbit, placa).has_value();
-            if (abierta)
-                liq = liquide(m_dm.Quorbit, placa);
-        }))
-        return;
-    if (!abierta || !liq) {
-        Dialogs::current().information(QStringLiteral("No se encontró el vehículo ") + placa);
+    if (!guarded([&] { abierta = m_venta->inicie_salida(placa); }) || !abierta) {
         m_placa->setFocus();
         return;
     }
-    m_liquidacion = liq;
-    m_fechaEntrada->setDate(liq->fecini);
-    m_horaEntrada->setTime(liq->horaini);
-    m_fechaSalida->setDate(liq->fecfin);
-    m_horaSalida->setTime(liq->horafin);
-    m_unidades->setText(formatee(Money::fromInteger(liq->cant), 0, 0));
-    m_valorPagar->setText(formatee(liq->total, 2, 0));
+    const VentaPos::Salida &s = *m_venta->salida();
+    const Liquidacion &liq = s.liquidacion;
+    m_fechaEntrada->setDate(liq.fecini);
+    m_horaEntrada->setTime(liq.horaini);
+    m_fechaSalida->setDate(liq.fecfin);
+    m_horaSalida->setTime(liq.horafin);
+    m_unidades->setText(montos::agrupado(Money::fromInteger(liq.cant), 0));
+    // The cashier is asked for the invoice's total: VAT added and rounding done.
+    m_valorPagar->setText(montos::pesos(s.factura.total));
+    muestre_cliente();
+    {
+        // Every exit starts with an empty received amount.
+        const QSignalBlocker block(m_recibido);
+        m_recibido->clear();
+    }
     RecibidoChange();
-    m_panelEfectivo->show();
-    // The exit neither looks the vehicle up nor changes the window's type.
+    // The exit neither looks the vehicle up nor changes the window's type, also when the locked
+    // vehicle panel gives up the focus.
     m_saliendo = true;
+    muestre_panel(m_panelEfectivo);
     m_recibido->setFocus();
     m_saliendo = false;
-    m_recibido->selectAll();
+}
+
+void Tffactpos05::muestre_panel(QWidget *panel)
+{
+    m_panelEfectivo->setVisible(panel == m_panelEfectivo);
+    m_panelFormas->setVisible(panel == m_panelFormas);
+    // While a payment is taken the vehicle panel is only shown: the exit owns its plate and type.
+    m_panelVehiculo->setEnabled(panel == nullptr);
+    m_pagoOtros->setEnabled(panel != m_panelFormas);
+    m_salir->setEnabled(panel != m_panelFormas);
+}
+
+void Tffactpos05::vuelva_a_inactivo(bool vacie_placa)
+{
+    muestre_panel(nullptr);
+    muestre_cliente();
+    if (vacie_placa)
+        m_placa->clear();
+    m_placa->setFocus();
 }
 
 void Tffactpos05::cancele_efectivo()
 {
-    m_panelEfectivo->hide();
-    m_pagoOtros->setEnabled(true);
-    m_salir->setEnabled(true);
-    m_placa->clear();
-    m_placa->setFocus();
-    m_venta->pago_contado = false;
+    m_venta->cancele_salida();
+    vuelva_a_inactivo(true);
 }
 
 void Tffactpos05::grabe_contado()
 {
-    if (!m_liquidacion || !tipo_actual())
-        return;
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;
-    guarded([&] {
-        r = m_venta->grabe_contado(liquidacion_editada(), *tipo_actual(), m_nit->text(), m_placa->text(), recibido(),
-                                   m_cajon);
-    });
-    if (m_venta->hay_factura())
-        m_cambio->setText(formatee(m_venta->factura().money(QStringLiteral("FACT_RECIBIDO")) -
-                                       m_venta->factura().money(QStringLiteral("FACT_TOTAL")),
-                                   2, 1));
+    m_modelo->cambie([&] { guarded([&] { r = m_venta->grabe_contado(*m_cajon); }); });
     if (r == VentaPos::Resultado::Grabado)
         termine_grabacion();
 }
 
 void Tffactpos05::pago_otros()
 {
-    if (!m_panelEfectivo->isVisible() || !m_liquidacion || !tipo_actual())
+    if (!m_panelEfectivo->isVisible())
         return;
     bool listo = false;
-    guarded([&] {
-        listo = m_venta->prepare_formas(liquidacion_editada(), *tipo_actual(), m_nit->text(), m_placa->text(),
-                                        recibido());
-    });
+    m_modelo->cambie([&] { guarded([&] { listo = m_venta->pase_a_formas(); }); });
     if (!listo)
         return;
-    m_idFactura = m_venta->factura().text(QStringLiteral("FACT_ID"));
-    m_pagoOtros->setEnabled(false);
-    m_salir->setEnabled(false);
-    muestre_totales_formas();
-    m_modelo->reinicie();
-    m_panelEfectivo->hide();
-    m_panelFormas->show();
+    const VentaPos::Salida &s = *m_venta->salida();
+    m_totalFactura->setText(montos::pesos(s.factura.total));
+    m_iva->setText(montos::pesos(s.factura.ivamonto));
+    m_baseGeneral->setText(montos::pesos(s.base_general));
+    actualice_suma();
+    muestre_panel(m_panelFormas);
     m_grid->setFocus();
     m_grid->setCurrentIndex(m_modelo->index(0, 0));
-}
-
-void Tffactpos05::muestre_totales_formas()
-{
-    const Fila &f = m_venta->factura();
-    m_totalFactura->setText(formatee(f.money(QStringLiteral("FACT_TOTAL")), 2, 0));
-    m_iva->setText(formatee(f.money(QStringLiteral("FACT_IVAMONTO")), 2, 0));
-    m_baseGeneral->setText(formatee(m_venta->base_general, 2, 0));
-    actualice_suma();
 }
 
 void Tffactpos05::actualice_suma()
 {
     const std::optional<Money> s = m_venta->pagos.suma();
-    m_suma->setText(s ? formatee(*s, 2, 0) : QString());
+    m_suma->setText(s ? montos::pesos(*s) : QString());
+}
+
+bool Tffactpos05::confirme_celda()
+{
+    // A cell still being typed into is part of the line: it is taken (or refused) before saving.
+    QWidget *editor = QApplication::focusWidget();
+    if (editor && editor != m_grid && m_grid->isAncestorOf(editor)) {
+        QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    return !m_venta->pagos.editando() || m_modelo->poste() != PagosRecibo::Posteo::Rechazada;
 }
 
 void Tffactpos05::grabe_formas()
 {
-    if (!m_liquidacion)
+    if (!confirme_celda())
         return;
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;
-    guarded([&] { r = m_venta->grabe_formas(liquidacion_editada(), m_cajon); });
-    m_modelo->reinicie();
+    const QModelIndex actual = m_grid->currentIndex();
+    // The store numbers the automatic lines again, and a stored sale leaves no lines.
+    m_modelo->cambie([&] { guarded([&] { r = m_venta->grabe_formas(*m_cajon); }); });
     if (r == VentaPos::Resultado::Grabado)
         termine_grabacion();
+    else
+        m_grid->setCurrentIndex(m_modelo->index(std::max(0, actual.row()), std::max(0, actual.column())));
 }
 
 void Tffactpos05::cancele_formas()
 {
-    m_venta->descarte_factura();
-    m_modelo->reinicie();
-    m_panelFormas->hide();
-    m_pagoOtros->setEnabled(true);
-    m_salir->setEnabled(true);
-    m_placa->setFocus();
-    m_venta->pago_contado = false;
+    m_modelo->cambie([this] { m_venta->cancele_salida(); });
+    // The plate stays in the box, ready for another try.
+    vuelva_a_inactivo(false);
 }
 
 void Tffactpos05::termine_grabacion()
 {
-    const int id = int(m_venta->factura().get(QStringLiteral("FACT_ID")).toInt());
-    const QString numero = m_venta->factura().text(QStringLiteral("FACT_NUMERO"));
-    m_idFactura = QString::number(id);
-    bool pendiente = false;
-    if (m_impresion)
-        guarded([&] { pendiente = m_impresion->entregue_factura(id, numero); });
-    if (pendiente)
-        muestre_impresion();
-    // The next exit starts from an empty invoice.
-    m_venta->descarte_factura();
-    m_modelo->reinicie();
-    m_panelEfectivo->hide();
-    m_panelFormas->hide();
-    m_pagoOtros->setEnabled(true);
-    m_salir->setEnabled(true);
-    m_placa->clear();
-    m_placa->setFocus();
+    vuelva_a_inactivo(true);
+    if (const auto &ultima = m_venta->ultima())
+        imprima_factura(ultima->factura, ultima->numero);
 }

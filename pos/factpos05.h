@@ -4,6 +4,7 @@
 #include "platform/childwindow.h"
 #include "pos/cajon.h"
 #include "pos/liquidacion.h"
+#include "pos/ventapos.h"
 
 #include <QPointer>
 #include <functional>
@@ -25,7 +26,7 @@ class QTimeEdit;
 class QTimer;
 class QToolButton;
 class Tfdm;
-class VentaPos;
+class Tfdmter;
 
 // The point-of-sale window "Factura POS": the entry of a vehicle with its ticket, and the exit
 // with its liquidation, invoice, payment, cash receipt, drawer and printed invoice. The rules
@@ -43,7 +44,10 @@ public:
 
     enum class Estado { Inactivo, Efectivo, Formas, Impresion };
 
-    Tffactpos05(Tfdm &dm, const ContextoPuntoVenta &contexto, Ventanas ventanas = {}, QWidget *parent = nullptr);
+    // `cajon` is the program's one drawer, shared by its point-of-sale windows; without one the
+    // window makes its own.
+    Tffactpos05(ModulosVenta modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas = {},
+                std::shared_ptr<Cajon> cajon = {}, QWidget *parent = nullptr);
     ~Tffactpos05() override;
 
     // Opens the window in the workspace, sized and placed after the windows already open there.
@@ -51,9 +55,7 @@ public:
 
     Estado estado() const;
     VentaPos &venta() { return *m_venta; }
-    Cajon &cajon() { return m_cajon; }
-    const std::optional<Liquidacion> &liquidacion() const { return m_liquidacion; }
-    QString id_factura() const { return m_idFactura; }
+    Cajon &cajon() { return *m_cajon; }
 
     // Handlers, named as the cashier knows them.
     void FormActivate();
@@ -67,6 +69,8 @@ public:
     void cancele_formas();   // "Esc: Cancelar" of the payment-forms panel
     void imprima();          // "F2: Imprimir" of the print panel
     void oculte_impresion(); // "ESC: Salir" of the print panel
+    void reimprima();        // "F7: Reimprimir": the last invoice of this point of sale
+    void recibo_pendiente(); // "F8: Recibo pendiente": the receipt of an invoice stored without one
 
 protected:
     bool event(QEvent *event) override;
@@ -81,27 +85,29 @@ private:
     void FormCreate();
     void tecla_f2();
     void tecla_esc();
-    void NitChange();
+    void muestre_cliente();
     void LtipoChange(int index);
     void RecibidoChange();
     void muestre_tipo(qint64 cod);
-    const struct TipoVehiculo *tipo_actual() const;
-    std::optional<db::Money> recibido() const;
-    Liquidacion liquidacion_editada() const;
-    void muestre_totales_formas();
+    const TipoVehiculo *tipo_actual() const;
+    void recupere_foco();
+    // Shows one payment panel (or none, the idle state) and locks the vehicle panel meanwhile.
+    void muestre_panel(QWidget *panel);
+    void vuelva_a_inactivo(bool vacie_placa);
+    bool confirme_celda();
     void termine_grabacion();
     void imprima_ingreso(const QString &placa, int parqId);
+    void imprima_factura(qint64 id, const QString &numero);
     void muestre_impresion();
     void actualice_suma();
 
     Tfdm &m_dm;
+    Tfdmter &m_terceros;
     ContextoPuntoVenta m_ctx;
     Ventanas m_ventanas;
     std::unique_ptr<VentaPos> m_venta;
     std::unique_ptr<ImpresionDocumentos> m_impresion;
-    Cajon m_cajon;
-    std::optional<Liquidacion> m_liquidacion;
-    QString m_idFactura;
+    std::shared_ptr<Cajon> m_cajon;
     int m_tipoActual = -1;
     bool m_imprimiendoIngreso = false;
     bool m_preguntarDatos = false;
@@ -119,6 +125,7 @@ private:
     QLineEdit *m_linea = nullptr;
     QLineEdit *m_color = nullptr;
     QPushButton *m_salir = nullptr;
+    QWidget *m_panelVehiculo = nullptr;
 
     QGroupBox *m_panelEfectivo = nullptr;
     QDateEdit *m_fechaEntrada = nullptr;

@@ -20,14 +20,14 @@ __int128 pow10(int n)
 
 } // namespace
 
-std::optional<EstadiaAbierta> busque_estadia_abierta(db::Connection &company, const QString &placa)
+std::optional<Estadia> busque_estadia_abierta(db::Connection &company, const QString &placa)
 {
     const db::Row row = company.queryFirst(
-        QStringLiteral("Select parq_fecini, parq_horaini from parqueadero where parq_vehiculo = ") +
+        QStringLiteral("Select parq_fecini, parq_horaini, parq_id, tivh_cod from parqueadero where parq_vehiculo = ") +
         sqltext::text(placa) + QStringLiteral(" and parq_factura = 0 and parq_anulado = 'N'"));
     if (row.isEmpty())
         return std::nullopt;
-    return EstadiaAbierta{row.at(0).toDate(), row.at(1).toTime()};
+    return Estadia{row.at(2).toInt(), placa, row.at(3).toInt(), row.at(0).toDate(), row.at(1).toTime()};
 }
 
 std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa)
@@ -61,20 +61,13 @@ db::Money redondee_cociente(__int128 numerator, __int128 denominator, int d)
     return db::Money::fromRaw(db::divideRoundHalfEven(numerator, denominator * unit) * std::int64_t(unit));
 }
 
-db::Money redondee(db::Money x, int d) { return x.roundedToPowerOfTen(d); }
-
 MontosLinea montos_linea(db::Money total, db::Money porcentaje, bool ivaIncluido, int d)
 {
     const __int128 t = total.raw();
     const __int128 p = porcentaje.raw();
     const __int128 cien = db::Money::fromInteger(100).raw();
     MontosLinea m;
-    if (ivaIncluido) {
-        m.total = redondee(total, d);
-        m.iva = redondee_cociente(t * p, cien + p, d);
-    } else {
-        m.iva = redondee_cociente(t * p, cien, d);
-        m.total = redondee(total + m.iva, d);
-    }
+    m.total = ivaIncluido ? total.roundedToPowerOfTen(d) : redondee_cociente(t * (cien + p), cien, d);
+    m.iva = redondee_cociente(__int128(m.total.raw()) * p, cien + p, std::min(d, 0));
     return m;
 }

@@ -24,20 +24,22 @@ struct Liquidacion {
     qint64 id = 0;  // PARQ_ID of the stay
 };
 
-struct EstadiaAbierta {
+// An open stay of PARQUEADERO: the vehicle inside, with the type recorded at its entry.
+struct Estadia {
+    qint64 id = 0;  // PARQ_ID
+    QString placa;  // PARQ_VEHICULO
+    qint64 tipo = 0;  // TIVH_COD
     QDate fecini;
     QTime horaini;
 };
 
 // The open stay of a plate (upper case), if any.
-std::optional<EstadiaAbierta> busque_estadia_abierta(db::Connection &company, const QString &placa);
+std::optional<Estadia> busque_estadia_abierta(db::Connection &company, const QString &placa);
 // The first row of the database's liquidation of the plate's open stay.
 std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa);
 
-// x rounded to the nearest multiple of 10^d, exact halves to the even multiple; d may be negative
-// (-2 rounds to hundredths). Amounts hold four decimals, so d below -4 rounds nothing.
-db::Money redondee(db::Money x, int d);
-// The exact quotient numerator / denominator of raw Money units, rounded like redondee.
+// The exact quotient numerator / denominator of raw Money units, rounded to the nearest multiple of
+// 10^d like Money::roundedToPowerOfTen.
 db::Money redondee_cociente(__int128 numerator, __int128 denominator, int d);
 
 struct MontosLinea {
@@ -47,6 +49,8 @@ struct MontosLinea {
 
 // The VAT and total of the line that sells the liquidated amount `total` at VAT rate `porcentaje`.
 // With VAT included the amount already holds the tax; with it excluded (mode "N") the tax is added.
+// The total is rounded to 10^d; the VAT is the tax included in that rounded total, rounded to 10^d
+// but never to more than a peso, so that base + VAT = total and the VAT is the rate's.
 // Exact arithmetic all the way: only the results are rounded.
 MontosLinea montos_linea(db::Money total, db::Money porcentaje, bool ivaIncluido, int d);
 

@@ -1,6 +1,8 @@
 #include "pos/modelopagos.h"
 
 #include "data/dm.h"
+#include "data/montos.h"
+#include "platform/dialogs.h"
 
 #include <QComboBox>
 
@@ -33,7 +35,7 @@ QVariant ModeloPagos::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return index.column() == Monto ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     switch (index.column()) {
-    case Forma: return nombre_forma ? nombre_forma(l->fopa) : QString::number(l->fopa);
+    case Forma: return nombre_forma ? nombre_forma(l->forma) : QString::number(l->forma);
     case Banco: return l->banco;
     case Cuenta: return l->cuenta;
     case Numero: return l->numero;
@@ -41,10 +43,14 @@ QVariant ModeloPagos::data(const QModelIndex &index, int role) const
     case Monto:
         if (!l->monto)
             return QString();
-        return role == Qt::EditRole ? l->monto->toString(2) : formatee(*l->monto, 2, 0);
+        // The cell editor starts from the digits a cashier types.
+        return role == Qt::EditRole ? montos::agrupado(*l->monto, l->monto->roundedToPowerOfTen(0) == *l->monto ? 0 : 2)
+                                    : montos::pesos(*l->monto);
     }
     return {};
 }
+
+void ModeloPagos::fila_cambiada(int fila) { emit dataChanged(index(fila, 0), index(fila, Columnas - 1)); }
 
 bool ModeloPagos::setData(const QModelIndex &index, const QVariant &value, int role)
 {
@@ -53,12 +59,11 @@ bool ModeloPagos::setData(const QModelIndex &index, const QVariant &value, int r
     const int fila = index.row();
     const bool nuevaFila = m_pagos.insertando() && fila == int(m_pagos.lineas().size());
     if (!nuevaFila && !(m_pagos.editando() && m_pagos.fila_edicion() == fila)) {
-        if (m_pagos.editando()) {
-            // Another line was being edited: post it first.
-            poste();
-            if (fila >= int(m_pagos.lineas().size()))
-                return false;
-        }
+        // Another line was being edited: post it first.
+        if (m_pagos.editando() && poste() == PagosRecibo::Posteo::Rechazada)
+            return false;
+        if (fila >= int(m_pagos.lineas().size()))
+            return false;
         m_pagos.edite(fila);
     }
     PagosRecibo::Linea &l = m_pagos.edicion();
@@ -66,12 +71,12 @@ bool ModeloPagos::setData(const QModelIndex &index, const QVariant &value, int r
     switch (index.column()) {
     case Forma: {
         bool ok = false;
-        qint64 fopa = text.toLongLong(&ok);
+        qint64 forma = text.toLongLong(&ok);
         if (!ok && forma_de_nombre)
-            fopa = forma_de_nombre(text);
-        if (fopa <= 0)
+            forma = forma_de_nombre(text);
+        if (forma <= 0)
             return false;
-        m_pagos.cambie_forma(fopa);
+        m_pagos.cambie_forma(forma);
         break;
     }
     case Banco: l.banco = text.left(2); break;
@@ -89,15 +94,19 @@ bool ModeloPagos::setData(const QModelIndex &index, const QVariant &value, int r
             l.monto.reset();
             break;
         }
-        const auto m = lea_monto(text);
+        const auto m = montos::lea(text);
         if (!m)
             return false;
+        if (*m < db::Money()) {
+            Dialogs::current().information(PagosRecibo::kMontoNegativo);
+            return false;
+        }
         l.monto = m;
         break;
     }
     default: return false;
     }
-    emit dataChanged(this->index(fila, 0), this->index(fila, Columnas - 1));
+    fila_cambiada(fila);
     return true;
 }
 
@@ -120,59 +129,70 @@ QVariant ModeloPagos::headerData(int section, Qt::Orientation orientation, int r
 
 void ModeloPagos::nueva()
 {
-    beginResetModel();
+    if (m_pagos.editando() && poste() == PagosRecibo::Posteo::Rechazada)
+        return;
+    const int fila = int(m_pagos.lineas().size());
+    beginInsertRows({}, fila, fila);
     m_pagos.nueva();
-    endResetModel();
+    endInsertRows();
 }
 
-bool ModeloPagos::poste()
+PagosRecibo::Posteo ModeloPagos::poste()
 {
-    beginResetModel();
-    const bool posted = m_pagos.poste();
-    endResetModel();
-    return posted;
+    if (!m_pagos.editando())
+        return PagosRecibo::Posteo::Descartada;
+    const PagosRecibo::Posteo previsto = m_pagos.previsto();
+    if (previsto == PagosRecibo::Posteo::Rechazada) {
+        Dialogs::current().information(PagosRecibo::kMontoNegativo);
+        return previsto;
+    }
+    const bool nuevaFila = m_pagos.insertando();
+    const int fila = nuevaFila ? int(m_pagos.lineas().size()) : m_pagos.fila_edicion();
+    if (nuevaFila && previsto == PagosRecibo::Posteo::Descartada) {
+        beginRemoveRows({}, fila, fila);
+        m_pagos.poste();
+        endRemoveRows();
+        return previsto;
+    }
+    m_pagos.poste();
+    fila_cambiada(fila);
+    return previsto;
 }
 
 void ModeloPagos::cancele()
 {
-    beginResetModel();
+    if (!m_pagos.editando())
+        return;
+    if (m_pagos.insertando()) {
+        const int fila = int(m_pagos.lineas().size());
+        beginRemoveRows({}, fila, fila);
+        m_pagos.cancele();
+        endRemoveRows();
+        return;
+    }
+    const int fila = m_pagos.fila_edicion();
     m_pagos.cancele();
-    endResetModel();
+    fila_cambiada(fila);
 }
 
 void ModeloPagos::elimine(int fila)
 {
-    beginResetModel();
-    if (m_pagos.insertando() && fila == int(m_pagos.lineas().size()))
-        m_pagos.cancele();
-    else
-        m_pagos.elimine(fila);
-    endResetModel();
+    if (m_pagos.insertando() && fila == int(m_pagos.lineas().size())) {
+        cancele();
+        return;
+    }
+    if (fila < 0 || fila >= int(m_pagos.lineas().size()))
+        return;
+    beginRemoveRows({}, fila, fila);
+    m_pagos.elimine(fila);
+    endRemoveRows();
 }
 
-void ModeloPagos::reinicie()
+void ModeloPagos::cambie(const std::function<void()> &cambio)
 {
     beginResetModel();
+    cambio();
     endResetModel();
-}
-
-QString formatee(db::Money value, int decimals, int minInteger)
-{
-    QString text = value.toGroupedString(decimals, QStringLiteral(","), QStringLiteral("."));  // "-1,234.50"
-    const qsizetype digit = text.startsWith(u'-') ? 1 : 0;
-    // A zero integer part is left out when no integer digit is required.
-    if (minInteger == 0 && text.mid(digit, 1) == u"0" && (text.size() == digit + 1 || text.at(digit + 1) == u'.'))
-        text.remove(digit, 1);
-    return text == u"-" ? QString() : text;
-}
-
-std::optional<db::Money> lea_monto(const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(u',');
-    if (t.isEmpty())
-        return std::nullopt;
-    return db::Money::parse(t);
 }
 
 QWidget *EditorFormaPago::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const

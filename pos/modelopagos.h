@@ -8,6 +8,7 @@
 
 // The payment grid: the posted lines of the receipt and, below them, a new line being edited.
 // Editing a cell starts the edit of its line; the window posts it when the cashier moves on.
+// Every change is signalled as what it is: a row inserted, removed or changed.
 class ModeloPagos : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,15 +28,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Navigator operations, each followed by a fresh view of the lines.
+    // Navigator operations.
     void nueva();
-    bool poste();
+    // Posts the line being edited; a refused line stays in edit with its message shown.
+    PagosRecibo::Posteo poste();
     void cancele();
     void elimine(int fila);
-    void reinicie();
+    // Another set of lines altogether (a new invoice): `cambio` replaces them.
+    void cambie(const std::function<void()> &cambio);
 
 private:
     const PagosRecibo::Linea *linea(int fila) const;
+    void fila_cambiada(int fila);
     PagosRecibo &m_pagos;
 };
 
@@ -53,9 +57,3 @@ public:
 private:
     std::function<QStringList()> m_nombres;
 };
-
-// "#,###.00" and its relatives: thousands separated by commas, `decimals` decimals, and at least
-// `minInteger` integer digits (0 gives ".00" for zero, as the format asks).
-QString formatee(db::Money value, int decimals, int minInteger);
-// What a cashier types in an amount box: digits, an optional sign and decimal mark, thousands commas.
-std::optional<db::Money> lea_monto(const QString &text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/money.h"
+#include "services/recibo.h"
 
 #include <QDate>
 #include <QString>
@@ -8,28 +9,22 @@
 #include <optional>
 #include <vector>
 
-// The payment lines of a cash receipt (RECIBOS_CAJA_PAGO) and their rules: a new line proposes
-// what is left to pay, a line never takes the sum past the invoice total, a line of 0 disappears,
-// and with consecutive numbering the forms above cash get automatic bank data and numbers.
+// The payment lines of a cash receipt and their rules: a new line proposes what is left to pay,
+// a line never takes the sum past the invoice total, a line of 0 disappears, a negative amount is
+// refused, and with consecutive numbering the forms above cash get automatic bank data and numbers.
 class PagosRecibo {
 public:
-    struct Linea {
-        int item = 0;                    // RCPA_ITEM
-        qint64 fopa = 1;                 // FOPA_ID; 1 is cash
-        QString banco;                   // RCPA_BANCO
-        QString cuenta;                  // RCPA_CUENTA
-        QString numero;                  // RCPA_NUMERO
-        QDate fecha;                     // RCPA_FECHA
-        std::optional<db::Money> monto;  // RCPA_MONTO
-        std::optional<db::Money> iva;    // RCPA_IVAMONTO
-    };
+    using Linea = LineaPago;
+    // The stored maximum RCPA_NUMERO of a bank, account "9999" and form; empty when none.
+    using Maximo = std::function<QString(const QString &banco, qint64 forma)>;
+
+    static const QString kMontoNegativo;
 
     // Settings of the point of sale.
     bool numeracion = false;   // numeracion_formas_pago
     QString banco_automatico;  // configured bank of automatic numbers
     QDate fecha_trabajo;
-    // The stored maximum RCPA_NUMERO of a bank, account "9999" and form; empty when none.
-    std::function<QString(const QString &banco, qint64 fopa)> maximo_numero;
+    Maximo maximo_numero;      // proposes the numbers shown while the lines are typed
 
     // A new invoice: no lines, counters back to 0.
     void reinicie(db::Money totalFactura);
@@ -50,15 +45,26 @@ public:
 
     void nueva();
     void edite(int fila);
-    void cambie_forma(qint64 fopa);
-    // The posting rules. False when the line was dropped (nothing to pay with it).
-    bool poste();
+    void cambie_forma(qint64 forma);
+    enum class Posteo { Posteada, Descartada, Rechazada };
+    // The posting rules: a line of 0 (or nothing left to pay) is dropped; a negative one is refused
+    // and stays in edit.
+    Posteo poste();
+    // What poste() would do with the line being edited, without doing it.
+    Posteo previsto() const;
     void cancele();
     void elimine(int fila);
 
+    // Numbers the automatic lines again from the stored maximum, as the store does inside its
+    // transaction so that two points of sale cannot give the same number.
+    void renumere(const Maximo &maximo);
+    // The forms that take automatic numbers among the posted lines.
+    std::vector<qint64> formas_automaticas() const;
+
 private:
     db::Money suma_sin(int excluida) const;
-    QString siguiente_numero(qint64 fopa);
+    bool automatica(const Linea &l) const;
+    QString siguiente_numero(qint64 forma, const Maximo &maximo);
 
     db::Money m_total;
     int m_contador = 0;

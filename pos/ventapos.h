@@ -1,35 +1,29 @@
 #pragma once
 
 #include "data/context.h"
-#include "data/db/value.h"
 #include "pos/liquidacion.h"
 #include "pos/pagos.h"
+#include "services/factura.h"
+#include "services/recibo.h"
 
 #include <QString>
-#include <QStringList>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class Cajon;
 class Tfdm;
+class Tfdmcja;
+class Tfdmfact;
+class TfdmArt;
+class Tfdmter;
 
-// One row to insert: columns in the order they are written, each with its value (null: empty).
-class Fila {
-public:
-    void set(const QString &column, const db::Value &value);
-    db::Value get(const QString &column) const;
-    QString text(const QString &column) const { return get(column).toString(); }
-    db::Money money(const QString &column) const { return get(column).toMoney(); }
-    const std::vector<std::pair<QString, db::Value>> &columns() const { return m_columns; }
-    // The required columns that hold no value.
-    QStringList vacios(const QStringList &required) const;
-    // "insert into TABLE (A, B) values (?, ?)" and its parameters.
-    QString insert(const QString &table) const;
-    QList<db::Value> values() const;
-
-private:
-    std::vector<std::pair<QString, db::Value>> m_columns;
+// The data modules a sale works with, handed in by whoever builds the point of sale.
+struct ModulosVenta {
+    Tfdm &dm;
+    Tfdmfact &facturas;
+    Tfdmcja &caja;
+    TfdmArt &articulos;
+    Tfdmter &terceros;
 };
 
 struct TipoVehiculo {
@@ -55,14 +49,15 @@ struct DatosVehiculo {
     QString linea;
 };
 
-// The rules and statements of a parking exit and entry, without a window: the stay, the invoice
-// (FACTURAS with its one line), the cash receipt (RECIBOS_CAJA with its detail and payment lines),
-// and the two save routes. Messages go through the dialogs service and the central data module.
+// The rules and statements of a parking entry and exit, without a window. An exit is one object
+// from "F4: Sale" until it is stored or cancelled: the stay it liquidated, the invoice assembled
+// for it, the amount received and the receipt. The window shows it and forwards keys; nothing is
+// read back from the screen when it is stored. Messages go through the dialogs service and the
+// central data module.
 class VentaPos {
 public:
-    VentaPos(Tfdm &dm, const ContextoPuntoVenta &contexto);
+    VentaPos(ModulosVenta modulos, const ContextoPuntoVenta &contexto);
 
-    Tfdm &dm() const { return m_dm; }
     const ContextoPuntoVenta &contexto() const { return m_ctx; }
 
     // ---- reference data, loaded when the window opens
@@ -70,80 +65,102 @@ public:
     std::vector<FormaPago> formas;
     QString nombre_cajero;
     void cargue_referencias();
+    // Reads the rounding of invoice totals; a value that is not an integer is reported and 0 used.
+    void lea_exponente();
+    int exponente = 0;  // invoice totals are rounded to 10^exponente
     // Removes a leftover invoice 0 (an earlier store that never received its identifier),
     // lines and header together.
     void limpie_factura_cero();
     const TipoVehiculo *tipo(qint64 cod) const;
     QString nombre_forma(qint64 id) const;
-    int exponente = 0;  // rounding of invoice amounts to 10^exponente
+
+    // ---- the customer of the sale in course ("Cliente:"); back to the point of sale's own
+    // customer when a sale ends.
+    const QString &cliente() const { return m_cliente; }
+    void cambie_cliente(const QString &nit);
+    void reinicie_cliente() { cambie_cliente(m_ctx.nit_punto_venta); }
 
     // ---- entry
     std::optional<DatosVehiculo> busque_vehiculo(const QString &placa);
     // Stores the open stay and gives its PARQ_ID; empty, with the refusal message shown, when the
     // plate is already inside.
     std::optional<int> ingrese(const QString &placa, qint64 tipo);
-    static QString mensaje_adentro(const QString &placa, const EstadiaAbierta &e);
+    static QString mensaje_adentro(const QString &placa, const Estadia &e);
 
-    // ---- invoice
-    int contador_lineas = 0;
-    bool pago_contado = false;
-    // Assembles the invoice of an exit in memory (nothing is written). `recibido` is the amount
-    // of "Valor recibido:" when that box is not empty.
-    void grabe_factura(const Liquidacion &liq, const TipoVehiculo &tipo, const QString &nit, const QString &placa,
-                       std::optional<db::Money> recibido);
-    bool hay_factura() const { return m_factura.has_value(); }
-    const Fila &factura() const { return m_factura->encabezado; }
-    const Fila &detalle() const { return m_factura->detalle; }
-    void descarte_factura();
-    // Stores the invoice and closes the stay in one transaction, then reads the invoice's stored
-    // number back. On a refusal nothing is written and the assembled invoice stays for a retry.
-    bool almacene_factura(const Liquidacion &liq);
+    // ---- exit
+    struct Salida {
+        Estadia estadia;
+        Liquidacion liquidacion;
+        Factura factura;                     // what the cashier is asked to pay, as it will be stored
+        std::optional<db::Money> recibido;   // "Valor recibido:"; empty until typed
+        std::optional<Recibo> recibo;        // prepared by "F5: Pago Otros"
+        bool en_formas = false;              // the payment-forms panel shows
+        db::Money base_general;              // shown beside the payment grid
+        db::Money cambio() const { return recibido.value_or(db::Money()) - factura.total; }
+    };
+    // "F4: Sale": liquidates the plate's open stay and assembles its invoice. False, with the
+    // message shown, when the plate has no open stay.
+    bool inicie_salida(const QString &placa);
+    const Salida *salida() const { return m_salida ? &*m_salida : nullptr; }
+    // "Valor recibido:" changed; empty when the box is empty.
+    void reciba(std::optional<db::Money> monto);
+    // The cash panel's "F2: Grabar" is enabled once the received amount covers the total.
+    bool cubre_total() const;
+    void cancele_salida();
 
-    // ---- receipt
-    PagosRecibo pagos;
-    // Prepares the receipt of the invoice (with one cash line when paying in cash). False, with
-    // its message shown, when no receipt can be made.
-    bool grabe_recibo();
-    bool hay_recibo() const { return m_recibo.has_value(); }
-    const Fila &recibo() const { return m_recibo->encabezado; }
-    const Fila &recibo_detalle() const { return m_recibo->detalle; }
-    // Gives the receipt its identifier and stores it with its lines in one transaction.
-    bool almacene_recibo();
+    int contador_lineas = 0;  // FADE_ITEM of the window's invoices, never reset
 
-    // ---- the two routes
     enum class Resultado { Sigue, Grabado };
-    // Cash: `recibido` empty counts as 0.
-    Resultado grabe_contado(const Liquidacion &liq, const TipoVehiculo &tipo, const QString &nit,
-                            const QString &placa, std::optional<db::Money> recibido, Cajon &cajon);
-    // "F5: Pago Otros": assembles the invoice and prepares the receipt; false when refused.
-    bool prepare_formas(const Liquidacion &liq, const TipoVehiculo &tipo, const QString &nit, const QString &placa,
-                        std::optional<db::Money> recibido);
-    db::Money base_general;  // shown beside the payment grid
-    Resultado grabe_formas(const Liquidacion &liq, Cajon &cajon);
+    // Cash: stores the invoice (closing the stay), opens the drawer, stores the receipt.
+    Resultado grabe_contado(Cajon &cajon);
+    // "F5: Pago Otros": prepares the receipt without lines; false when refused.
+    bool pase_a_formas();
+    PagosRecibo pagos;
+    // The payment-forms panel's "F2: Grabar".
+    Resultado grabe_formas(Cajon &cajon);
+    // What the last stored exit left: the invoice to print, and whether its receipt is stored.
+    struct Grabada {
+        qint64 factura = 0;
+        QString numero;
+        bool recibo = false;
+    };
+    const std::optional<Grabada> &ultima() const { return m_ultima; }
 
+    // ---- finishing a day after a failure
+    // The last invoice of this point of sale and prefix, for a reprint.
+    std::optional<Grabada> ultima_factura();
+    // Stores the receipt of an invoice stored without one: the one of the last exit when its
+    // receipt failed (with its payment lines), else the oldest such invoice of this point of sale
+    // and prefix, paid in cash after the cashier confirms. False when nothing was stored.
+    bool grabe_recibo_pendiente();
+
+    static const QString kNoEncontrado;
     static const QString kMenorQueFactura;
     static const QString kTotalCero;
     static const QString kSinFormaPago;
     static const QString kReciboPrevio;
     static const QString kSinPrefijoRecibo;
     static const QString kSinValorRecibo;
+    static const QString kSinPendientes;
+    static QString mensaje_sin_recibo(const Factura &f);
 
 private:
-    struct Factura {
-        Fila encabezado;
-        Fila detalle;
-    };
-    struct Recibo {
-        Fila encabezado;
-        Fila detalle;
-    };
-    void cree_encabezado(Factura &f);
+    void arme_factura(Salida &s);
+    bool almacene_factura();
+    // Prepares the receipt of the exit's invoice (one cash line when paying in cash).
+    std::optional<Recibo> prepare_recibo(const Factura &f, bool contado);
+    // Numbers the automatic payment lines and stores the receipt in one transaction.
+    bool almacene_recibo(Recibo &r);
     void abra_cajon(Cajon &cajon);
-    void lea_base_general();
-    bool reporte_vacios(const QString &dataSet, const QStringList &vacios);
+    // Stores the receipt of the stored invoice and ends the exit, telling what was stored.
+    Resultado termine(Cajon &cajon);
+    void reporte_vacios(const QString &dataSet, const QStringList &vacios);
 
-    Tfdm &m_dm;
+    ModulosVenta m_m;
     ContextoPuntoVenta m_ctx;
-    std::optional<Factura> m_factura;
-    std::optional<Recibo> m_recibo;
+    QString m_cliente;
+    std::optional<Salida> m_salida;
+    std::optional<Grabada> m_ultima;
+    // The receipt of the last exit, kept when its store failed.
+    std::optional<Recibo> m_recibo_pendiente;
 };

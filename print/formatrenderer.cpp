@@ -1,5 +1,7 @@
 #include "print/formatrenderer.h"
 
+#include "data/montos.h"
+
 #include <QImage>
 #include <QLocale>
 
@@ -10,35 +12,6 @@ namespace {
 const QString kSi = QStringLiteral("S");
 
 bool isS(const QString &flag) { return flag.trimmed() == kSi; }
-
-// Digits of an amount with the locale's separators: "-1.234.567,50" in Colombia.
-QString grouped(db::Money amount, int decimals)
-{
-    const QLocale locale;
-    QString out = amount.toGroupedString(std::min(decimals, db::Money::kScale), locale.groupSeparator(),
-                                         locale.decimalPoint());
-    if (decimals > db::Money::kScale)  // amounts hold four decimals; the rest are zeros
-        out += QString(decimals - db::Money::kScale, u'0');
-    if (out.startsWith(u'-'))
-        out.replace(0, 1, locale.negativeSign());
-    return out;
-}
-
-// The locale's currency pattern around a number, taken from how it writes one unit.
-QString withCurrency(const QString &number, bool negative)
-{
-    const QLocale locale;
-    const QString sample = locale.toCurrencyString(negative ? -1.0 : 1.0, locale.currencySymbol(), 0);
-    const int at = int(sample.indexOf(u'1'));
-    if (at < 0)
-        return locale.currencySymbol() + number;
-    QString body = number;
-    if (negative && body.startsWith(locale.negativeSign()))
-        body.remove(0, locale.negativeSign().size());
-    QString out = sample;
-    out.replace(at, 1, body);
-    return out;
-}
 
 } // namespace
 
@@ -201,12 +174,12 @@ QString FormatRenderer::numero(const db::Value &value, const QString &formato, C
         decimals = 2;
     decimals = std::clamp(decimals, 0, 10);
     if (value.isNull() || (value.is<QString>() && value.toString().trimmed().isEmpty()))
-        return grouped(db::Money(), decimals);
+        return montos::agrupado(db::Money(), decimals);
     const db::Money amount = value.toMoney();
-    const QString digits = grouped(amount, decimals);
+    const QString digits = montos::agrupado(amount, decimals);
     if (style == CodeValue::Style::Plain)
         return digits;
-    return withCurrency(digits, digits.startsWith(QLocale().negativeSign()));
+    return montos::con_simbolo(digits);
 }
 
 void FormatRenderer::imprima_numero(Canvas &canvas, const FormatDataItem &item, const db::Value &value,

@@ -46,11 +46,26 @@ void Tfdmcja::enlace_recibo(dataset::ClientDataSet &recibo, dataset::ClientDataS
 int Tfdmcja::Sidrecicaja()
 {
     db::Transaction tr(m_dm.Quorbit);
-    db::Statement st(tr, QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_RECICAJA"));
-    st.execute();
-    const int id = int(st.outputRow().value(QStringLiteral("ID")).toInt());
+    const int id = Sidrecicaja(tr);
     tr.commit();
     return id;
+}
+
+int Tfdmcja::Sidrecicaja(db::Transaction &tr)
+{
+    db::Statement st(tr, QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_RECICAJA"));
+    st.execute();
+    return int(st.outputRow().value(QStringLiteral("ID")).toInt());
+}
+
+void Tfdmcja::almacene(db::Transaction &tr, Recibo &recibo)
+{
+    if (recibo.id == 0)
+        recibo.id = Sidrecicaja(tr);
+    registro::inserte(tr, QStringLiteral("RECIBOS_CAJA"), recibo.columnas());
+    registro::inserte(tr, QStringLiteral("RECIBOS_CAJA_DETALLE"), recibo.detalle.columnas(recibo.id));
+    for (const LineaPago &l : recibo.pagos)
+        registro::inserte(tr, QStringLiteral("RECIBOS_CAJA_PAGO"), l.columnas(recibo.id));
 }
 
 db::Row Tfdmcja::documento(int caja, int forma_pago, const QString &banco, const QString &cuenta, const QString &numero)

@@ -3,6 +3,7 @@
 #include "data/db/money.h"
 #include "services/campo.h"
 #include "services/componentes.h"
+#include "services/recibo.h"
 #include "services/unicainstancia.h"
 
 #include <QDate>
@@ -38,6 +39,10 @@ public:
                        dataset::ClientDataSet &crucec, int id);
     // Sidrecicaja: a new receipt identifier on every call.
     int Sidrecicaja();
+    int Sidrecicaja(db::Transaction &tr);
+    // Stores the receipt with its detail and payment lines in `tr`, giving it its identifier first
+    // when it has none.
+    void almacene(db::Transaction &tr, Recibo &recibo);
     dataset::Provider &QPrefijos;  // statement set by the user
 
 private:

@@ -25,11 +25,35 @@ void Tfdmfact::enlace_factura(dataset::ClientDataSet &factura, dataset::ClientDa
 int Tfdmfact::SCambieidfact()
 {
     db::Transaction tr(m_dm.Quorbit);
-    db::Statement st(tr, QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_FACTURA"));
-    st.execute();
-    const int id = int(st.outputRow().value(QStringLiteral("ID")).toInt());
+    const int id = SCambieidfact(tr);
     tr.commit();
     return id;
+}
+
+int Tfdmfact::SCambieidfact(db::Transaction &tr)
+{
+    db::Statement st(tr, QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_FACTURA"));
+    st.execute();
+    return int(st.outputRow().value(QStringLiteral("ID")).toInt());
+}
+
+void Tfdmfact::almacene(db::Transaction &tr, Factura &factura)
+{
+    if (factura.id == 0)
+        factura.id = SCambieidfact(tr);
+    registro::inserte(tr, QStringLiteral("FACTURAS"), factura.columnas());
+    for (LineaFactura &l : factura.lineas) {
+        l.fact_id = factura.id;
+        registro::inserte(tr, QStringLiteral("FACTURAS_DETALLE"), l.columnas());
+    }
+}
+
+std::optional<Factura> Tfdmfact::lea(qint64 id)
+{
+    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"), {id});
+    if (row.isEmpty())
+        return std::nullopt;
+    return Factura::desde(row);
 }
 
 void Tfdmfact::nombre_copia(int tipo, int copia, QString &nombre)

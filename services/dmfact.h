@@ -1,10 +1,12 @@
 #pragma once
 
 #include "services/componentes.h"
+#include "services/factura.h"
 #include "services/unicainstancia.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class Tfdm;
 
@@ -25,6 +27,11 @@ public:
     void enlace_factura(dataset::ClientDataSet &factura, dataset::ClientDataSet &detalle, int id);
     // SCambieidfact: a new invoice identifier on every call.
     int SCambieidfact();
+    int SCambieidfact(db::Transaction &tr);
+    // Stores the invoice with its lines in `tr`, giving it its identifier first when it has none.
+    void almacene(db::Transaction &tr, Factura &factura);
+    // The stored header of invoice `id`, with its number as the database gave it.
+    std::optional<Factura> lea(qint64 id);
 
 private:
     Tfdm &m_dm;

@@ -1,6 +1,6 @@
 #include "services/redondeo.h"
 
-#include <QLocale>
+#include "data/montos.h"
 
 namespace redondeo {
 
@@ -30,8 +30,7 @@ db::Money precio(db::Money x, const db::Money *g, int d)
 
 QString con_miles(db::Money amount)
 {
-    const QLocale locale;
-    return amount.toGroupedString(2, locale.groupSeparator(), locale.decimalPoint());
+    return montos::agrupado(amount, 2);
 }
 
 } // namespace redondeo

@@ -153,6 +153,14 @@ BEGIN
          :RTEICAMONTO, :EXTRA, :DTOFPORC, :DTOFMONTO, :TOTALFAC, :RECIBIDO;
   IF (NUMERO IS NULL) THEN
     EXIT;
+  /* A sale document carries the numbering authorisation whose range covers its number. */
+  IF (COALESCE(AUTORIZACION, '') = '') THEN
+    SELECT FIRST 1 A.AUTO_NUMERO FROM AUTORIZACIONES A
+     WHERE A.TIDO_COD = 31 AND A.PREF_PRE = :PREF
+       AND LPAD(A.AUTO_INICIAL, 7, '0') <= LPAD(:NUMERO, 7, '0')
+       AND (COALESCE(A.AUTO_FINAL, '') = '' OR LPAD(A.AUTO_FINAL, 7, '0') >= LPAD(:NUMERO, 7, '0'))
+     ORDER BY A.AUTO_FECHA DESC
+      INTO :AUTORIZACION;
 
   NIT = TERCERO;
   VENDEDOR = VEND;

@@ -9,6 +9,8 @@
 #include "print/pagedocument.h"
 #include "print/reportjob.h"
 #include "services/dmart.h"
+#include "services/dmcja.h"
+#include "services/dmfact.h"
 #include "services/dmter.h"
 
 #include <QApplication>
@@ -46,12 +48,15 @@ class tst_factpos05 : public QObject {
     std::unique_ptr<Tfdm> m_dm;
     std::unique_ptr<Tfdmter> m_ter;
     std::unique_ptr<TfdmArt> m_art;
+    std::unique_ptr<Tfdmfact> m_fact;
+    std::unique_ptr<Tfdmcja> m_cja;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     ContextoPuntoVenta m_ctx;
     QPointer<Tffactpos05> m_w;
     QStringList m_nuevos; // plates the new-vehicle window was opened for
 
     db::Connection company() { return m_site->company(); }
+    ModulosVenta modulos() { return {*m_dm, *m_fact, *m_cja, *m_art, *m_ter}; }
     db::Row row(const QString &sql, const QList<db::Value> &params = {})
     {
         db::Connection c = company();
@@ -74,7 +79,7 @@ class tst_factpos05 : public QObject {
         Tffactpos05::Ventanas v;
         v.nuevo_vehiculo = [this] { m_nuevos << Tfdmter::instance().placa_pendiente; };
         v.vehiculos = [this] { ++m_listasVehiculos; };
-        m_w = new Tffactpos05(*m_dm, m_ctx, v);
+        m_w = new Tffactpos05(modulos(), m_ctx, v);
         m_w->resize(900, 700);
         m_w->show();
         m_w->activateWindow();
@@ -144,6 +149,8 @@ private slots:
         m_dm = std::make_unique<Tfdm>();
         m_ter = std::make_unique<Tfdmter>(*m_dm);
         m_art = std::make_unique<TfdmArt>(*m_dm);
+        m_fact = std::make_unique<Tfdmfact>(*m_dm);
+        m_cja = std::make_unique<Tfdmcja>(*m_dm);
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
@@ -167,6 +174,8 @@ private slots:
     {
         delete m_w.data();
         m_dialogs.reset();
+        m_cja.reset();
+        m_fact.reset();
         m_art.reset();
         m_ter.reset();
         m_dm.reset();
@@ -217,9 +226,9 @@ private slots:
         main.setCentralWidget(area);
         main.resize(1000, 700);
         main.show();
-        auto *primera = new Tffactpos05(*m_dm, m_ctx);
+        auto *primera = new Tffactpos05(modulos(), m_ctx);
         QMdiSubWindow *f1 = primera->abra_en(area);
-        auto *segunda = new Tffactpos05(*m_dm, m_ctx);
+        auto *segunda = new Tffactpos05(modulos(), m_ctx);
         QMdiSubWindow *f2 = segunda->abra_en(area);
         const QSize cliente = ChildWindow::mainClientSize(&main);
         QCOMPARE(f1->pos(), QPoint(0, 0));
@@ -232,7 +241,9 @@ private slots:
         QTRY_VERIFY(area->subWindowList().isEmpty());
     }
 
-    void una_llave_de_redondeo_mala_detiene_la_apertura()
+    // A bad rounding key is reported and counts as 0; the rest of the opening still runs, so the
+    // window has its customer, cashier and drawer.
+    void una_llave_de_redondeo_mala_no_detiene_la_apertura()
     {
         sql(QStringLiteral("update configuracion set conf_valor = 'X' where conf_propiedad = "
                            "'REDONDEO AL MULTIPLO DE DIEZ EN TOTALES'"));
@@ -243,8 +254,8 @@ private slots:
         QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
         QVERIFY(m_w->isVisible());
         QCOMPARE(m_w->venta().exponente, 0);
-        QVERIFY(campo("Nit")->text().isEmpty());
-        QVERIFY(campo("Cajero")->text().isEmpty());
+        QCOMPARE(campo("Nit")->text(), m_ctx.nit_punto_venta);
+        QVERIFY(!campo("Cajero")->text().isEmpty());
     }
 
     // The F4 key starts the exit like its button, from the vehicle panel only.
@@ -298,18 +309,18 @@ private slots:
         salga(QStringLiteral("bcd234"));
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
         QCOMPARE(campo("Unidades")->text(), QStringLiteral("2"));
-        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("6,000.00"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$6.000"));
         QCOMPARE(foco(), campo("Recibido"));
         QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled());
         teclee(QStringLiteral("5000"));
-        QCOMPARE(campo("Cambio")->text(), QStringLiteral("-1,000.00"));
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$-1.000"));
         QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled());
         tecla(Qt::Key_F2); // too little
         QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
         campo("Recibido")->clear();
         teclee(QStringLiteral("10000"));
-        QCOMPARE(campo("Cambio")->text(), QStringLiteral("4,000.00"));
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$4.000"));
         QVERIFY(campo<QPushButton>("GrabarEfectivo")->isEnabled());
         tecla(Qt::Key_F2);
         QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
@@ -374,16 +385,16 @@ private slots:
         QCOMPARE(pago.at(2).toMoney(), m("6000"));
         QCOMPARE(pago.at(3).toMoney(), Money());
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion); // the invoice waits for the printer
-        QCOMPARE(m_w->id_factura(), QString::number(factId));
+        QCOMPARE(m_w->venta().ultima()->factura, factId);
         QCOMPARE(campo("Placa")->text(), QString());
         tecla(Qt::Key_Escape);
 
-        // A known vehicle: the type list and the customer follow the vehicle.
+        // A known vehicle: the type list follows the vehicle; its owner was the customer of that
+        // entry only, and the next vehicle starts from the point of sale's customer.
         campo<QComboBox>("Ltipo")->setCurrentIndex(1);
         ingrese(QStringLiteral("abc123"));
         QCOMPARE(campo<QComboBox>("Ltipo")->currentText(), QStringLiteral("AUTOMÓVIL"));
-        QCOMPARE(campo("Nit")->text(), QStringLiteral("52345678"));
-        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
+        QCOMPARE(campo("Nit")->text(), m_ctx.nit_punto_venta);
         QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'ABC123'")).at(0).toInt(), 1);
         // Each lookup of a plate still unknown opens one more new-vehicle window (the refused
         // entry looked it up again); the exit looks nothing up.
@@ -395,17 +406,19 @@ private slots:
         QCOMPARE(campo("Marca")->text(), QStringLiteral("Chevrolet"));
         QCOMPARE(campo("Linea")->text(), QStringLiteral("Spark"));
         QCOMPARE(campo("Color")->text(), QStringLiteral("Rojo"));
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("52345678"));
+        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
 
         // Exit with payment forms, the window's second invoice.
         salga(QStringLiteral("ABC123"));
-        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("3,000.00"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$3.000"));
         tecla(Qt::Key_F5);
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
         QVERIFY(!campo<QPushButton>("PagoOtros")->isEnabled());
         QVERIFY(!campo<QPushButton>("Salir")->isEnabled());
-        QCOMPARE(campo("TotalFactura")->text(), QStringLiteral("3,000.00"));
-        QCOMPARE(campo("Iva")->text(), QStringLiteral("479.00"));
-        QCOMPARE(campo("BaseGeneral")->text(), QStringLiteral("2,521.00"));
+        QCOMPARE(campo("TotalFactura")->text(), QStringLiteral("$3.000"));
+        QCOMPARE(campo("Iva")->text(), QStringLiteral("$479"));
+        QCOMPARE(campo("BaseGeneral")->text(), QStringLiteral("$2.521"));
         tecla(Qt::Key_F2); // no line yet
         QCOMPARE(m_dialogs->texts().last(), VentaPos::kSinFormaPago);
         auto *grid = campo<QTableView>("GridPagos");
@@ -413,13 +426,13 @@ private slots:
         tecla(Qt::Key_Down); // a new line proposes the whole total, in cash
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("EFECTIVO"));
-        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("3,000.00"));
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("$3.000"));
         grid->setCurrentIndex(grid->model()->index(0, 5));
         teclee(QStringLiteral("1000"));
         confirme();
         tecla(Qt::Key_Down);   // posts it and opens the next line with what is left
         QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral("2,000.00"));
+        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral("$2.000"));
         grid->setCurrentIndex(grid->model()->index(1, 0));
         teclee(QStringLiteral("CHEQUE"));
         confirme();
@@ -464,7 +477,7 @@ private slots:
         teclee(QStringLiteral("QWE78F"));
         tecla(Qt::Key_F5);
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
-        QVERIFY(!m_w->venta().hay_factura());
+        QVERIFY(!m_w->venta().salida());
         QCOMPARE(count(QStringLiteral("facturas")), antes);
         QVERIFY(m_dialogs->texts().isEmpty());
         tecla(Qt::Key_F5, Qt::ShiftModifier);
@@ -493,6 +506,51 @@ private slots:
         QCOMPARE(m_listasVehiculos, antes + 1);
         tecla(Qt::Key_F6, Qt::AltModifier);
         QCOMPARE(m_listasVehiculos, antes + 1);
+    }
+
+    // While a payment panel shows, the vehicle panel takes no input: the exit bills the stay it
+    // liquidated. An amount still being typed into the grid counts when F2 is pressed.
+    void el_cobro_es_de_la_salida()
+    {
+        abra();
+        ingrese(QStringLiteral("AAA111"));
+        tecla(Qt::Key_Escape);
+        ingrese(QStringLiteral("BBB222"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("AAA111"));
+        QVERIFY(!campo("Placa")->isEnabled());
+        QVERIFY(!campo<QPushButton>("Ingresa")->isEnabled());
+        QVERIFY(!campo<QPushButton>("Sale")->isEnabled());
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        QVERIFY(!campo("Placa")->isEnabled());
+        tecla(Qt::Key_F4);  // the button cannot be pressed: nothing happens
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        auto *grid = campo<QTableView>("GridPagos");
+        tecla(Qt::Key_Down);
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        teclee(QStringLiteral("2.500"));
+        tecla(Qt::Key_F2);  // no Enter: the typed 2,500 is what the line holds, less than the total
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("$2.500"));
+        tecla(Qt::Key_Down);  // the rest
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        const db::Row f = factura_de(QStringLiteral("AAA111"));
+        QVERIFY(!f.isEmpty());
+        QCOMPARE(f.value(QStringLiteral("FACT_RECIBIDO")).toMoney(), m("3000"));
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'AAA111' and parq_factura = ?"),
+                       {f.value(QStringLiteral("FACT_ID"))}),
+                 1);
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'BBB222' and parq_factura = 0")), 1);
+        QCOMPARE(row(QStringLiteral("select list(rcpa_monto) from (select p.rcpa_monto from recibos_caja_pago p join "
+                                    "recibos_caja_detalle d on d.reca_id = p.reca_id where d.rcde_iddoc = ? order by p.rcpa_item)"),
+                     {f.value(QStringLiteral("FACT_ID"))})
+                     .at(0)
+                     .toString(),
+                 QStringLiteral("2500.00,500.00"));
+        QVERIFY(campo("Placa")->isEnabled());
+        tecla(Qt::Key_Escape);
     }
 
     void imprime_desde_el_panel()
@@ -581,7 +639,7 @@ private slots:
         tecla(Qt::Key_Escape); // abandons the assembled invoice
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
         QCOMPARE(campo("Placa")->text(), QStringLiteral("CAN001")); // the plate stays
-        QVERIFY(!m_w->venta().hay_factura());
+        QVERIFY(!m_w->venta().salida());
         tecla(Qt::Key_Escape); // empties the plate box
         QCOMPARE(campo("Placa")->text(), QString());
         salga(QStringLiteral("CAN001"));
@@ -591,9 +649,9 @@ private slots:
         QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'CAN001' and parq_factura = 0")), 1);
         // The next exit stores exactly one invoice.
         salga(QStringLiteral("CAN001"));
-        teclee(QStringLiteral("12x,000"));
-        QCOMPARE(campo("Recibido")->text(), QStringLiteral("12,000")); // only an amount can be typed
-        QCOMPARE(campo("Cambio")->text(), QStringLiteral("0.00"));
+        teclee(QStringLiteral("12x.000"));
+        QCOMPARE(campo("Recibido")->text(), QStringLiteral("12.000")); // only an amount can be typed
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$0"));
         tecla(Qt::Key_F2);
         QCOMPARE(count(QStringLiteral("facturas")), antes + 1);
         QCOMPARE(count(QStringLiteral("facturas_detalle d join facturas f on f.fact_id = d.fact_id "
@@ -609,7 +667,7 @@ private slots:
         tecla(Qt::Key_Escape);
         const qint64 recibos = count(QStringLiteral("recibos_caja"));
         salga(QStringLiteral("CERO01"));
-        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral(".00"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$0"));
         tecla(Qt::Key_F5); // payment forms refuse a zero invoice
         QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kTotalCero});
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
@@ -658,9 +716,9 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(campo<QLabel>("SumaPagos")->text(), QString()); // not posted yet
         pulse("PagoPrimero"); // moving posts the line
-        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QStringLiteral("3,000.00"));
+        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QStringLiteral("$3.000"));
         pulse("PagoInsertar"); // nothing left to pay: the line proposes 0
-        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral(".00"));
+        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral("$0"));
         pulse("PagoCancelar");
         QCOMPARE(grid->model()->rowCount(), 1);
         grid->setCurrentIndex(grid->model()->index(0, 5));
@@ -774,18 +832,18 @@ private slots:
         QCOMPARE(campo("Nit")->text(), QStringLiteral("222222222222"));
         QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'XYZ45D'")).at(0).toInt(), 2);
         QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'NUEVO1'")).at(0).toInt(), 2);
-        // The invoice sells the article of the window's current type, whatever the stay's type.
+        // The invoice sells the article of the type the stay was liquidated for, whatever the list shows.
         tecla(Qt::Key_Escape);
         campo<QComboBox>("Ltipo")->setCurrentIndex(0);
         salga(QStringLiteral("NUEVO1"));
-        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("1,500.00")); // liquidated as a motorcycle
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$1.500")); // liquidated as a motorcycle
         teclee(QStringLiteral("1500"));
         tecla(Qt::Key_F2);
         const db::Row f = factura_de(QStringLiteral("NUEVO1"));
         QCOMPARE(row(QStringLiteral("select arti_cod from facturas_detalle where fact_id = ?"), {f.value(QStringLiteral("FACT_ID"))})
                      .at(0)
                      .toString(),
-                 QStringLiteral("PARQ-AUTO"));
+                 QStringLiteral("PARQ-MOTO"));
     }
 
     void recibo_que_no_se_puede_preparar_data()
@@ -876,35 +934,6 @@ private slots:
         tecla(Qt::Key_Escape);
     }
 
-    void iva_excluido_y_redondeo()
-    {
-        abra();
-        VentaPos &v = m_w->venta();
-        Liquidacion l;
-        l.cant = 1;
-        l.prunit = m("11900");
-        l.total = m("11900");
-        sql(QStringLiteral("update prefijos set pref_ivainc = 'N' where tido_cod = 31 and pref_pre = 'PQ'"));
-        v.grabe_factura(l, *v.tipo(1), QStringLiteral("222222222222"), QStringLiteral("IVA001"), std::nullopt);
-        sql(QStringLiteral("update prefijos set pref_ivainc = 'S' where tido_cod = 31 and pref_pre = 'PQ'"));
-        QCOMPARE(v.factura().text(QStringLiteral("FACT_IVAINC")), QStringLiteral("N"));
-        QCOMPARE(v.detalle().money(QStringLiteral("FADE_IVAMONTO")), m("2261"));
-        QCOMPARE(v.detalle().money(QStringLiteral("FADE_TOTAL")), m("14161"));
-        QCOMPARE(v.factura().money(QStringLiteral("FACT_TOTAL")), m("14161"));
-        QCOMPARE(v.factura().money(QStringLiteral("FACT_RECIBIDO")), Money()); // box empty: stays 0
-        v.grabe_factura(l, *v.tipo(1), QStringLiteral("222222222222"), QStringLiteral("IVA001"), m("20000"));
-        QCOMPARE(v.detalle().money(QStringLiteral("FADE_IVAMONTO")), m("1900"));
-        QCOMPARE(v.detalle().money(QStringLiteral("FADE_TOTAL")), m("11900"));
-        QCOMPARE(v.factura().money(QStringLiteral("FACT_RECIBIDO")), m("20000"));
-        v.exponente = 2;
-        l.total = m("1250");
-        v.grabe_factura(l, *v.tipo(1), QStringLiteral("1020304050"), QStringLiteral("IVA001"), std::nullopt);
-        QCOMPARE(v.factura().money(QStringLiteral("FACT_TOTAL")), m("1200"));
-        QCOMPARE(v.factura().text(QStringLiteral("FACT_NOMCLIENTE")), QString()); // inactive third party
-        QCOMPARE(v.detalle().get(QStringLiteral("FADE_ITEM")).toInt(), 3);      // the counter runs on
-        v.descarte_factura();
-    }
-
     void cajon_serie_recibe_los_bytes_y_su_falla_no_impide_el_recibo()
     {
         Pty pty;
@@ -919,7 +948,7 @@ private slots:
         tecla(Qt::Key_Escape);
         salga(QStringLiteral("CAJ001"));
         teclee(QStringLiteral("3000")); // exactly the total
-        QCOMPARE(campo("Cambio")->text(), QStringLiteral("0.00"));
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$0"));
         QVERIFY(campo<QPushButton>("GrabarEfectivo")->isEnabled());
         tecla(Qt::Key_F2);
         QCOMPARE(pty.read(5), QByteArray("\x01\x01\x01\x00\x00", 5));

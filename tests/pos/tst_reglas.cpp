@@ -1,8 +1,10 @@
-// Rules of the exit without a database: rounding, the VAT split of the invoice line, amounts as
-// the window shows them, and the payment lines of a receipt.
+// Rules of the exit without a database: rounding, the VAT split of the invoice line, and the
+// payment lines of a receipt with the grid that shows them.
 #include "pos/liquidacion.h"
 #include "pos/modelopagos.h"
 #include "pos/pagos.h"
+
+#include "platform/dialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -15,8 +17,11 @@ Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 
 class tst_reglas : public QObject {
     Q_OBJECT
+    ScriptedDialogs m_dialogs;
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia)); }
+
     void redondeo_data()
     {
         QTest::addColumn<QString>("x");
@@ -38,7 +43,7 @@ private slots:
         QFETCH(QString, x);
         QFETCH(int, d);
         QFETCH(QString, esperado);
-        QCOMPARE(redondee(*Money::parse(x), d).toString(4), esperado);
+        QCOMPARE(Money::parse(x)->roundedToPowerOfTen(d).toString(4), esperado);
     }
 
     void montos_data()
@@ -51,7 +56,11 @@ private slots:
         QTest::addColumn<QString>("linea");
         QTest::newRow("included 19 %") << "11900" << "19" << true << 0 << "1900.00" << "11900.00";
         QTest::newRow("excluded 19 %") << "11900" << "19" << false << 0 << "2261.00" << "14161.00";
-        QTest::newRow("included d=2 half to even") << "1250" << "19" << true << 2 << "200.00" << "1200.00";
+        // The total is rounded; the VAT is the one included in that total, never rounded to hundreds.
+        QTest::newRow("included d=2 half to even") << "1250" << "19" << true << 2 << "192.00" << "1200.00";
+        QTest::newRow("included d=2, 1750 to 1800") << "1750" << "19" << true << 2 << "287.00" << "1800.00";
+        QTest::newRow("excluded d=2, 3000 to 3600") << "3000" << "19" << false << 2 << "575.00" << "3600.00";
+        QTest::newRow("excluded d=0, 3000") << "3000" << "19" << false << 0 << "570.00" << "3570.00";
         QTest::newRow("included 3000, exact VAT not a whole peso") << "3000" << "19" << true << 0 << "479.00"
                                                                   << "3000.00";
         // Exact halves must reach the rounding as halves, never as a binary approximation of one.
@@ -83,37 +92,6 @@ private slots:
         QVERIFY(iva_incluido(QStringLiteral("n")));
     }
 
-    void formatos_data()
-    {
-        QTest::addColumn<QString>("valor");
-        QTest::addColumn<int>("decimales");
-        QTest::addColumn<int>("minimo");
-        QTest::addColumn<QString>("texto");
-        QTest::newRow("#,###.00") << "1234567.5" << 2 << 0 << "1,234,567.50";
-        QTest::newRow("#,###.00 zero") << "0" << 2 << 0 << ".00";
-        QTest::newRow("#,##0.00 zero") << "0" << 2 << 1 << "0.00";
-        QTest::newRow("#,##0.00 negative") << "-2500" << 2 << 1 << "-2,500.00";
-        QTest::newRow("#,### units") << "1000" << 0 << 0 << "1,000";
-        QTest::newRow("#,### zero") << "0" << 0 << 0 << "";
-        QTest::newRow("three digits") << "999" << 0 << 0 << "999";
-    }
-    void formatos()
-    {
-        QFETCH(QString, valor);
-        QFETCH(int, decimales);
-        QFETCH(int, minimo);
-        QFETCH(QString, texto);
-        QCOMPARE(formatee(*Money::parse(valor), decimales, minimo), texto);
-    }
-
-    void monto_tecleado()
-    {
-        QCOMPARE(lea_monto(QStringLiteral("12,000.50")), std::optional<Money>(m("12000.50")));
-        QCOMPARE(lea_monto(QStringLiteral(" 3000 ")), std::optional<Money>(m("3000")));
-        QVERIFY(!lea_monto(QStringLiteral("")));
-        QVERIFY(!lea_monto(QStringLiteral("abc")));
-    }
-
     // ---- payment lines
 
     void nueva_linea_propone_lo_que_falta()
@@ -123,21 +101,21 @@ private slots:
         p.reinicie(m("10000"));
         p.nueva();
         QCOMPARE(p.edicion().item, 1);
-        QCOMPARE(p.edicion().fopa, qint64(1));
+        QCOMPARE(p.edicion().forma, qint64(1));
         QCOMPARE(p.edicion().fecha, QDate(2026, 5, 4));
         QCOMPARE(*p.edicion().monto, m("10000")); // the full total
         p.edicion().monto = m("4000");
-        QVERIFY(p.poste());
+        QCOMPARE(p.poste(), PagosRecibo::Posteo::Posteada);
         p.nueva();
         QCOMPARE(p.edicion().item, 2);
         QCOMPARE(*p.edicion().monto, m("6000")); // what is left
         p.edicion().monto = m("9000");           // more than what is left: cut down
-        QVERIFY(p.poste());
+        QCOMPARE(p.poste(), PagosRecibo::Posteo::Posteada);
         QCOMPARE(*p.lineas().at(1).monto, m("6000"));
         QCOMPARE(*p.suma(), m("10000"));
         p.nueva(); // nothing left: proposes 0, which disappears on posting
         QCOMPARE(*p.edicion().monto, Money());
-        QVERIFY(!p.poste());
+        QCOMPARE(p.poste(), PagosRecibo::Posteo::Descartada);
         QCOMPARE(p.lineas().size(), std::size_t(2));
         QCOMPARE(p.contador(), 3);
     }
@@ -159,7 +137,7 @@ private slots:
             p.edicion().monto.reset();
         else
             p.edicion().monto = Money();
-        QVERIFY(!p.poste());
+        QCOMPARE(p.poste(), PagosRecibo::Posteo::Descartada);
         QVERIFY(p.lineas().empty());
         QVERIFY(!p.editando());
         QVERIFY(!p.suma());
@@ -176,12 +154,22 @@ private slots:
         p.poste(); // takes the remaining 3000
         p.edite(0);
         p.edicion().monto = m("4500"); // the other line holds 3000: cut to 2000
-        QVERIFY(p.poste());
+        QCOMPARE(p.poste(), PagosRecibo::Posteo::Posteada);
         QCOMPARE(*p.lineas().at(0).monto, m("2000"));
         p.edite(1);
         p.edicion().monto = Money(); // a posted line edited to 0 keeps its amount
-        QVERIFY(!p.poste());
+        QCOMPARE(p.poste(), PagosRecibo::Posteo::Descartada);
         QCOMPARE(*p.lineas().at(1).monto, m("3000"));
+        // A negative amount would make the next line propose more than the total: refused, and
+        // the line stays in edit until corrected.
+        p.edite(1);
+        p.edicion().monto = m("-2000");
+        QCOMPARE(p.poste(), PagosRecibo::Posteo::Rechazada);
+        QVERIFY(p.editando());
+        QCOMPARE(*p.lineas().at(1).monto, m("3000"));
+        p.nueva(); // cannot leave a refused line either
+        QCOMPARE(p.fila_edicion(), 1);
+        p.cancele();
         p.elimine(0);
         QCOMPARE(*p.suma(), m("3000"));
     }
@@ -229,6 +217,15 @@ private slots:
         QVERIFY(p.edicion().banco.isEmpty());
         QVERIFY(p.edicion().cuenta.isEmpty());
         QVERIFY(p.edicion().numero.isEmpty());
+        p.cambie_forma(3);
+        p.edicion().monto = m("1000");
+        p.poste();
+        // The store numbers the lines again from what is stored by then (another point of sale
+        // may have taken the proposed numbers): both lines follow the new maximum.
+        p.renumere([](const QString &, qint64) { return QStringLiteral("000100"); });
+        QCOMPARE(p.lineas().at(0).numero, QStringLiteral("000101"));
+        QCOMPARE(p.lineas().at(1).numero, QStringLiteral("000102"));
+        QCOMPARE(p.formas_automaticas(), (std::vector<qint64>{2, 3}));
         p.reinicie(m("100")); // a new invoice asks the table again
         p.nueva();
         p.cambie_forma(2);
@@ -245,7 +242,7 @@ private slots:
         p.reinicie(m("100"));
         p.nueva();
         p.cambie_forma(4);
-        QCOMPARE(p.edicion().fopa, qint64(4));
+        QCOMPARE(p.edicion().forma, qint64(4));
         QVERIFY(p.edicion().numero.isEmpty());
     }
 
@@ -261,14 +258,17 @@ private slots:
         QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Número"));
         model.nueva();
         QCOMPARE(model.rowCount(), 1);
-        QCOMPARE(model.data(model.index(0, ModeloPagos::Monto)).toString(), QStringLiteral("12,500.00"));
-        QVERIFY(model.setData(model.index(0, ModeloPagos::Monto), QStringLiteral("2500")));
+        QCOMPARE(model.data(model.index(0, ModeloPagos::Monto)).toString(), QStringLiteral("$12.500"));
+        QCOMPARE(model.data(model.index(0, ModeloPagos::Monto), Qt::EditRole).toString(), QStringLiteral("12.500"));
+        QVERIFY(model.setData(model.index(0, ModeloPagos::Monto), QStringLiteral("2.500")));
         QVERIFY(model.setData(model.index(0, ModeloPagos::Forma), QStringLiteral("CHEQUE")));
         QVERIFY(!model.setData(model.index(0, ModeloPagos::Monto), QStringLiteral("x")));
-        QVERIFY(model.poste());
+        QVERIFY(!model.setData(model.index(0, ModeloPagos::Monto), QStringLiteral("-100")));
+        QCOMPARE(m_dialogs.texts(), QStringList{PagosRecibo::kMontoNegativo});
+        QCOMPARE(model.poste(), PagosRecibo::Posteo::Posteada);
         QCOMPARE(model.data(model.index(0, ModeloPagos::Forma)).toString(), QStringLiteral("CHEQUE"));
         model.nueva();
-        QCOMPARE(model.data(model.index(1, ModeloPagos::Monto)).toString(), QStringLiteral("10,000.00"));
+        QCOMPARE(model.data(model.index(1, ModeloPagos::Monto)).toString(), QStringLiteral("$10.000"));
         model.bancos_automaticos = true;
         QVERIFY(!(model.flags(model.index(0, ModeloPagos::Numero)) & Qt::ItemIsEditable));
         QVERIFY(model.flags(model.index(0, ModeloPagos::Monto)) & Qt::ItemIsEditable);
@@ -277,6 +277,14 @@ private slots:
         QCOMPARE(p.lineas().size(), std::size_t(2));
         model.poste();
         QCOMPARE(*p.suma(), m("12500"));
+        // A new line with nothing left to pay disappears when posted; deleting removes its row.
+        model.nueva();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.poste(), PagosRecibo::Posteo::Descartada);
+        QCOMPARE(model.rowCount(), 2);
+        model.elimine(0);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(*p.suma(), m("10000"));
     }
 };
 

@@ -1,0 +1,385 @@
+// The exit as an engine, without a window, over the demo installation: what the cashier is asked
+// to pay, what is stored as invoice, receipt and payment lines, and what each failure leaves.
+#include "entornodemo.h"
+
+#include "data/montos.h"
+#include "pos/cajon.h"
+#include "pos/ventapos.h"
+#include "services/dmart.h"
+#include "services/dmcja.h"
+#include "services/dmfact.h"
+#include "services/dmter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::Money;
+
+namespace {
+Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+}
+
+class tst_ventapos : public QObject {
+    Q_OBJECT
+
+    EntornoDemo e;
+    std::unique_ptr<Tfdmter> m_ter;
+    std::unique_ptr<TfdmArt> m_art;
+    std::unique_ptr<Tfdmfact> m_fact;
+    std::unique_ptr<Tfdmcja> m_cja;
+    std::unique_ptr<VentaPos> m_venta;
+    Cajon m_sinCajon;  // no drawer
+    int m_placas = 0;
+
+    VentaPos &venta() { return *m_venta; }
+    void nueva_venta()
+    {
+        m_venta = std::make_unique<VentaPos>(ModulosVenta{*e.dm, *m_fact, *m_cja, *m_art, *m_ter}, e.contexto);
+        m_venta->cargue_referencias();
+    }
+    // A stay of type 10 (1,750 a started hour) that has just begun: liquidated as one unit.
+    QString estadia()
+    {
+        const QString placa = QStringLiteral("VP%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
+        [&] { QVERIFY(venta().ingrese(placa, 10).has_value()); }();
+        return placa;
+    }
+    db::Row fila(const QString &sql) { return e.company.queryFirst(sql); }
+    Money suma_pagos(qint64 recibo)
+    {
+        return fila(QStringLiteral("select sum(rcpa_monto) from recibos_caja_pago where reca_id = %1").arg(recibo))
+            .at(0)
+            .toMoney();
+    }
+    qint64 recibo_de(qint64 factura)
+    {
+        const db::Row r = fila(QStringLiteral("select reca_id from recibos_caja_detalle where rcde_tipodoc = 31 and "
+                                              "rcde_iddoc = %1").arg(factura));
+        return r.isEmpty() ? 0 : r.at(0).toInt();
+    }
+    void pague_con_formas(const QList<std::pair<qint64, Money>> &lineas)
+    {
+        for (const auto &[forma, monto] : lineas) {
+            venta().pagos.nueva();
+            venta().pagos.cambie_forma(forma);
+            venta().pagos.edicion().monto = monto;
+            venta().pagos.poste();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        e.initTestCase(QStringLiteral("tst_ventapos"));
+        e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
+    }
+    void init()
+    {
+        e.init();
+        e.dm->fecha_trabajo = Tfdm::hoy();
+        e.contexto.punto_venta = QStringLiteral("1");
+        e.contexto.caja = QStringLiteral("1");
+        e.contexto.bodega = QStringLiteral("01");
+        e.contexto.vendedor = 1;
+        e.contexto.prefijo = QStringLiteral("PQ");
+        e.contexto.nit_punto_venta = QStringLiteral("222222222222");
+        m_ter = std::make_unique<Tfdmter>(*e.dm);
+        m_art = std::make_unique<TfdmArt>(*e.dm);
+        m_fact = std::make_unique<Tfdmfact>(*e.dm);
+        m_cja = std::make_unique<Tfdmcja>(*e.dm);
+        nueva_venta();
+    }
+    void cleanup()
+    {
+        m_venta.reset();
+        m_cja.reset();
+        m_fact.reset();
+        m_art.reset();
+        m_ter.reset();
+        e.cleanup();
+    }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // The texts the cashier reads, exactly.
+    void mensajes()
+    {
+        QCOMPARE(VentaPos::kNoEncontrado, QStringLiteral("No se encontró el vehículo "));
+        QCOMPARE(VentaPos::kMenorQueFactura, QStringLiteral("El valor recibido es menor que el valor de la factura."));
+        QCOMPARE(VentaPos::kTotalCero, QStringLiteral("No puede grabar una factura con total menor o igual a cero"));
+        QCOMPARE(VentaPos::kSinFormaPago, QStringLiteral("Debe indicar una forma de pago."));
+        QCOMPARE(VentaPos::kReciboPrevio,
+                 QStringLiteral("Hay un recibo previo incorrectamente registrado. No se grabará recibo de caja."));
+        QCOMPARE(VentaPos::kSinPrefijoRecibo, QStringLiteral("No se encontró el prefijo del recibo. No se grabará recibo."));
+    }
+
+    // VAT mode × rounding × route × received: one amount flows from the screen to the paper.
+    void cobro_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<bool>("contado");
+        QTest::addColumn<int>("recibido");  // against the total: -1 below, 0 equal, 1 above
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("iva");
+        const struct {
+            const char *modo;
+            int d;
+            const char *total, *iva;
+        } casos[] = {{"S", 0, "1750", "279"},   // 1750 × 19 / 119 = 279.41
+                     {"S", 2, "1800", "287"},   // 1750 rounds to 1800 (half to even); the VAT is the one in 1800
+                     {"N", 0, "2082", "332"},   // 1750 + 332.50 = 2082.50, to even 2082
+                     {"N", 2, "2100", "335"}};
+        for (const auto &c : casos)
+            for (bool contado : {true, false})
+                for (int recibido : {-1, 0, 1})
+                    QTest::addRow("%s d=%d %s %s", c.modo, c.d, contado ? "cash" : "forms",
+                                  recibido < 0 ? "below" : recibido == 0 ? "equal" : "above")
+                        << QString::fromLatin1(c.modo) << c.d << contado << recibido << QString::fromLatin1(c.total)
+                        << QString::fromLatin1(c.iva);
+    }
+    void cobro()
+    {
+        QFETCH(QString, modo);
+        QFETCH(int, d);
+        QFETCH(bool, contado);
+        QFETCH(int, recibido);
+        QFETCH(QString, total);
+        QFETCH(QString, iva);
+        e.run(QStringLiteral("update prefijos set pref_ivainc = '%1' where tido_cod = 31 and pref_pre = 'PQ'").arg(modo),
+              QStringLiteral("update prefijos set pref_ivainc = 'S' where tido_cod = 31 and pref_pre = 'PQ'"));
+        venta().exponente = d;
+        const QString placa = estadia();
+        QVERIFY(venta().inicie_salida(placa));
+        const Money t = m(total.toLatin1());
+        // What the cash panel asks for is the invoice's total.
+        QCOMPARE(venta().salida()->factura.total, t);
+        QCOMPARE(venta().salida()->factura.ivamonto, m(iva.toLatin1()));
+        QCOMPARE(venta().salida()->base_general, t - m(iva.toLatin1()));
+        const Money dado = t + Money::fromInteger(500 * recibido);
+
+        VentaPos::Resultado r;
+        if (contado) {
+            venta().reciba(dado);
+            QCOMPARE(venta().salida()->cambio(), dado - t);
+            QCOMPARE(venta().cubre_total(), recibido >= 0);
+            r = venta().grabe_contado(m_sinCajon);
+        } else {
+            e.config(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+                     QStringLiteral("PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"), QStringLiteral("NO"));
+            QVERIFY(venta().pase_a_formas());
+            // Cash 1000 and the rest (or less, or more) by debit card; a line never passes the total.
+            pague_con_formas({{1, m("1000")}, {2, dado - m("1000")}});
+            r = venta().grabe_formas(m_sinCajon);
+        }
+        if (recibido < 0) {
+            QCOMPARE(r, VentaPos::Resultado::Sigue);
+            QCOMPARE(e.messages(), QStringList{VentaPos::kMenorQueFactura});
+            QCOMPARE(e.count(QStringLiteral("select count(*) from facturas where vehi_cod = '%1'").arg(placa)), 0);
+            venta().cancele_salida();
+            return;
+        }
+        QCOMPARE(r, VentaPos::Resultado::Grabado);
+        QVERIFY(e.messages().isEmpty());
+        const qint64 id = venta().ultima()->factura;
+        const db::Row f = fila(QStringLiteral("select fact_total, fact_ivamonto, fact_recibido, fact_numero from facturas "
+                                              "where fact_id = %1").arg(id));
+        QCOMPARE(f.at(0).toMoney(), t);
+        QCOMPARE(f.at(1).toMoney(), m(iva.toLatin1()));
+        // Cash keeps what was handed over; payment forms what the lines say, never more than the total.
+        QCOMPARE(f.at(2).toMoney(), contado ? dado : t);
+        const db::Row l = fila(QStringLiteral("select fade_total, fade_ivamonto from facturas_detalle where fact_id = %1").arg(id));
+        QCOMPARE(l.at(0).toMoney(), t);
+        QCOMPARE(l.at(1).toMoney(), m(iva.toLatin1()));
+        const qint64 recibo = recibo_de(id);
+        QVERIFY(recibo != 0);
+        QCOMPARE(fila(QStringLiteral("select reca_monto, reca_conc from recibos_caja where reca_id = %1").arg(recibo)).at(0).toMoney(), t);
+        QCOMPARE(fila(QStringLiteral("select reca_conc from recibos_caja where reca_id = %1").arg(recibo)).at(0).toString(),
+                 QStringLiteral("Abono inicial factura PQ") + f.at(3).toString());
+        QCOMPARE(suma_pagos(recibo), t);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo = '%1' and parq_factura = %2")
+                             .arg(placa)
+                             .arg(id)),
+                 1);
+        // The printed invoice says the same.
+        const db::Row p = fila(QStringLiteral("select first 1 totalfac, ivamonto, recibido, cambio, autorizacion from impr_factura(%1, 0)").arg(id));
+        QCOMPARE(p.at(0).toMoney(), t);
+        QCOMPARE(p.at(1).toMoney(), m(iva.toLatin1()));
+        QCOMPARE(p.at(3).toMoney(), f.at(2).toMoney() - t);
+        QCOMPARE(p.at(4).toString(), QStringLiteral("18764000012345"));  // the authorisation covering the number
+    }
+
+    // The exit owns its stay and its customer; the next sale starts clean.
+    void nada_pasa_a_la_venta_siguiente()
+    {
+        const QString primera = estadia();
+        const QString segunda = estadia();
+        venta().cambie_cliente(QStringLiteral("52345678"));  // the owner, found by the lookup
+        QVERIFY(venta().inicie_salida(primera));
+        QCOMPARE(venta().salida()->factura.nit, QStringLiteral("52345678"));
+        QCOMPARE(venta().salida()->estadia.placa, primera);
+        venta().reciba(m("10000"));
+        QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
+        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+        QVERIFY(!venta().salida());
+
+        QVERIFY(venta().inicie_salida(segunda));
+        QCOMPARE(venta().salida()->factura.nit, e.contexto.nit_punto_venta);
+        QVERIFY(!venta().salida()->recibido);  // the last amount received stays with its sale
+        QCOMPARE(venta().salida()->factura.recibido, Money());
+        QCOMPARE(venta().salida()->factura.lineas.at(0).item, 2);  // the window's line counter runs on
+        // A customer chosen while the cash panel shows is the one the invoice bills.
+        venta().cambie_cliente(QStringLiteral("52345678"));
+        QCOMPARE(venta().salida()->factura.nit, QStringLiteral("52345678"));
+        venta().cancele_salida();
+        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from facturas where vehi_cod = '%1'").arg(segunda)), 0);
+    }
+
+    // The stay is closed with the exit it was charged for, and the invoice sells its type's article.
+    void la_estadia_se_cierra_como_se_liquido()
+    {
+        const QString placa = QStringLiteral("MOTO01");
+        QVERIFY(venta().ingrese(placa, 2).has_value());  // a motorcycle
+        QVERIFY(venta().inicie_salida(placa));
+        const Liquidacion liq = venta().salida()->liquidacion;
+        QCOMPARE(venta().salida()->factura.lineas.at(0).articulo, QStringLiteral("PARQ-MOTO"));
+        venta().reciba(liq.total);
+        QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
+        const db::Row p = fila(QStringLiteral("select parq_fecfin, parq_horafin, parq_cant, parq_tarifa from parqueadero "
+                                              "where parq_vehiculo = 'MOTO01'"));
+        QCOMPARE(p.at(0).toDate(), liq.fecfin);
+        QCOMPARE(p.at(1).toTime(), liq.horafin);
+        QCOMPARE(p.at(2).toInt(), liq.cant);
+        QCOMPARE(p.at(3).toMoney(), liq.prunit);
+    }
+
+    // No money, no drawer: a zero-total exit stores its invoice and nothing reaches the drawer.
+    void total_cero_no_abre_el_cajon()
+    {
+        QTemporaryDir dir;
+        const QString dispositivo = dir.filePath(QStringLiteral("lp0"));
+        QFile(dispositivo).open(QIODevice::WriteOnly);
+        qputenv("PQ_PRN", dispositivo.toLocal8Bit());
+        Cajon cajon(QStringLiteral("LPT1"));
+        e.run(QStringLiteral("insert into tipo_vehiculo values (11, 'GRATIS', 0, 0, 0, 'PARQ-AUTO')"));
+        nueva_venta();
+        QVERIFY(venta().ingrese(QStringLiteral("GRATIS1"), 11).has_value());
+        QVERIFY(venta().inicie_salida(QStringLiteral("GRATIS1")));
+        QCOMPARE(venta().salida()->factura.total, Money());
+        QCOMPARE(venta().grabe_contado(cajon), VentaPos::Resultado::Grabado);
+        QCOMPARE(e.messages(), QStringList{VentaPos::kSinValorRecibo});
+        QCOMPARE(QFile(dispositivo).size(), 0);
+        // A paid exit does reach it.
+        const QString placa = estadia();
+        QVERIFY(venta().inicie_salida(placa));
+        venta().reciba(m("2000"));
+        QCOMPARE(venta().grabe_contado(cajon), VentaPos::Resultado::Grabado);
+        QCOMPARE(QFile(dispositivo).size(), Cajon::comando_impresora.size());
+        qunsetenv("PQ_PRN");
+    }
+
+    // A receipt that fails after the invoice was committed: the cashier is told what was stored,
+    // the sale ends, and the receipt is stored afterwards with the lines it was paid with.
+    void recibo_que_falla_se_graba_despues()
+    {
+        e.run(QStringLiteral("create exception e_prueba_recibo 'recibo rechazado'"),
+              QStringLiteral("drop exception e_prueba_recibo"));
+        e.run(QStringLiteral("create trigger t_prueba_recibo for recibos_caja before insert as "
+                             "begin exception e_prueba_recibo; end"),
+              QStringLiteral("drop trigger t_prueba_recibo"));
+        const QString placa = estadia();
+        QVERIFY(venta().inicie_salida(placa));
+        QVERIFY(venta().pase_a_formas());
+        pague_con_formas({{1, m("750")}, {3, m("1000")}});
+        QCOMPARE(venta().grabe_formas(m_sinCajon), VentaPos::Resultado::Grabado);
+        const VentaPos::Grabada g = *venta().ultima();
+        QVERIFY(!g.recibo);
+        const db::Row f = fila(QStringLiteral("select pref_pre, fact_numero, fact_recibido from facturas where fact_id = %1").arg(g.factura));
+        QCOMPARE(f.at(2).toMoney(), m("1750"));
+        QCOMPARE(e.messages().size(), 2);  // the database's refusal, then what was stored
+        QCOMPARE(e.messages().last(),
+                 QStringLiteral("La factura PQ") + f.at(1).toString() +
+                     QStringLiteral(" quedó grabada y el vehículo salió, pero su recibo de caja no se grabó. "
+                                    "Grábelo con \"F8: Recibo pendiente\"."));
+        QVERIFY(!venta().salida());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo = '%1' and parq_factura = %2")
+                             .arg(placa)
+                             .arg(g.factura)),
+                 1);
+        QCOMPARE(recibo_de(g.factura), 0);
+
+        e.company.execute(QStringLiteral("drop trigger t_prueba_recibo"));
+        e.undo.removeAll(QStringLiteral("drop trigger t_prueba_recibo"));
+        QVERIFY(venta().grabe_recibo_pendiente());
+        const qint64 recibo = recibo_de(g.factura);
+        QVERIFY(recibo != 0);
+        QCOMPARE(suma_pagos(recibo), m("1750"));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from recibos_caja_pago where reca_id = %1 and fopa_id = 3").arg(recibo)), 1);
+        QCOMPARE(venta().ultima_factura()->factura, g.factura);  // "F7: Reimprimir" prints it
+    }
+
+    // After a restart the program finds the invoice without receipt itself and asks before
+    // recording it as paid in cash.
+    void recibo_pendiente_tras_reiniciar()
+    {
+        const QString placa = estadia();
+        QVERIFY(venta().inicie_salida(placa));
+        venta().reciba(m("2000"));
+        // The receipt prefix is missing at the moment of the exit: the invoice is stored without one.
+        e.run(QStringLiteral("update autorizaciones set auto_prefrdc = null where tido_cod = 31 and pref_pre = 'PQ'"),
+              QStringLiteral("update autorizaciones set auto_prefrdc = 'RC' where tido_cod = 31 and pref_pre = 'PQ'"));
+        QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
+        QCOMPARE(e.messages(), QStringList{VentaPos::kSinPrefijoRecibo});
+        const qint64 factura = venta().ultima()->factura;
+        e.company.execute(QStringLiteral("update autorizaciones set auto_prefrdc = 'RC' where tido_cod = 31 and pref_pre = 'PQ'"));
+
+        nueva_venta();  // the program started again
+        e.dialogs->answerNo();
+        QVERIFY(!venta().grabe_recibo_pendiente());
+        QCOMPARE(recibo_de(factura), 0);
+        e.dialogs->answerYes();
+        QVERIFY(venta().grabe_recibo_pendiente());
+        QCOMPARE(e.messages().last(), QStringLiteral("La factura PQ%1 de $1.750 no tiene recibo de caja. "
+                                                     "¿Grabar su recibo pagado en efectivo?")
+                                          .arg(fila(QStringLiteral("select fact_numero from facturas where fact_id = %1").arg(factura))
+                                                   .at(0)
+                                                   .toString()));
+        QCOMPARE(suma_pagos(recibo_de(factura)), m("1750"));
+        e.dialogs->answerYes();
+        QVERIFY(!venta().grabe_recibo_pendiente());
+        QCOMPARE(e.messages().last(), VentaPos::kSinPendientes);
+    }
+
+    // Automatic payment numbers are taken when the receipt is stored: a number another point of
+    // sale stored meanwhile is not given twice.
+    void numeros_automaticos_no_se_repiten()
+    {
+        e.config(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
+                 QStringLiteral("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO"), QStringLiteral("SI"));
+        e.contexto.numeracion_formas_pago = true;
+        nueva_venta();
+        const QString placa = estadia();
+        QVERIFY(venta().inicie_salida(placa));
+        QVERIFY(venta().pase_a_formas());
+        pague_con_formas({{2, m("1750")}});
+        const QString propuesto = venta().pagos.lineas().at(0).numero;
+        // Another point of sale proposes the same number and stores its receipt first.
+        std::unique_ptr<VentaPos> primera = std::move(m_venta);
+        nueva_venta();
+        const QString otra = estadia();
+        QVERIFY(venta().inicie_salida(otra));
+        QVERIFY(venta().pase_a_formas());
+        pague_con_formas({{2, m("1750")}});
+        QCOMPARE(venta().pagos.lineas().at(0).numero, propuesto);
+        QCOMPARE(venta().grabe_formas(m_sinCajon), VentaPos::Resultado::Grabado);
+        m_venta = std::move(primera);
+        QCOMPARE(venta().grabe_formas(m_sinCajon), VentaPos::Resultado::Grabado);
+        const qint64 recibo = recibo_de(venta().ultima()->factura);
+        QCOMPARE(fila(QStringLiteral("select rcpa_numero from recibos_caja_pago where reca_id = %1").arg(recibo)).at(0).toString(),
+                 QStringLiteral("%1").arg(propuesto.toInt() + 1, 6, 10, QLatin1Char('0')));
+    }
+};
+
+QTEST_MAIN(tst_ventapos)
+#include "tst_ventapos.moc"

@@ -7,7 +7,33 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPushButton>
+
+namespace {
+
+// Without a window manager nobody gives the keyboard back when a modal dialog closes: the window
+// that had it, and its focused field, take it again.
+class KeyboardReturn {
+public:
+    KeyboardReturn() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+    ~KeyboardReturn()
+    {
+        if (!m_window || !m_window->isVisible() || QApplication::activeWindow() == m_window)
+            return;
+        m_window->activateWindow();
+        if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+            m_focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    KeyboardReturn(const KeyboardReturn &) = delete;
+    KeyboardReturn &operator=(const KeyboardReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
 
 QWidget *QtDialogs::parentWindow()
 {
@@ -21,6 +47,7 @@ void QtDialogs::beep()
 
 void QtDialogs::showMessage(DialogKind kind, const QString &caption, const QString &text)
 {
+    const KeyboardReturn keyboard;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     if (kind == DialogKind::Warning)
         icon = QMessageBox::Warning;
@@ -33,6 +60,7 @@ void QtDialogs::showMessage(DialogKind kind, const QString &caption, const QStri
 
 bool QtDialogs::askQuestion(DialogKind kind, const QString &caption, const QString &text)
 {
+    const KeyboardReturn keyboard;
     const bool yesNo = kind == DialogKind::YesNo;
     const bool rejectNo = yesNo || kind == DialogKind::OkNo;
     const auto accept = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
@@ -48,6 +76,7 @@ bool QtDialogs::askQuestion(DialogKind kind, const QString &caption, const QStri
 std::optional<QString> QtDialogs::inputText(const QString &caption, const QString &prompt,
                                             bool masked, const QString &initial)
 {
+    const KeyboardReturn keyboard;
     QInputDialog dialog(parentWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
@@ -62,6 +91,7 @@ std::optional<QString> QtDialogs::inputText(const QString &caption, const QStrin
 
 FileChoice QtDialogs::chooseFile(DialogKind kind, const FileDialogRequest &request)
 {
+    const KeyboardReturn keyboard;
     const bool save = kind == DialogKind::SaveFile;
     QFileDialog dialog(parentWindow(), request.caption, request.directory);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -86,6 +116,7 @@ FileChoice QtDialogs::chooseFile(DialogKind kind, const FileDialogRequest &reque
 
 bool QtDialogs::printerDialog(DialogKind kind, const QString &caption, QPrinter &printer)
 {
+    const KeyboardReturn keyboard;
     if (kind == DialogKind::PageSetup) {
         QPageSetupDialog dialog(&printer, parentWindow());
         dialog.setWindowTitle(caption);

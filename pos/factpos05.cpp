@@ -257,10 +257,16 @@ QWidget *Tffactpos05::construya_efectivo()
     m_cambio->setObjectName(QStringLiteral("Cambio"));
     m_cambio->setReadOnly(true);
     m_cambio->setAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("Fecha entrada:"), m_fechaEntrada);
-    form->addRow(QStringLiteral("Hora entrada:"), m_horaEntrada);
-    form->addRow(QStringLiteral("Fecha salida:"), m_fechaSalida);
-    form->addRow(QStringLiteral("Hora salida:"), m_horaSalida);
+    // Date and time side by side: the panel must fit a 1280×720 workspace.
+    auto parDe = [](const QString &horaTexto, QWidget *fecha, QWidget *hora) {
+        auto *fila = new QHBoxLayout;
+        fila->addWidget(fecha, 1);
+        fila->addWidget(new QLabel(horaTexto));
+        fila->addWidget(hora, 1);
+        return fila;
+    };
+    form->addRow(QStringLiteral("Fecha entrada:"), parDe(QStringLiteral("Hora entrada:"), m_fechaEntrada, m_horaEntrada));
+    form->addRow(QStringLiteral("Fecha salida:"), parDe(QStringLiteral("Hora salida:"), m_fechaSalida, m_horaSalida));
     form->addRow(QStringLiteral("Unidades totales:"), m_unidades);
     form->addRow(QStringLiteral("Valor a pagar:"), m_valorPagar);
     form->addRow(QStringLiteral("Valor recibido:"), m_recibido);
@@ -287,13 +293,16 @@ QWidget *Tffactpos05::construya_formas()
     m_panelFormas = new QGroupBox(QStringLiteral("Forma de pago:"));
     m_panelFormas->setObjectName(QStringLiteral("PanelFormas"));
     auto *layout = new QVBoxLayout(m_panelFormas);
-    auto *totales = new QFormLayout;
+    // The totals on one line, so that the panel fits a 1280×720 workspace.
+    auto *totales = new QHBoxLayout;
     m_totalFactura = soloLectura("TotalFactura");
     m_baseGeneral = soloLectura("BaseGeneral");
     m_iva = soloLectura("Iva");
-    totales->addRow(QStringLiteral("Total Factura:"), m_totalFactura);
-    totales->addRow(QStringLiteral("Base General:"), m_baseGeneral);
-    totales->addRow(QStringLiteral("IVA:"), m_iva);
+    for (auto [texto, campo] : {std::pair{"Total Factura:", m_totalFactura}, std::pair{"Base General:", m_baseGeneral},
+                                std::pair{"IVA:", m_iva}}) {
+        totales->addWidget(new QLabel(QString::fromUtf8(texto)));
+        totales->addWidget(campo, 1);
+    }
     layout->addLayout(totales);
 
     m_modelo = new ModeloPagos(m_venta->pagos, this);
@@ -318,6 +327,7 @@ QWidget *Tffactpos05::construya_formas()
                             QAbstractItemView::EditKeyPressed);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->installEventFilter(this);
+    m_grid->setMaximumHeight(m_grid->horizontalHeader()->sizeHint().height() + 4 * m_grid->verticalHeader()->defaultSectionSize() + 4);
     layout->addWidget(m_grid);
     connect(m_modelo, &QAbstractItemModel::dataChanged, this, &Tffactpos05::actualice_suma);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &Tffactpos05::actualice_suma);
@@ -358,16 +368,15 @@ QWidget *Tffactpos05::construya_formas()
     m_suma = new QLabel;
     m_suma->setObjectName(QStringLiteral("SumaPagos"));
     pie->addWidget(m_suma);
-    layout->addLayout(pie);
-
-    auto *botones = new QHBoxLayout;
+    pie->addSpacing(24);
+    // The buttons share the navigator's line, so that the panel fits a 1280×720 workspace.
     QPushButton *grabar = boton(QStringLiteral("F2: Grabar"), "GrabarFormas");
     QPushButton *cancelar = boton(QStringLiteral("Esc: Cancelar"), "CancelarFormas");
     connect(grabar, &QPushButton::clicked, this, &Tffactpos05::grabe_formas);
     connect(cancelar, &QPushButton::clicked, this, &Tffactpos05::cancele_formas);
-    botones->addWidget(grabar);
-    botones->addWidget(cancelar);
-    layout->addLayout(botones);
+    pie->addWidget(grabar);
+    pie->addWidget(cancelar);
+    layout->addLayout(pie);
     m_panelFormas->hide();
     return m_panelFormas;
 }

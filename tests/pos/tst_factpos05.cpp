@@ -258,10 +258,19 @@ private slots:
         QVERIFY(!campo("Cajero")->text().isEmpty());
     }
 
-    // The F4 key starts the exit like its button, from the vehicle panel only.
+    // The F4 key starts the exit like its button, whenever the button can be pressed: also over
+    // the print panel, which then gives way.
     void tecla_f4_inicia_la_salida()
     {
         abra();
+        ingrese(QStringLiteral("FGH455"));
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("FGH455"));
+        tecla(Qt::Key_F4);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QVERIFY(!campo<QWidget>("PanelImpresion")->isVisible());
+        tecla(Qt::Key_Escape);
         ingrese(QStringLiteral("FGH456"));
         tecla(Qt::Key_Escape);
         campo("Placa")->setFocus();
@@ -953,6 +962,17 @@ private slots:
         tecla(Qt::Key_F2);
         QCOMPARE(pty.read(5), QByteArray("\x01\x01\x01\x00\x00", 5));
         tecla(Qt::Key_Escape);
+
+        // A second point-of-sale window of the program uses the same drawer instead of failing
+        // to open its port again.
+        {
+            auto compartido = std::shared_ptr<Cajon>(&m_w->cajon(), [](Cajon *) {});
+            auto *segunda = new Tffactpos05(modulos(), m_ctx, {}, compartido);
+            QVERIFY(m_dialogs->texts(DialogKind::Error).isEmpty());
+            QCOMPARE(&segunda->cajon(), &m_w->cajon());
+            segunda->close();
+            QVERIFY(m_w->cajon().puerto_abierto());
+        }
 
         // The port goes away: the drawer's error is reported, the receipt is still stored.
         m_w->cajon().cierre_puerto();

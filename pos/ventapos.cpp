@@ -434,10 +434,14 @@ bool VentaPos::almacene_recibo(Recibo &r)
             // sale never give the same one.
             const std::vector<qint64> automaticas = pagos.formas_automaticas();
             if (!automaticas.empty()) {
-                for (qint64 forma : automaticas)
-                    db::Statement(tr, QStringLiteral("select fopa_id from formas_pago where fopa_id = ") +
-                                          sqltext::number(forma) + QStringLiteral(" with lock"))
-                        .execute();
+                for (qint64 forma : automaticas) {
+                    // A row is locked when it is fetched.
+                    db::Statement lock(tr, QStringLiteral("select fopa_id from formas_pago where fopa_id = ") +
+                                               sqltext::number(forma) + QStringLiteral(" with lock"));
+                    lock.execute();
+                    db::Row row;
+                    lock.next(row);
+                }
                 pagos.renumere([&tr](const QString &banco, qint64 forma) {
                     db::Statement st(tr, QStringLiteral("select max(rcpa_numero) from recibos_caja_pago where rcpa_banco = ") +
                                              sqltext::text(banco) + QStringLiteral(" and rcpa_cuenta = '9999' and fopa_id = ") +

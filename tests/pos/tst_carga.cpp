@@ -1,0 +1,220 @@
+// Several points of sale on one server at once: 8 processes, each its own connection and cashier,
+// run entry → exit cycles through the exit engine (cash and payment forms mixed), a fifth of them
+// on plates that all processes enter at the same moment. Afterwards the database must hold every
+// promise: one open stay per plate, one invoice per closed stay, one receipt per invoice for its
+// total, invoice numbers consecutive, receipt and automatic payment numbers never repeated.
+#include "fixtures.h"
+
+#include "data/dm.h"
+#include "data/sqltext.h"
+#include "platform/dialogs.h"
+#include "pos/cajon.h"
+#include "pos/ventapos.h"
+#include "services/dmart.h"
+#include "services/dmcja.h"
+#include "services/dmfact.h"
+#include "services/dmter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+
+using db::Money;
+
+namespace {
+
+constexpr int kProcesos = 8;
+constexpr int kCiclos = 200;
+
+// What one worker saw.
+struct Cuenta {
+    int ciclos = 0, entradas = 0, salidas = 0, colisiones = 0, errores = 0, mensajes_ajenos = 0;
+};
+
+// One point of sale: its own modules and connection, its own cashier `n`.
+int trabajador(int n)
+{
+    const QString entrada = qEnvironmentVariable("PQ_CARGA_ENTRADA");
+    const QString clave = qEnvironmentVariable("ISC_PASSWORD");
+    Tfdm dm;
+    Tfdmter ter(dm);
+    TfdmArt art(dm);
+    Tfdmfact fact(dm);
+    Tfdmcja cja(dm);
+    ScriptedDialogs dialogos;
+    dm.conecte_general(entrada, QStringLiteral("SYSDBA"), clave);
+    dm.conecte_empresa(entrada, QStringLiteral("001"), QStringLiteral("SYSDBA"), clave);
+    dm.cargue_configuracion();
+    dm.usuario = QStringLiteral("CAJA%1").arg(n);
+    dm.fecha_trabajo = Tfdm::hoy();
+    ContextoPuntoVenta ctx;
+    ctx.punto_venta = QStringLiteral("1");
+    ctx.caja = QStringLiteral("1");
+    ctx.bodega = QStringLiteral("01");
+    ctx.vendedor = 10 + n;
+    ctx.prefijo = QStringLiteral("PQ");
+    ctx.nit_punto_venta = QStringLiteral("222222222222");
+    ctx.numeracion_formas_pago = true;
+    dm.principal = &ctx;
+    VentaPos venta({dm, fact, cja, art, ter}, ctx);
+    venta.cargue_referencias();
+    venta.lea_exponente();
+    Cajon sinCajon;
+
+    // All workers start together, so that the shared plates collide.
+    const qint64 inicio = qEnvironmentVariable("PQ_CARGA_INICIO").toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < inicio)
+        QThread::msleep(5);
+
+    Cuenta c;
+    for (int i = 0; i < kCiclos; ++i) {
+        ++c.ciclos;
+        const bool compartida = i % 5 == 0;
+        const QString placa = compartida ? QStringLiteral("CH%1").arg(i / 5, 4, 10, QLatin1Char('0'))
+                                         : QStringLiteral("P%1X%2").arg(n).arg(i, 3, 10, QLatin1Char('0'));
+        const int antes = int(dialogos.shown().size());
+        try {
+            if (!venta.ingrese(placa, 1)) {
+                ++c.colisiones;
+                const QStringList vistos = dialogos.texts().mid(antes);
+                if (vistos.size() != 1 || !vistos.first().startsWith(QStringLiteral("El vehiculo ") + placa +
+                                                                      QStringLiteral(" ya ingreso en ")))
+                    ++c.mensajes_ajenos;
+                continue;
+            }
+            ++c.entradas;
+            if (!venta.inicie_salida(placa)) {
+                ++c.mensajes_ajenos;
+                continue;
+            }
+            VentaPos::Resultado r;
+            if (i % 2 == 0) {
+                venta.reciba(venta.salida()->factura.total + Money::fromInteger(1000));
+                r = venta.grabe_contado(sinCajon);
+            } else {
+                venta.pase_a_formas();
+                for (qint64 forma : {1, 2}) {
+                    venta.pagos.nueva();
+                    venta.pagos.cambie_forma(forma);
+                    if (forma == 1)
+                        venta.pagos.edicion().monto = Money::fromInteger(1000);
+                    venta.pagos.poste();
+                }
+                r = venta.grabe_formas(sinCajon);
+            }
+            if (r == VentaPos::Resultado::Grabado && venta.ultima() && venta.ultima()->recibo)
+                ++c.salidas;
+            else
+                ++c.mensajes_ajenos;
+        } catch (const std::exception &) {
+            ++c.errores;
+        }
+        c.errores += int(dialogos.texts(DialogKind::Error).size());
+        dialogos.takeShown();
+    }
+    std::printf("cuenta %d %d %d %d %d %d\n", c.ciclos, c.entradas, c.salidas, c.colisiones, c.errores,
+                c.mensajes_ajenos);
+    return 0;
+}
+
+} // namespace
+
+class tst_carga : public QObject {
+    Q_OBJECT
+
+private slots:
+    void varias_cajas_a_la_vez()
+    {
+        REQUIRE_SERVER();
+        fixtures::DemoSite site(true);
+        db::Connection c = site.company();
+        for (int n = 1; n <= kProcesos; ++n)
+            c.execute(QStringLiteral("insert into vendedores (vend_cod, vend_nombre, vend_estado) values (%1, 'CAJERO %1', 'A')")
+                          .arg(10 + n));
+        c.execute(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
+                                 "'USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO'"));
+
+        QElapsedTimer reloj;
+        reloj.start();
+        std::vector<std::unique_ptr<QProcess>> procesos;
+        const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000;
+        for (int n = 1; n <= kProcesos; ++n) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PQ_CARGA_TRABAJADOR"), QString::number(n));
+            env.insert(QStringLiteral("PQ_CARGA_ENTRADA"), site.serverEntry());
+            env.insert(QStringLiteral("PQ_CARGA_INICIO"), QString::number(inicio));
+            env.insert(QStringLiteral("ISC_PASSWORD"), fixtures::serverAdmin(QString()).password);
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            procesos.push_back(std::move(p));
+        }
+        Cuenta total;
+        for (auto &p : procesos) {
+            QVERIFY(p->waitForFinished(20 * 60 * 1000));
+            const QString salida = QString::fromLocal8Bit(p->readAllStandardOutput());
+            QCOMPARE(p->exitCode(), 0);
+            const QStringList campos = salida.section(QStringLiteral("cuenta "), 1).trimmed().split(u' ');
+            QCOMPARE(campos.size(), 6);
+            total.ciclos += campos[0].toInt();
+            total.entradas += campos[1].toInt();
+            total.salidas += campos[2].toInt();
+            total.colisiones += campos[3].toInt();
+            total.errores += campos[4].toInt();
+            total.mensajes_ajenos += campos[5].toInt();
+        }
+        qInfo("%d processes, %d cycles, %d entries, %d exits, %d refused collisions, %d raw errors, %d other messages, %lld s",
+              kProcesos, total.ciclos, total.entradas, total.salidas, total.colisiones, total.errores,
+              total.mensajes_ajenos, reloj.elapsed() / 1000);
+        QCOMPARE(total.ciclos, kProcesos * kCiclos);
+        QCOMPARE(total.errores, 0);
+        QCOMPARE(total.mensajes_ajenos, 0);
+        QVERIFY(total.colisiones > 0);
+        QCOMPARE(total.entradas + total.colisiones, total.ciclos);
+        QCOMPARE(total.salidas, total.entradas);
+
+        auto uno = [&c](const QString &sql) { return c.queryFirst(sql).at(0).toInt(); };
+        // No plate inside twice; every stay closed by one invoice of its own plate, every invoice
+        // closing exactly one stay.
+        QCOMPARE(uno(QStringLiteral("select count(*) from (select parq_vehiculo from parqueadero where parq_factura = 0 "
+                                    "and parq_anulado = 'N' group by parq_vehiculo having count(*) > 1)")), 0);
+        QCOMPARE(uno(QStringLiteral("select count(*) from parqueadero p where p.parq_factura <> 0 and not exists "
+                                    "(select 1 from facturas f where f.fact_id = p.parq_factura and f.vehi_cod = p.parq_vehiculo)")), 0);
+        QCOMPARE(uno(QStringLiteral("select count(*) from facturas f where (select count(*) from parqueadero p "
+                                    "where p.parq_factura = f.fact_id) <> 1")), 0);
+        QCOMPARE(uno(QStringLiteral("select count(*) from facturas")), total.salidas);
+        // One receipt per invoice, for its total, paid by lines that add up to it.
+        QCOMPARE(uno(QStringLiteral("select count(*) from facturas f where (select count(*) from recibos_caja_detalle d "
+                                    "where d.rcde_tipodoc = 31 and d.rcde_iddoc = f.fact_id) <> 1")), 0);
+        QCOMPARE(uno(QStringLiteral("select count(*) from facturas f join recibos_caja_detalle d on d.rcde_tipodoc = 31 "
+                                    "and d.rcde_iddoc = f.fact_id join recibos_caja r on r.reca_id = d.reca_id "
+                                    "where r.reca_monto <> f.fact_total or (select sum(p.rcpa_monto) from recibos_caja_pago p "
+                                    "where p.reca_id = r.reca_id) <> f.fact_total")), 0);
+        // Invoice numbers: unique and without gaps; receipt and automatic payment numbers unique.
+        const db::Row n = c.queryFirst(QStringLiteral("select count(*), count(distinct fact_numero), "
+                                                      "max(cast(fact_numero as integer)) - min(cast(fact_numero as integer)) + 1 "
+                                                      "from facturas where pref_pre = 'PQ'"));
+        QCOMPARE(n.at(1).toInt(), n.at(0).toInt());
+        QCOMPARE(n.at(2).toInt(), n.at(0).toInt());
+        QCOMPARE(uno(QStringLiteral("select count(*) from (select pref_pre, reca_numero from recibos_caja "
+                                    "group by pref_pre, reca_numero having count(*) > 1)")), 0);
+        QCOMPARE(uno(QStringLiteral("select count(*) from (select rcpa_banco, fopa_id, rcpa_numero from recibos_caja_pago "
+                                    "where rcpa_cuenta = '9999' group by rcpa_banco, fopa_id, rcpa_numero having count(*) > 1)")), 0);
+        QVERIFY(uno(QStringLiteral("select count(*) from recibos_caja_pago where rcpa_cuenta = '9999'")) > 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("PQ_CARGA_TRABAJADOR"))
+        return trabajador(qEnvironmentVariableIntValue("PQ_CARGA_TRABAJADOR"));
+    tst_carga test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_carga.moc"

@@ -36,7 +36,7 @@ constexpr int kIntentos = 20;
 
 QString VentaPos::mensaje_sin_recibo(const Factura &f)
 {
-    return QStringLiteral("La factura ") + f.prefijo + f.numero +
+    return QStringLiteral("La factura de la placa ") + f.vehiculo + QStringLiteral(" por ") + montos::pesos(f.total) +
            QStringLiteral(" quedó grabada y el vehículo salió, pero su recibo de caja no se grabó. "
                           "Grábelo con \"F8: Recibo pendiente\".");
 }
@@ -351,14 +351,8 @@ bool VentaPos::almacene_factura()
         m_m.dm.ENoManejada(e);
         return false;
     }
-    // The database numbered the invoice; from here on the sale holds the stored number.
     s.factura.id = f.id;
     m_ultima = Grabada{f.id, f.numero, false};
-    if (const std::optional<Factura> stored = m_m.facturas.lea(f.id)) {
-        s.factura.numero = stored->numero;
-        s.factura.numok = stored->numok;
-        m_ultima->numero = stored->numero;
-    }
     return true;
 }
 
@@ -478,27 +472,47 @@ void VentaPos::abra_cajon(Cajon &cajon)
 VentaPos::Resultado VentaPos::termine(Cajon &cajon)
 {
     Salida &s = *m_salida;
-    const Factura f = s.factura;
-    // No money, no drawer and no receipt.
-    if (f.total <= Money()) {
-        Dialogs::current().information(kSinValorRecibo);
-        cancele_salida();
-        return Resultado::Grabado;
-    }
-    abra_cajon(cajon);
-    std::optional<Recibo> recibo = s.en_formas ? s.recibo : prepare_recibo(f, true);
+    // The invoice is stored and the stay closed: whatever fails from here on, the sale ends and
+    // the cashier is told what is missing.
+    std::optional<Recibo> recibo = s.en_formas ? s.recibo : std::nullopt;
     if (recibo) {
-        // The receipt carries the number the database gave the invoice.
-        recibo->detalle.documento = f.id;
-        recibo->detalle.numero = f.numero;
-        recibo->concepto = QStringLiteral("Abono inicial factura ") + f.prefijo + f.numero;
-        if (almacene_recibo(*recibo)) {
-            m_ultima->recibo = true;
-            m_recibo_pendiente.reset();
-        } else {
-            m_recibo_pendiente = recibo;
-            Dialogs::current().information(mensaje_sin_recibo(f));
+        recibo->detalle.documento = s.factura.id;
+        recibo->pagos = pagos.lineas();
+    }
+    try {
+        // The database numbered the invoice; from here on the sale holds the stored number.
+        if (const std::optional<Factura> stored = m_m.facturas.lea(s.factura.id)) {
+            s.factura.numero = stored->numero;
+            s.factura.numok = stored->numok;
+            m_ultima->numero = stored->numero;
         }
+        const Factura &f = s.factura;
+        // No money, no drawer and no receipt.
+        if (f.total <= Money()) {
+            Dialogs::current().information(kSinValorRecibo);
+            cancele_salida();
+            return Resultado::Grabado;
+        }
+        abra_cajon(cajon);
+        if (!s.en_formas)
+            recibo = prepare_recibo(f, true);
+        if (recibo) {
+            // The receipt carries the number the database gave the invoice.
+            recibo->detalle.documento = f.id;
+            recibo->detalle.numero = f.numero;
+            recibo->concepto = QStringLiteral("Abono inicial factura ") + f.prefijo + f.numero;
+            if (almacene_recibo(*recibo)) {
+                m_ultima->recibo = true;
+                m_recibo_pendiente.reset();
+            } else {
+                m_recibo_pendiente = recibo;
+                Dialogs::current().information(mensaje_sin_recibo(f));
+            }
+        }
+    } catch (...) {
+        m_m.dm.ENoManejada(std::current_exception());
+        m_recibo_pendiente = recibo;
+        Dialogs::current().information(mensaje_sin_recibo(s.factura));
     }
     cancele_salida();
     return Resultado::Grabado;
@@ -576,6 +590,11 @@ bool VentaPos::grabe_recibo_pendiente()
     std::optional<Recibo> recibo;
     if (m_recibo_pendiente) {
         recibo = m_recibo_pendiente;
+        // The sale may have ended before the invoice's number was read back.
+        if (const std::optional<Factura> f = m_m.facturas.lea(recibo->detalle.documento)) {
+            recibo->detalle.numero = f->numero;
+            recibo->concepto = QStringLiteral("Abono inicial factura ") + f->prefijo + f->numero;
+        }
         pagos.reinicie(recibo->monto);
         for (const LineaPago &l : recibo->pagos) {
             pagos.nueva();

@@ -430,8 +430,20 @@ struct Statement::Sqlda {
     std::vector<short> indicators;
 };
 
+namespace {
+StatementHook &statementHook()
+{
+    static StatementHook hook;
+    return hook;
+}
+} // namespace
+
+void setStatementHook(StatementHook hook) { statementHook() = std::move(hook); }
+
 Statement::Statement(Transaction &transaction, const QString &sql) : m_transaction(transaction)
 {
+    if (statementHook())
+        statementHook()(sql);
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, transaction.connection().handle(), &m_handle);
     check(status);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,11 @@ private:
     bool m_atEnd = true;
     Row m_output;
 };
+
+// Tests only: called with the text of every statement before it is prepared; it may throw a
+// DbError to break the work at that point, as a lost connection would. Empty in the program.
+using StatementHook = std::function<void(const QString &sql)>;
+void setStatementHook(StatementHook hook);
 
 // Points the embedded engine's lock directory at a directory of the current user unless
 // FIREBIRD_LOCK is set: the server package keeps /tmp/firebird for its own group. Unless FIREBIRD

@@ -299,8 +299,8 @@ private slots:
         QCOMPARE(f.at(2).toMoney(), m("1750"));
         QCOMPARE(e.messages().size(), 2);  // the database's refusal, then what was stored
         QCOMPARE(e.messages().last(),
-                 QStringLiteral("La factura PQ") + f.at(1).toString() +
-                     QStringLiteral(" quedó grabada y el vehículo salió, pero su recibo de caja no se grabó. "
+                 QStringLiteral("La factura de la placa ") + placa +
+                     QStringLiteral(" por $1.750 quedó grabada y el vehículo salió, pero su recibo de caja no se grabó. "
                                     "Grábelo con \"F8: Recibo pendiente\"."));
         QVERIFY(!venta().salida());
         QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo = '%1' and parq_factura = %2")
@@ -317,6 +317,91 @@ private slots:
         QCOMPARE(suma_pagos(recibo), m("1750"));
         QCOMPARE(e.count(QStringLiteral("select count(*) from recibos_caja_pago where reca_id = %1 and fopa_id = 3").arg(recibo)), 1);
         QCOMPARE(venta().ultima_factura()->factura, g.factura);  // "F7: Reimprimir" prints it
+    }
+
+    // The connection breaks at each step of an exit, on both routes. Before the invoice's commit
+    // nothing is stored and the cashier tries again; after it the sale ends, the message says the
+    // receipt is missing, and "F8: Recibo pendiente" stores it once the line is back. Never two
+    // invoices for a stay, never an invoice whose stay stays open.
+    void conexion_rota_en_cada_paso_data()
+    {
+        QTest::addColumn<QString>("sentencia");  // the statement that finds the connection broken
+        QTest::addColumn<bool>("contado");
+        QTest::addColumn<bool>("factura_grabada");
+        const struct {
+            const char *nombre, *sentencia;
+            bool grabada;
+        } pasos[] = {{"invoice identifier", "EXECUTE PROCEDURE CAMBIE_ID_FACTURA", false},
+                     {"invoice header", "insert into FACTURAS (", false},
+                     {"invoice line", "insert into FACTURAS_DETALLE", false},
+                     {"stay closing", "UPDATE PARQUEADERO", false},
+                     {"number read back", "SELECT * FROM FACTURAS WHERE FACT_ID = ?", true},
+                     {"receipt preparation", "select auto_prefrdc", true},
+                     {"receipt identifier", "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA", true},
+                     {"receipt payment line", "insert into RECIBOS_CAJA_PAGO", true}};
+        for (const auto &p : pasos)
+            for (bool contado : {true, false}) {
+                // Forms prepare their receipt before the invoice is stored.
+                if (!contado && QByteArray(p.sentencia) == "select auto_prefrdc")
+                    continue;
+                QTest::addRow("%s, %s", p.nombre, contado ? "cash" : "forms")
+                    << QString::fromLatin1(p.sentencia) << contado << p.grabada;
+            }
+    }
+    void conexion_rota_en_cada_paso()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(bool, contado);
+        QFETCH(bool, factura_grabada);
+        const QString placa = estadia();
+        QVERIFY(venta().inicie_salida(placa));
+        if (contado) {
+            venta().reciba(m("2000"));
+        } else {
+            QVERIFY(venta().pase_a_formas());
+            pague_con_formas({{1, m("750")}, {2, m("1000")}});
+        }
+        bool roto = true;
+        db::setStatementHook([&](const QString &sql) {
+            if (roto && sql.startsWith(sentencia, Qt::CaseInsensitive)) {
+                roto = false;
+                throw db::DbError(QStringLiteral("Unable to complete network request to host \"localhost\"."),
+                                  {335544721}, -902);
+            }
+        });
+        auto grabe = [&] { return contado ? venta().grabe_contado(m_sinCajon) : venta().grabe_formas(m_sinCajon); };
+        const VentaPos::Resultado r = grabe();
+        db::setStatementHook({});
+        QVERIFY(!roto);
+        const QString facturas = QStringLiteral("select count(*) from facturas where vehi_cod = '%1'").arg(placa);
+        const QString abierta = QStringLiteral("select count(*) from parqueadero where parq_vehiculo = '%1' and parq_factura = 0").arg(placa);
+        if (!factura_grabada) {
+            // Nothing was stored: the exit stays on its panel and the cashier saves again.
+            QCOMPARE(r, VentaPos::Resultado::Sigue);
+            QCOMPARE(e.count(facturas), 0);
+            QCOMPARE(e.count(abierta), 1);
+            QVERIFY(venta().salida());
+            QCOMPARE(grabe(), VentaPos::Resultado::Grabado);
+            QVERIFY(venta().ultima()->recibo);
+        } else {
+            QCOMPARE(r, VentaPos::Resultado::Grabado);
+            QVERIFY(!venta().salida());
+            QVERIFY(e.messages().last().contains(QStringLiteral("su recibo de caja no se grabó")));
+            QCOMPARE(recibo_de(venta().ultima()->factura), 0);
+            e.dialogs->answerYes();  // after a restart the receipt would be asked for
+            QVERIFY(venta().grabe_recibo_pendiente());
+        }
+        QCOMPARE(e.count(facturas), 1);
+        QCOMPARE(e.count(abierta), 0);
+        const qint64 id = fila(QStringLiteral("select fact_id from facturas where vehi_cod = '%1'").arg(placa)).at(0).toInt();
+        const qint64 recibo = recibo_de(id);
+        QVERIFY(recibo != 0);
+        QCOMPARE(suma_pagos(recibo), m("1750"));
+        QCOMPARE(fila(QStringLiteral("select r.reca_conc from recibos_caja r where r.reca_id = %1").arg(recibo)).at(0).toString(),
+                 QStringLiteral("Abono inicial factura PQ") +
+                     fila(QStringLiteral("select fact_numero from facturas where fact_id = %1").arg(id)).at(0).toString());
+        // Forms keep their lines for the pending receipt.
+        QCOMPARE(e.count(QStringLiteral("select count(*) from recibos_caja_pago where reca_id = %1").arg(recibo)), contado ? 1 : 2);
     }
 
     // After a restart the program finds the invoice without receipt itself and asks before

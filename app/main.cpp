@@ -8,6 +8,9 @@
 #include "masters/tipovehi.h"
 #include "masters/vehiculos.h"
 #include "pos/factpos05.h"
+#include "reports/cierre.h"
+#include "reports/ocupacion.h"
+#include "reports/rngcronologico.h"
 #include "services/dmart.h"
 #include "services/dmcar.h"
 #include "services/dmcja.h"
@@ -50,6 +53,13 @@ int main(int argc, char **argv)
         desde_pos.tipos_vehiculo = [&dm, area] { (new Tftipovehi(dm))->abra(area); };
         desde_pos.vehiculos = [&dm, area] { (new Tfvehiculos(dm))->abra(area); };
         (new Tffactpos05(dm, principal.contexto, desde_pos))->abra_en(area);
+    };
+    ventanas.ocupacion = [](Tfprincipal &principal) {
+        (new Tfocupacion(principal.dm(), principal.contexto.prefijo))->abra(principal.workspace());
+    };
+    ventanas.cierre = [](Tfprincipal &principal) { (new Tfcierre(principal.dm(), principal.contexto, &principal))->exec(); };
+    ventanas.facturacion = [](Tfprincipal &principal) {
+        (new Tfrngcronologico(principal.dm()))->abra(principal.workspace());
     };
     Tfprincipal principal(dm, ventanas, QApplication::arguments());
     principal.showMaximized();

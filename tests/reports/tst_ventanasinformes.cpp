@@ -2,6 +2,7 @@
 // cashier uses them, against a demo company.
 #include "diafijo.h"
 #include "entornoinformes.h"
+#include "ventanas.h"
 
 #include "platform/grid.h"
 #include "reports/cierre.h"
@@ -25,29 +26,6 @@
 #include <QToolButton>
 
 namespace {
-
-template <typename T> T *abra(T *w)
-{
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w))
-        qWarning("window did not become active");
-    return w;
-}
-
-void tecla(QWidget *ventana, Qt::Key key)
-{
-    QWidget *destino = QApplication::focusWidget();
-    QTest::keyClick(destino && destino->window() == ventana ? destino : ventana, key);
-}
-
-QStringList columna(Grid *grid, int c)
-{
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << grid->model()->index(r, c).data().toString().trimmed();
-    return out;
-}
 
 const QString kRazonVacia =
     QStringLiteral("Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de nuevo.");

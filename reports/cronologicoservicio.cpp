@@ -121,12 +121,11 @@ QList<db::Row> ServicioCronologico::lineas(const SeleccionCronologico &s)
     QList<db::Row> out;
     out.reserve(filas.size());
     for (const db::Row &f : filas) {
-        std::vector<db::Value> valores;
-        valores.reserve(compartidas->size());
+        std::vector<db::Value> valores(compartidas->size());
         for (int i = 0; i < f.size(); ++i)
-            valores.push_back(f.at(i));
-        valores.push_back(subtotal(f));
-        valores.push_back(neto(f));
+            valores[std::size_t(i)] = f.at(i);
+        valores[std::size_t(f.size())] = subtotal(f);
+        valores[std::size_t(f.size()) + 1] = neto(f);
         out.append(db::Row(compartidas, std::move(valores)));
     }
     return out;

@@ -28,6 +28,8 @@ Tfcierre::Tfcierre(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *parent
     m_resumen->setSelectionMode(QAbstractItemView::NoSelection);
     m_resumen->horizontalHeader()->hide();
     m_resumen->verticalHeader()->hide();
+    m_resumen->verticalHeader()->setDefaultSectionSize(m_resumen->fontMetrics().height() + 4);
+    m_resumen->setShowGrid(false);
     m_resumen->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_resumen->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(m_resumen, 1);

@@ -83,9 +83,13 @@ QMdiSubWindow *Tfocupacion::abra(QMdiArea *workspace)
     QSize cliente = workspace->size();
     if (const QMainWindow *principal = mainWindowOf(workspace))
         cliente = mainClientSize(principal);
+    // The header and the status line take part of the main window: the board never grows past
+    // the workspace it opens in.
+    const QSize espacio = workspace->viewport()->size() - QSize(6 * abiertas, 8 * abiertas);
     QMdiSubWindow *frame = VentanaMaestra::abra(workspace);
     if (frame) {
-        frame->resize(std::max(300, cliente.width() - abiertas - 80), std::max(200, cliente.height() - abiertas - 120));
+        frame->resize(std::max(300, std::min(cliente.width() - abiertas - 80, espacio.width())),
+                      std::max(200, std::min(cliente.height() - abiertas - 120, espacio.height())));
         frame->move(6 * abiertas, 8 * abiertas);
     }
     return frame;

@@ -18,7 +18,8 @@ public:
     // prefijo: the sign-in prefix, whose ticket format the board prints with.
     Tfocupacion(Tfdm &dm, const QString &prefijo, QWidget *parent = nullptr);
 
-    // Opens in the workspace, sized to it less the windows already open and cascaded after them.
+    // Opens in the workspace, sized to the main window less the windows already open (never past
+    // the workspace) and cascaded after them.
     QMdiSubWindow *abra(QMdiArea *workspace);
 
     Grid *grid() const { return m_grid; }

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScopeGuard>
 
 Tfrngcronologico::Tfrngcronologico(Tfdm &dm, QWidget *parent) : VentanaMaestra(dm, parent), m_servicio(dm)
@@ -76,8 +77,16 @@ Tfrngcronologico::Tfrngcronologico(Tfdm &dm, QWidget *parent) : VentanaMaestra(d
     m_aviso->hide();
 
     muestre(SeleccionCronologico::porDefecto(QDate::currentDate()));
-    resize(460, 260);
+    resize(560, 270);
     placeAsSecondary();
+}
+
+QMdiSubWindow *Tfrngcronologico::abra(QMdiArea *workspace)
+{
+    QMdiSubWindow *frame = VentanaMaestra::abra(workspace);
+    if (frame)
+        placeAsSecondary();
+    return frame;
 }
 
 void Tfrngcronologico::resizeEvent(QResizeEvent *event)

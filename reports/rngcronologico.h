@@ -7,6 +7,8 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
 
 // "Comprobantes cronológicos": the invoice lines of a date, prefix and point-of-sale range,
 // printed through the report project (F2) or exported to a file (F4). Every run that reaches the
@@ -15,6 +17,9 @@ class Tfrngcronologico : public VentanaMaestra {
     Q_OBJECT
 public:
     explicit Tfrngcronologico(Tfdm &dm, QWidget *parent = nullptr);
+
+    // Opens in the workspace, placed as a secondary window of its size.
+    QMdiSubWindow *abra(QMdiArea *workspace);
 
     QDateEdit *desde() const { return m_desde; }
     QDateEdit *hasta() const { return m_hasta; }

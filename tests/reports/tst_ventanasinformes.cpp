@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -232,6 +233,24 @@ private slots:
         QCOMPARE(uno->geometry(), QRect(0, 0, 1000 - 80, 700 - 120));
         QCOMPARE(dos->geometry(), QRect(6, 8, 1000 - 1 - 80, 700 - 1 - 120));
         area->closeAllSubWindows();
+
+        // Below a header, as in the program's main window, the board stays inside the workspace.
+        QMainWindow conEncabezado;
+        auto *central = new QWidget;
+        auto *columnaPrincipal = new QVBoxLayout(central);
+        auto *encabezado = new QWidget;
+        encabezado->setFixedHeight(300);
+        columnaPrincipal->addWidget(encabezado);
+        auto *espacio = new QMdiArea;
+        columnaPrincipal->addWidget(espacio, 1);
+        conEncabezado.setCentralWidget(central);
+        conEncabezado.resize(1000, 700);
+        conEncabezado.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&conEncabezado));
+        QMdiSubWindow *tres = (new Tfocupacion(*e.dm, QStringLiteral("PQ")))->abra(espacio);
+        QVERIFY(tres->geometry().bottom() < espacio->viewport()->height());
+        QCOMPARE(tres->width(), 1000 - 80);
+        espacio->closeAllSubWindows();
     }
 
     // ---- cash closing

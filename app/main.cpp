@@ -8,6 +8,9 @@
 #include "masters/tipovehi.h"
 #include "masters/vehiculos.h"
 #include "pos/factpos05.h"
+#include "reports/cierre.h"
+#include "reports/ocupacion.h"
+#include "reports/rngcronologico.h"
 #include "services/dmart.h"
 #include "services/dmcar.h"
 #include "services/dmcja.h"
@@ -59,6 +62,13 @@ int main(int argc, char **argv)
         if (!compartido || compartido->puerto() != principal.contexto.puerto_cajon)
             cajon = compartido = std::make_shared<Cajon>(principal.contexto.puerto_cajon);
         (new Tffactpos05(modulos, principal.contexto, desde_pos, compartido))->abra_en(area);
+    };
+    ventanas.ocupacion = [](Tfprincipal &principal) {
+        (new Tfocupacion(principal.dm(), principal.contexto.prefijo))->abra(principal.workspace());
+    };
+    ventanas.cierre = [](Tfprincipal &principal) { (new Tfcierre(principal.dm(), principal.contexto, &principal))->exec(); };
+    ventanas.facturacion = [](Tfprincipal &principal) {
+        (new Tfrngcronologico(principal.dm()))->abra(principal.workspace());
     };
     Tfprincipal principal(dm, ventanas, QApplication::arguments());
     // Without a window manager a maximised window keeps its own size: take the screen's first.

@@ -102,6 +102,7 @@ std::optional<ReportProject> ReportProject::parse(const QByteArray &xml, QString
                 if (a.hasAttribute(QLatin1String("decimales")))
                     c.decimals = int(number(a, "decimales", 2));
                 c.sum = a.value(QLatin1String("suma")) == QLatin1String("S");
+                c.sumKey = a.value(QLatin1String("suma_por")).toString();
                 report->columns.append(c);
             } else if (name == QLatin1String("resumen")) {
                 report->summary = true;
@@ -207,14 +208,19 @@ void ReportProject::print(Canvas &canvas) const
     };
     pageHeader();
     QHash<int, db::Money> sums;
+    QHash<int, db::Value> sumKeys;
     for (const db::Row &row : rows) {
         pageBreak();
         canvas.setFont(r->font, r->size);
         for (int i = 0; i < r->columns.size(); ++i) {
             const Column &c = r->columns.at(i);
             const db::Value v = row.value(c.field);
-            if (c.sum)
-                sums[i] += v.toMoney();
+            if (c.sum) {
+                const db::Value key = c.sumKey.isEmpty() ? db::Value() : row.value(c.sumKey);
+                if (key.isNull() || !(sumKeys.value(i) == key))
+                    sums[i] += v.toMoney();
+                sumKeys.insert(i, key);
+            }
             put(c.right, c.x, y, cell(c, v));
         }
         y += r->spacing;

@@ -34,7 +34,9 @@
 // at "inicio" and go down by "interlinea" until "fin", then a new page repeats the header and the
 // titles. In texts, {Name} is a parameter, {PAGINA} the page number. A column prints its field
 // as text (largo characters at most, 0 = all) or, with decimales, as a number with thousands
-// separators, right-aligned at x when alinear="derecha".
+// separators, right-aligned at x when alinear="derecha". A summed column with suma_por="ID" adds
+// its value once for each run of rows with the same non-empty ID: an amount of a document that
+// repeats on every line of that document counts once.
 class ReportProject {
 public:
     struct Text {
@@ -55,6 +57,7 @@ public:
         int length = 0;
         std::optional<int> decimals;
         bool sum = false;
+        QString sumKey;
     };
     struct Report {
         QString name;

@@ -30,13 +30,14 @@ db::ConnectParams adminParams(const Options &options, const QString &database)
     return {database, options.adminUser, options.serverHost.isEmpty() ? QString() : options.adminPassword};
 }
 
-void writeTextFile(const QString &path, const QString &text)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         fail(QStringLiteral("No se pudo escribir el archivo ") + path);
-    file.write(text.toLatin1());
 }
+
+void writeTextFile(const QString &path, const QString &text) { writeFile(path, text.toLatin1()); }
 
 // Serial settings with the defaults of a drawer that the control lines do not drive.
 QString serialDefaults()
@@ -114,7 +115,8 @@ void loadSchema(db::Connection &connection, Database which, bool demo, const QSt
                                     ? QStringList{QStringLiteral("general.sql"), QStringLiteral("demo_general.sql")}
                                     : QStringList{QStringLiteral("company.sql"), QStringLiteral("company_logic.sql"),
                                                   QStringLiteral("business_rules.sql"), QStringLiteral("point_of_sale.sql"),
-                                                  QStringLiteral("printing.sql"), QStringLiteral("demo_company.sql")};
+                                                  QStringLiteral("printing.sql"), QStringLiteral("reports.sql"),
+                                                  QStringLiteral("demo_company.sql")};
     for (const QString &script : scripts)
         if (demo || !script.startsWith(QLatin1String("demo_")))
             db::runScriptFile(connection, sqlDirectory + u'/' + script);
@@ -154,14 +156,24 @@ void storeDirectory(const Options &options, const QString &dir, QStringList &log
     log << QStringLiteral("Directorio de la aplicación guardado para todos los usuarios en ") + settings.fileName();
 }
 
-// A site's printer map and device settings are its own: they are written only when missing.
-void writeIfMissing(const QString &path, const QString &text, bool replace, QStringList &log)
+// A site's printer map, device settings and report layouts are its own: they are written only
+// when missing.
+void writeIfMissing(const QString &path, const QByteArray &bytes, bool replace, QStringList &log)
 {
     if (!replace && QFile::exists(path)) {
         log << QStringLiteral("Se conserva ") + path;
         return;
     }
-    writeTextFile(path, text);
+    writeFile(path, bytes);
+}
+
+// The report project of the chronological voucher report, shipped inside the tool.
+QByteArray voucherReportProject()
+{
+    QFile file(QStringLiteral(":/layouts/tarvino.rav"));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Falta el proyecto de reportes tarvino.rav en la herramienta de administración."));
+    return file.readAll();
 }
 
 } // namespace
@@ -175,9 +187,13 @@ void writeWorkstation(const Options &options, QStringList &log)
     const QString dir = QDir(options.appDirectory).absolutePath();
     writeTextFile(dir + QStringLiteral("/SERVIDORES.cfg"), serverEntry(options) + u'\n');
     // The shipped print formats name the printer POS80; an empty name prints on the default printer.
-    writeIfMissing(dir + QStringLiteral("/impresoras.cfg"), QStringLiteral("POS80,\n"), options.overwrite, log);
-    writeIfMissing(dir + QStringLiteral("/cnfptocaj.ini"), serialDefaults(), options.overwrite, log);
-    writeIfMissing(dir + QStringLiteral("/cnfptobal.ini"), serialDefaults(), options.overwrite, log);
+    writeIfMissing(dir + QStringLiteral("/impresoras.cfg"), QByteArrayLiteral("POS80,\n"), options.overwrite, log);
+    writeIfMissing(dir + QStringLiteral("/cnfptocaj.ini"), serialDefaults().toLatin1(), options.overwrite, log);
+    writeIfMissing(dir + QStringLiteral("/cnfptobal.ini"), serialDefaults().toLatin1(), options.overwrite, log);
+    const QString reportes = dir + QStringLiteral("/facturacion/Reportes");
+    if (!QDir().mkpath(reportes))
+        fail(QStringLiteral("No se pudo crear el directorio ") + reportes);
+    writeIfMissing(reportes + QStringLiteral("/tarvino.rav"), voucherReportProject(), options.overwrite, log);
     log << QStringLiteral("Directorio de la aplicación: ") + dir;
     log << QStringLiteral("Servidor ofrecido al ingresar: ") + serverEntry(options);
     storeDirectory(options, dir, log);

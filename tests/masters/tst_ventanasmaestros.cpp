@@ -1,5 +1,6 @@
 // The master-data windows driven offscreen with keys, against a demo company.
 #include "entorno.h"
+#include "ventanas.h"
 
 #include "masters/buscclie.h"
 #include "masters/ciudades.h"
@@ -34,37 +35,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Shows a window and waits until it is the active one, as a user sees it after opening it.
-template <typename T> T *abra(T *w)
-{
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w))
-        qWarning("window did not become active");
-    return w;
-}
-
-void teclee(QWidget *campo, const QString &texto)
-{
-    campo->setFocus();
-    QTest::keyClicks(campo, texto);
-    QTest::keyClick(campo, Qt::Key_Return);
-}
-
-void tecla(QWidget *ventana, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *destino = QApplication::focusWidget();
-    QTest::keyClick(destino && destino->window() == ventana ? destino : ventana, key, mods);
-}
-
-QStringList columna(Grid *grid, int c)
-{
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << grid->model()->index(r, c).data().toString().trimmed();
-    return out;
-}
 
 QByteArray pdf(const QString &texto)
 {

@@ -48,6 +48,10 @@ private slots:
         QVERIFY(read(site.file(QStringLiteral("cnfptocaj.ini"))).startsWith("[ComPort1]"));
         QVERIFY(QFile::exists(site.file(QStringLiteral("cnfptobal.ini"))));
         QVERIFY(QFile::exists(site.file(QStringLiteral("impresoras.cfg"))));
+        // The voucher report's project comes with the installation, as shipped.
+        const QByteArray shipped = read(QFINDTESTDATA("../../print/layouts/tarvino.rav"));
+        QVERIFY(shipped.contains("TarvinoTot"));
+        QCOMPARE(read(site.file(QStringLiteral("facturacion/Reportes/tarvino.rav"))), shipped);
         QCOMPARE(ApplicationDirectory::path(), dir);
         QVERIFY(QFile::exists(dir + QStringLiteral("/datos/general.fdb")));
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/childwindow.h"
+#include "reports/cierreservicio.h"
+
+class QPushButton;
+class QTableWidget;
+class Tfdm;
+struct ContextoPuntoVenta;
+
+// "Imprimir cierre": the closing of the sign-in's day, point of sale and prefix. The figures are
+// read once, when the window opens, and shown before they are printed; F2 or Enter prints, Esc
+// closes, and the window closes after every print attempt.
+class Tfcierre : public ChildWindow {
+    Q_OBJECT
+public:
+    // contexto must outlive the window (the main window's does).
+    Tfcierre(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *parent = nullptr);
+
+    ServicioCierre &servicio() { return m_servicio; }
+    QTableWidget *resumen() const { return m_resumen; }
+
+    void imprima();  // "F2: Imprimir"
+
+private:
+    void muestre_resumen();
+
+    Tfdm &m_dm;
+    ServicioCierre m_servicio;
+    QTableWidget *m_resumen;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "data/db/connection.h"
+#include "data/db/money.h"
+#include "print/formatrenderer.h"
+
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <optional>
+#include <utility>
+
+class QWidget;
+class Tfdm;
+struct ContextoPuntoVenta;
+
+// The row of CIERRE_FACTURACION, typed. Without a row every text and count is empty (nothing
+// prints for it) and every amount is 0. Brackets are indexed 0 to 4, payment forms and cashiers
+// 1 to 5 at index 0 to 4.
+struct CierreFacturacion {
+    bool hayFila = false;
+    QString autoriza, numini, numfin, pref, puntovta;
+    std::optional<qint64> nrofac, nroite, nrodev, nrofactanul;
+    db::Money basefac, ivafac, totalfac;
+    db::Money basedev, ivadev, totaldev;
+    db::Money baseneto, ivaneto, totalneto;
+    std::array<db::Money, 5> basef, ivaf, totalf;
+    std::array<db::Money, 5> based, ivad, totald;
+    std::array<db::Money, 5> formap;
+    db::Money cartera, totalfacanul, ivanul;
+    std::optional<QTime> horaini, horafin;
+    std::array<QString, 5> vendedor;
+    std::array<db::Money, 5> vtavend;
+
+    static CierreFacturacion desde(const db::Row &row);
+    // The calculated field: the five payment forms together.
+    db::Money SumCaja() const;
+};
+
+// The data codes of the closing format over one closing.
+class CodigosCierre {
+public:
+    // fecha: the working date as text; usuario: the signed-in user's code.
+    CodigosCierre(CierreFacturacion cierre, QString fecha, QString usuario, QString nombreUsuario);
+
+    std::optional<CodeValue> operator()(const QString &code) const;
+    CodeLookup lookup() const;
+
+private:
+    CierreFacturacion m_cierre;
+    QString m_fecha;
+    QString m_usuario;
+    QString m_nombreUsuario;
+};
+
+// A time as the closing prints it: the system's long time format, without a zone name.
+QString horaLarga(const QTime &time);
+
+// The closing of the working date, point of sale and prefix of the sign-in: the procedure's row,
+// the summary shown before printing, and the print through the format of type 120.
+class ServicioCierre {
+public:
+    // contexto must outlive this object.
+    ServicioCierre(Tfdm &dm, const ContextoPuntoVenta &contexto);
+
+    // select * from cierre_facturacion('2014/05/31',3,'0001'); a point of sale that is not a
+    // number goes as 0.
+    static QString sentencia(const QString &fecha, const QString &puntoVenta, const QString &prefijo);
+
+    // Runs the procedure once; database errors reach the caller.
+    void lea();
+    const CierreFacturacion &cierre() const { return m_cierre; }
+
+    // The figures the closing prints, as caption and text, for the screen.
+    static QList<std::pair<QString, QString>> resumen(const CierreFacturacion &cierre);
+
+    // Loads the format and prints. Without a format shows "No se encontró el formato de impresión."
+    // False when nothing was output (no format, setup cancelled, no printer).
+    bool imprima(QWidget *ventana = nullptr);
+
+private:
+    Tfdm &m_dm;
+    const ContextoPuntoVenta &m_contexto;
+    CierreFacturacion m_cierre;
+};

@@ -1,0 +1,80 @@
+#include "reports/ocupacionservicio.h"
+
+#include "data/dm.h"
+#include "data/sqltext.h"
+#include "print/datacodes.h"
+#include "print/formatrenderer.h"
+#include "print/impresiondocumentos.h"
+#include "print/reportjob.h"
+
+#include <QStringList>
+
+ServicioOcupacion::ServicioOcupacion(Tfdm &dm, QString prefijo) : m_dm(dm), m_prefijo(std::move(prefijo)) {}
+
+QString ServicioOcupacion::sentencia()
+{
+    return QStringLiteral("select parq_vehiculo, parq_fecini, parq_horaini, tich_nom from parqueadero p, tipo_vehiculo t "
+                          "where parq_factura = 0 and p.tivh_cod = t.tivh_cod order by parq_fecini desc, parq_horaini desc");
+}
+
+bool ServicioOcupacion::cargue_formato()
+{
+    m_formato = PrintFormat::load(m_dm.Quorbit, 38, m_prefijo);
+    return m_formato.exists;
+}
+
+QList<qint64> ServicioOcupacion::borre(const QString &placa, const QString &razon)
+{
+    const QString donde = QStringLiteral(" where parq_factura = 0 and parq_vehiculo = ") + sqltext::text(placa);
+    QList<qint64> estadias;
+    db::Transaction tr(m_dm.Quorbit);
+    {
+        db::Statement ids(tr, QStringLiteral("select parq_id from parqueadero") + donde);
+        ids.execute();
+        db::Row row;
+        while (ids.next(row))
+            estadias << row.at(0).toInt();
+    }
+    db::Statement(tr, QStringLiteral("delete from parqueadero") + donde).execute();
+    if (!razon.isEmpty() && !estadias.isEmpty()) {
+        // The database wrote one audit row per deleted stay; each gets the reason.
+        QStringList lista;
+        for (qint64 id : std::as_const(estadias))
+            lista << sqltext::number(id);
+        db::Statement(tr, QStringLiteral("update auditoria set AUDI_RAZON = ") + sqltext::text(razon) +
+                              QStringLiteral(" where tido_cod = 38 and audi_oper = 'D' and audi_iddoc in (") +
+                              lista.join(u',') + u')')
+            .execute();
+    }
+    tr.commit();
+    return estadias;
+}
+
+db::Row ServicioOcupacion::tiquete(const QString &placa)
+{
+    return m_dm.Quorbit.queryFirst(QStringLiteral("select * from impr_parqueadero(") + sqltext::text(placa) + u')');
+}
+
+bool ServicioOcupacion::imprima_tiquete(const QString &placa, QWidget *ventana)
+{
+    const db::Row fila = tiquete(placa);
+    const TicketCodes codigos(DocumentContext::from(m_dm), placa);
+    // The point of sale's own ticket also prints its number and who registered it; a reprint
+    // from the board does not.
+    const CodeLookup lookup = [&codigos](const QString &code, const db::Row &row, int page,
+                                         bool detail) -> std::optional<CodeValue> {
+        if (code == QLatin1String("PREFIJO") || code == QLatin1String("NUMERO") ||
+            code == QLatin1String("USUARIO REGISTRO"))
+            return std::nullopt;
+        return codigos(code, row, page, detail);
+    };
+    ReportJob job;
+    job.parentWidget = ventana;
+    job.defaultDestination = ReportDestination::Printer;
+    job.beforePrint = [this, &placa](ReportJob &j) {
+        apliqueFormato(j, m_dm, m_formato, previsualizarDocumentos(m_dm));
+        j.title = QStringLiteral("Tiquete parqueadero ") + placa;
+    };
+    job.onPrint = [this, &fila, &lookup](Canvas &canvas) { FormatRenderer(m_formato).printHeader(canvas, fila, lookup); };
+    return job.execute();
+}

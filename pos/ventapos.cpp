@@ -166,25 +166,24 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         VentaPos &v;
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
-    if (const auto abierta = busque_estadia_abierta(c, placa)) {
-        Dialogs::current().information(mensaje_adentro(placa, *abierta));
-        return std::nullopt;
-    }
-    try {
-        const db::Row id = c.queryFirst(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
-                                        sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
-                                        sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
-        return int(id.at(0).toInt());
-    } catch (const db::DbError &e) {
-        // Another point of sale entered the plate between the check and the insert: the database
-        // kept its stay, and this cashier gets the same refusal as above.
-        if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
-            throw;
-        const auto abierta = busque_estadia_abierta(c, placa);
-        if (!abierta)
-            throw;
-        Dialogs::current().information(mensaje_adentro(placa, *abierta));
-        return std::nullopt;
+    // Another point of sale may enter the plate between the check and the insert (the database
+    // keeps its stay and this one gets the same refusal), and even take it out again before the
+    // check is repeated (then this entry is tried again).
+    for (int intento = 1;; ++intento) {
+        if (const auto abierta = busque_estadia_abierta(c, placa)) {
+            Dialogs::current().information(mensaje_adentro(placa, *abierta));
+            return std::nullopt;
+        }
+        try {
+            const db::Row id = c.queryFirst(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
+                                            sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
+                                            sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
+            return int(id.at(0).toInt());
+        } catch (const db::DbError &e) {
+            if ((e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey) ||
+                intento == kIntentos)
+                throw;
+        }
     }
 }
 

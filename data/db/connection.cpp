@@ -455,13 +455,36 @@ Statement::Statement(Transaction &transaction, const QString &sql) : m_transacti
     }
 }
 
+namespace {
+
+// The connection's character set is ISO8859_1: a character beyond it would reach the database as
+// '?', storing something nobody typed. Such text is refused instead.
+QByteArray latin1(const QString &text)
+{
+    QString ajenos;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                               ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                               : char32_t(text.at(i).unicode());
+        if (c > 0xFF && !ajenos.contains(QString::fromUcs4(&c, 1)))
+            ajenos += QString::fromUcs4(&c, 1);
+        if (c > 0xFFFF)
+            ++i;
+    }
+    if (!ajenos.isEmpty())
+        throw DbError(QStringLiteral("El texto tiene caracteres que la base de datos no puede guardar: ") + ajenos);
+    return text.toLatin1();
+}
+
+} // namespace
+
 void Statement::prepare(const QString &sql)
 {
     ISC_STATUS_ARRAY status;
     Transaction &transaction = m_transaction;
 
     m_out = std::make_unique<Sqlda>(20);
-    const QByteArray text = sql.toLatin1();
+    const QByteArray text = latin1(sql);
     isc_dsql_prepare(status, transaction.handle(), &m_handle, 0, text.constData(), kDialect, m_out->raw);
     check(status);
     if (m_out->raw->sqld > m_out->raw->sqln) {
@@ -555,7 +578,7 @@ void Statement::bind(const QList<Value> &params)
         }
         const auto &s = value.storage();
         if (described == SQL_BLOB && (value.is<QString>() || value.is<QByteArray>())) {
-            const ISC_QUAD id = writeBlob(value.toBytes());
+            const ISC_QUAD id = writeBlob(value.is<QString>() ? latin1(value.toString()) : value.toBytes());
             put(SQL_BLOB, &id, sizeof id);
         } else if (const auto *n = std::get_if<qint64>(&s)) {
             put(SQL_INT64, n, 8);
@@ -574,7 +597,7 @@ void Statement::bind(const QList<Value> &params)
             ISC_TIMESTAMP x{encodeDate(ts->date()), encodeTime(ts->time())};
             put(SQL_TIMESTAMP, &x, sizeof x);
         } else {
-            const QByteArray bytes = value.toBytes();
+            const QByteArray bytes = value.is<QString>() ? latin1(value.toString()) : value.toBytes();
             if (bytes.size() > 32765)
                 throw DbError(QStringLiteral("El texto es demasiado largo para el parámetro %1.").arg(i + 1));
             const bool textual = described == SQL_TEXT || described == SQL_VARYING;

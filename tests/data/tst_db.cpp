@@ -152,6 +152,33 @@ private slots:
         QCOMPARE(m_db.queryFirst(QStringLiteral("select count(*) from t where txt = 'COMPAÑÍA'")).at(0).toInt(), 2);
     }
 
+    // Text beyond ISO8859_1 is refused with a clear message instead of being stored as '?'.
+    void textBeyondLatin1IsRefused_data()
+    {
+        QTest::addColumn<bool>("parameter");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("literal") << false << "txt";
+        QTest::newRow("parameter") << true << "txt";
+        QTest::newRow("text blob parameter") << true << "bt";
+    }
+    void textBeyondLatin1IsRefused()
+    {
+        QFETCH(bool, parameter);
+        QFETCH(QString, column);
+        const QString plate = QStringLiteral("AB\U0001F600\u20AC");  // an emoji and the euro sign
+        try {
+            if (parameter)
+                m_db.execute(QStringLiteral("insert into t (id, %1) values (3, ?)").arg(column), {plate});
+            else
+                m_db.execute(QStringLiteral("insert into t (id, %1) values (3, '%2')").arg(column, plate));
+            QFAIL("stored");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("El texto tiene caracteres que la base de datos no puede guardar: "
+                                                 "\U0001F600\u20AC"));
+        }
+        QCOMPARE(m_db.queryFirst(QStringLiteral("select count(*) from t")).at(0).toInt(), 0);
+    }
+
     void dateAndTime()
     {
         const QDateTime ts(QDate(2014, 5, 31), QTime(13, 4, 5, 120));

@@ -110,10 +110,14 @@ int trabajador(int n)
                 ++c.salidas;
             else
                 ++c.mensajes_ajenos;
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             ++c.errores;
+            std::fprintf(stderr, "error: %s\n", error.what());
         }
-        c.errores += int(dialogos.texts(DialogKind::Error).size());
+        for (const QString &texto : dialogos.texts(DialogKind::Error)) {
+            ++c.errores;
+            std::fprintf(stderr, "error: %s\n", qPrintable(texto));
+        }
         dialogos.takeShown();
     }
     std::printf("cuenta %d %d %d %d %d %d\n", c.ciclos, c.entradas, c.salidas, c.colisiones, c.errores,
@@ -157,6 +161,9 @@ private slots:
         for (auto &p : procesos) {
             QVERIFY(p->waitForFinished(20 * 60 * 1000));
             const QString salida = QString::fromLocal8Bit(p->readAllStandardOutput());
+            const QString errores = QString::fromLocal8Bit(p->readAllStandardError()).trimmed();
+            if (!errores.isEmpty())
+                qWarning("%s", qPrintable(errores));
             QCOMPARE(p->exitCode(), 0);
             const QStringList campos = salida.section(QStringLiteral("cuenta "), 1).trimmed().split(u' ');
             QCOMPARE(campos.size(), 6);

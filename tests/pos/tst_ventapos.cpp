@@ -236,6 +236,42 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from facturas where vehi_cod = '%1'").arg(segunda)), 0);
     }
 
+    // What a cashier types into the plate box reaches the statements as text, whatever it holds.
+    void placas_hostiles_data()
+    {
+        QTest::addColumn<QString>("placa");
+        QTest::newRow("quote") << "O'RE1";
+        QTest::newRow("statement end") << "A';--";
+        QTest::newRow("comment") << "/*B*/";
+        QTest::newRow("semicolon") << "X;DEL";
+        QTest::newRow("accents") << "ÑÁÜ123";
+    }
+    void placas_hostiles()
+    {
+        QFETCH(QString, placa);
+        QVERIFY(venta().ingrese(placa, 10).has_value());
+        QVERIFY(!venta().ingrese(placa, 10).has_value());  // inside: refused, with its message
+        QVERIFY(e.messages().last().startsWith(QStringLiteral("El vehiculo ") + placa + QStringLiteral(" ya ingreso en ")));
+        QVERIFY(venta().inicie_salida(placa));
+        venta().reciba(m("2000"));
+        QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from facturas where vehi_cod = ") + sqltext::text(placa)), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_factura <> 0 and parq_vehiculo = ") +
+                         sqltext::text(placa)),
+                 1);
+    }
+    void placa_fuera_del_juego_de_caracteres()
+    {
+        const QString placa = QStringLiteral("AB\U0001F697");  // a car emoji
+        try {
+            venta().ingrese(placa, 10);
+            QFAIL("stored");
+        } catch (const db::DbError &error) {
+            QVERIFY(error.message().startsWith(QStringLiteral("El texto tiene caracteres que la base de datos no puede guardar")));
+        }
+        QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo starting with 'AB'")), 0);
+    }
+
     // The stay is closed with the exit it was charged for, and the invoice sells its type's article.
     void la_estadia_se_cierra_como_se_liquido()
     {

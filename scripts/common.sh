@@ -2,7 +2,13 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${PQ_BUILD_DIR:-$ROOT/build}"
+# PQ_SANITIZE=1: a separate build with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE="${PQ_SANITIZE:-}"
+if [ -n "$SANITIZE" ]; then
+    BUILD="${PQ_BUILD_DIR:-$ROOT/build-sanitize}"
+else
+    BUILD="${PQ_BUILD_DIR:-$ROOT/build}"
+fi
 
 BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev qt6-serialport-dev libgl-dev
                 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
@@ -35,7 +41,7 @@ install_packages() {
 
 # build [target...]: everything, or just the targets named.
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPQ_SANITIZE="${SANITIZE:+ON}" >/dev/null
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"

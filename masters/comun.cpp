@@ -397,10 +397,20 @@ void VentanaTabla::grabe()
 {
     // The cell being typed is committed as leaving it would.
     m_grid->setFocus();
-    proteja([this] {
-        if (m_modelo->confirme())
+    bool incompleta = false;
+    proteja([this, &incompleta] {
+        incompleta = !m_modelo->confirme();
+        if (!incompleta)
             m_datos.applyUpdates();
     });
+    // A row the window itself refused (a required field left empty) stays on screen to be
+    // completed or cancelled, with every other edit; only what the database refused is lost.
+    if (incompleta) {
+        const int fila = m_grid->gridRow(m_modelo->filaPendiente());
+        if (fila >= 0)
+            m_grid->setCurrentIndex(m_grid->model()->index(fila, 0));
+        return;
+    }
     close();
 }
 

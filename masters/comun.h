@@ -135,7 +135,8 @@ public:
 
     // Loads the rows; false when the database refused.
     bool cargue();
-    // Sends every change and closes, whatever the database answered.
+    // Sends every change and closes, whatever the database answered; a row that lacks a required
+    // field keeps the window open on it instead.
     void grabe();
     // Discards every change and closes.
     void cancele();

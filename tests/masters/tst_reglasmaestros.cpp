@@ -201,14 +201,33 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O''9', 'X')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O''9'"));
         ServicioTerceros s(*e.dm);
-        s.complete_companeros(QStringLiteral("O'9"), true, true);
-        s.complete_companeros(QStringLiteral("O'9"), true, true);
+        s.complete_companeros(QStringLiteral("O'9"), true, true, true);
+        s.complete_companeros(QStringLiteral("O'9"), true, true, false);
         QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = 'O''9' and clie_cod = 'O''9' "
                                         "and clie_estado = 'A'")),
                  1);
         QCOMPARE(e.count(QStringLiteral("select count(*) from proveedores where terc_nit = 'O''9' and grpr_cod = '07' "
                                         "and prov_simplificado = 'N'")),
                  1);
+    }
+
+    void inactiveCustomerRowBecomesActiveOnlyForANewCustomer_data()
+    {
+        QTest::addColumn<bool>("clienteNuevo");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("ticked anew") << true << "A";
+        QTest::newRow("was a customer already") << false << "I";
+    }
+    void inactiveCustomerRowBecomesActiveOnlyForANewCustomer()
+    {
+        QFETCH(bool, clienteNuevo);
+        QFETCH(QString, estado);
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O9', 'X')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O9'"));
+        e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('O9', 'O9', 'I')"));
+        ServicioTerceros(*e.dm).complete_companeros(QStringLiteral("O9"), true, false, clienteNuevo);
+        QCOMPARE(e.company.queryFirst(QStringLiteral("select clie_estado from clientes where terc_nit = 'O9'")).at(0).toString(),
+                 estado);
     }
 
     // ---- documents

@@ -411,6 +411,50 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from tipo_vehiculo where tivh_cod = 9 and tivh_tarifa = 2500")), 1);
     }
 
+    void incompleteNewRowKeepsTheWindowAndTheOtherEdits_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::newRow("types: no code") << "tipos";
+        QTest::newRow("countries: no name") << "paises";
+    }
+    void incompleteNewRowKeepsTheWindowAndTheOtherEdits()
+    {
+        QFETCH(QString, ventana);
+        const bool tipos = ventana == QLatin1String("tipos");
+        const QString tabla = tipos ? QStringLiteral("tipo_vehiculo") : QStringLiteral("paises");
+        const QString nombre = tipos ? QStringLiteral("tich_nom") : QStringLiteral("pais_nom");
+        const QString codigo = tipos ? QStringLiteral("tivh_cod") : QStringLiteral("pais_id");
+        const QString viejo = e.company.queryFirst(QStringLiteral("select %1 from %2 where %3 = %4")
+                                                       .arg(nombre, tabla, codigo, tipos ? "1" : "'169'"))
+                                  .at(0).toString();
+        e.undo << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                      .arg(tabla, nombre, sqltext::text(viejo), codigo, tipos ? "1" : "'169'")
+               << QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'");
+        VentanaTabla *w = tipos ? static_cast<VentanaTabla *>(abra(new Tftipovehi(*e.dm)))
+                                : static_cast<VentanaTabla *>(abra(new Tfpaises(*e.dm)));
+        auto *m = w->grid()->model();
+        const int fila = int(columna(w->grid(), 0).indexOf(tipos ? QStringLiteral("1") : QStringLiteral("169")));
+        w->grid()->setCurrentIndex(m->index(fila, 1));
+        QVERIFY(m->setData(m->index(fila, 1), "EDITADO"));
+        w->inserte();
+        // The new row lacks the type's code, or the country's name.
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 1 : 0), tipos ? "SIN CODIGO" : "998"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages().size(), 1);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->modelo()->hayPendiente());
+        QCOMPARE(w->grid()->currentIndex().row(), w->grid()->gridRow(w->modelo()->filaPendiente()));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 0);
+
+        // Completed, everything goes at once.
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 0 : 1), tipos ? "9" : "Atlantida"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.messages().size(), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'")), 1);
+    }
+
     // ---- cities and countries
 
     void cityWithoutCodeVanishesAndInactiveCityIsNotOffered()
@@ -569,6 +613,70 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from proveedores where terc_nit = '123456'")), 1);
         QCOMPARE(e.company.queryFirst(QStringLiteral("select terc_usuario from terceros where terc_nit = '123456'")).at(0).toString(),
                  QStringLiteral("CAJERO"));
+    }
+
+    void untouchedCityAndCountryKeepTheirStoredValues()
+    {
+        e.run(QStringLiteral("INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_ACTIVA) VALUES ('99002', 'Pueblo Viejo', 'N')"),
+              QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'"));
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, CIUD_COD, TERC_CIU, PAIS_ID, TERC_TEL) "
+                             "VALUES ('94', 'VIEJO SA', 'J', '99002', 'Pueblo Viejo', '998', '111')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '94'"));
+        auto fila = [this] {
+            const db::Row r = e.company.queryFirst(
+                QStringLiteral("select ciud_cod, terc_ciu, pais_id, terc_tel from terceros where terc_nit = '94'"));
+            QStringList out;
+            for (int i = 0; i < r.size(); ++i)
+                out << r.at(i).toString();
+            return out;
+        };
+        e.ter->nit_actual = QStringLiteral("94");
+        auto *w = abra(new Tfmodtercero(*e.dm));
+        QCOMPARE(w->ciudad()->currentIndex(), -1);
+        QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
+        QCOMPARE(w->pais()->currentIndex(), -1);
+        w->campo(QStringLiteral("TERC_TEL"))->setText(QStringLiteral("222"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QCOMPARE(fila(), (QStringList{"99002", "Pueblo Viejo", "998", "222"}));
+
+        // A city picked from the list is written with its name.
+        w->elija_ciudad(QStringLiteral("05001"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(fila(), (QStringList{"05001", "Medellín", "998", "222"}));
+    }
+
+    void suggestedInactiveCityIsStoredWithItsName()
+    {
+        e.run(QStringLiteral("INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_ACTIVA) VALUES ('99002', 'Pueblo Viejo', 'N')"),
+              QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'"));
+        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE CIUDAD A SUGERIR"),
+                 QStringLiteral("99002"));
+        e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '95'");
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
+        teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("95"));
+        w->campo(QStringLiteral("TERC_NOM"))->setText(QStringLiteral("NUEVO SA"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        const db::Row r = e.company.queryFirst(QStringLiteral("select ciud_cod, terc_ciu from terceros where terc_nit = '95'"));
+        QCOMPARE(r.at(0).toString(), QStringLiteral("99002"));
+        QCOMPARE(r.at(1).toString(), QStringLiteral("Pueblo Viejo"));
+    }
+
+    void tickingCustomerMakesItsCustomerRowActive()
+    {
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_CLIE) VALUES ('96', 'VUELVE SA', 'J', 'N')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '96'"));
+        e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('96', '96', 'I')"));
+        e.ter->nit_actual = QStringLiteral("96");
+        auto *w = abra(new Tfmodtercero(*e.dm));
+        w->cliente()->setChecked(true);
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '96' and clie_estado = 'A'")), 1);
+        auto *busqueda = abra(new Tfbuscclie(*e.dm));
+        QVERIFY(columna(busqueda->grid(), 0).contains(QStringLiteral("96")));
     }
 
     void saveChecks_data()

@@ -182,6 +182,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_proxy(new GridProxy(this))
             const Qt::SortOrder order = same && horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
                                             ? Qt::DescendingOrder
                                             : Qt::AscendingOrder;
+            fetchAll();
             horizontalHeader()->setSortIndicatorShown(true);
             horizontalHeader()->setSortIndicator(column, order);
             m_proxy->sort(column, order);
@@ -221,6 +222,55 @@ int Grid::gridRow(int sourceRow) const
 
 int Grid::currentSourceRow() const { return sourceRow(currentIndex().row()); }
 
+void Grid::fetchAll() const
+{
+    while (fetchMoreRows()) {
+    }
+}
+
+bool Grid::fetchMoreRows() const
+{
+    QAbstractItemModel *source = sourceModel();
+    if (!source || !source->canFetchMore({}))
+        return false;
+    const int before = source->rowCount();
+    source->fetchMore({});
+    // A source that says it has more but gives nothing would never end.
+    return source->rowCount() > before || source->canFetchMore({});
+}
+
+void Grid::goToLast()
+{
+    fetchAll();
+    const int rows = m_proxy->rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex last = m_proxy->index(rows - 1, currentIndex().isValid() ? currentIndex().column() : 0);
+    setCurrentIndex(last);
+    scrollTo(last);
+}
+
+int Grid::findRow(int from, int to, int column, const std::function<bool(const QString &)> &matches) const
+{
+    for (int r = from; r < to && r < m_proxy->rowCount(); ++r)
+        if (matches(m_proxy->data(m_proxy->index(r, column), Qt::DisplayRole).toString()))
+            return r;
+    return -1;
+}
+
+int Grid::findRowReading(int from, int column, const std::function<bool(const QString &)> &matches) const
+{
+    // Packets not read yet are read one by one until a row matches.
+    int row = findRow(from, m_proxy->rowCount(), column, matches);
+    while (row < 0) {
+        const int before = m_proxy->rowCount();
+        if (!fetchMoreRows())
+            break;
+        row = findRow(std::max(from, before), m_proxy->rowCount(), column, matches);
+    }
+    return row;
+}
+
 void Grid::keyboardSearch(const QString &search)
 {
     if (!m_incremental || search.isEmpty())
@@ -230,32 +280,33 @@ void Grid::keyboardSearch(const QString &search)
     m_lastKey.restart();
     m_search += search;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    for (int r = 0; r < m_proxy->rowCount(); ++r) {
-        const QModelIndex i = m_proxy->index(r, column);
-        if (m_proxy->data(i, Qt::DisplayRole).toString().startsWith(m_search, Qt::CaseInsensitive)) {
-            setCurrentIndex(i);
-            scrollTo(i);
-            return;
-        }
+    const int row = findRowReading(0, column, [this](const QString &text) {
+        return text.startsWith(m_search, Qt::CaseInsensitive);
+    });
+    if (row >= 0) {
+        const QModelIndex i = m_proxy->index(row, column);
+        setCurrentIndex(i);
+        scrollTo(i);
     }
 }
 
 bool Grid::findNext(const QString &text)
 {
-    const int rows = m_proxy->rowCount();
-    if (text.isEmpty() || rows == 0)
+    if (text.isEmpty())
         return false;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     const int start = currentIndex().isValid() ? currentIndex().row() + 1 : 0;
-    for (int i = 0; i < rows; ++i) {
-        const QModelIndex index = m_proxy->index((start + i) % rows, column);
-        if (m_proxy->data(index, Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
-            setCurrentIndex(index);
-            scrollTo(index);
-            return true;
-        }
-    }
-    return false;
+    const auto contains = [&text](const QString &cell) { return cell.contains(text, Qt::CaseInsensitive); };
+    // From the next row to the end of the whole result, then from the top.
+    int row = findRowReading(start, column, contains);
+    if (row < 0)
+        row = findRow(0, start, column, contains);
+    if (row < 0)
+        return false;
+    const QModelIndex index = m_proxy->index(row, column);
+    setCurrentIndex(index);
+    scrollTo(index);
+    return true;
 }
 
 void Grid::findDialog()
@@ -362,6 +413,7 @@ void Grid::rebuildFilterRow()
             edit->setObjectName(QStringLiteral("filtro%1").arg(c));
             edit->setText(m_proxy->columnFilter(c));
             connect(edit, &QLineEdit::textChanged, this, [this, c](const QString &text) {
+                fetchAll();
                 m_proxy->setColumnFilter(c, text);
             });
             m_filterEdits << edit;
@@ -512,16 +564,8 @@ exports::Table Grid::table(bool selectedOnly) const
         columns << c;
         t.headers << m_proxy->headerData(c, Qt::Horizontal).toString();
     }
-    QList<int> rows;
-    if (selectedOnly && selectionModel()) {
-        for (const QModelIndex &i : selectionModel()->selectedIndexes())
-            if (!rows.contains(i.row()))
-                rows << i.row();
-        std::sort(rows.begin(), rows.end());
-    }
-    if (rows.isEmpty())
-        for (int r = 0; r < m_proxy->rowCount(); ++r)
-            rows << r;
+    const QList<int> rows = exportRows(selectedOnly);
+    t.rows.reserve(rows.size());
     for (int r : rows) {
         QVariantList cells;
         for (int c : columns)
@@ -529,6 +573,29 @@ exports::Table Grid::table(bool selectedOnly) const
         t.rows << cells;
     }
     return t;
+}
+
+QList<int> Grid::exportRows(bool selectedOnly) const
+{
+    QList<int> rows;
+    if (selectedOnly && selectionModel()) {
+        // By the selection's ranges, in grid order: a selected row is taken once however many
+        // of its cells or ranges are selected.
+        std::vector<bool> marked(std::size_t(m_proxy->rowCount()), false);
+        for (const QItemSelectionRange &range : selectionModel()->selection())
+            for (int r = std::max(0, range.top()); r <= range.bottom() && r < int(marked.size()); ++r)
+                marked[std::size_t(r)] = true;
+        for (int r = 0; r < int(marked.size()); ++r)
+            if (marked[std::size_t(r)])
+                rows << r;
+    }
+    if (rows.isEmpty()) {
+        fetchAll();
+        rows.reserve(m_proxy->rowCount());
+        for (int r = 0; r < m_proxy->rowCount(); ++r)
+            rows << r;
+    }
+    return rows;
 }
 
 exports::Table Grid::selectedTable() const { return table(true); }
@@ -562,6 +629,7 @@ void Grid::selectEverything()
 {
     if (selectionMode() == QAbstractItemView::SingleSelection)
         setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fetchAll();
     selectAll();
 }
 

@@ -72,6 +72,15 @@ public:
     int gridRow(int sourceRow) const;
     int currentSourceRow() const;
 
+    // A source that reads its rows in packets (a data set's grid) holds only part of its result.
+    // Sorting, the filter row, searching, the last row, select all, print and export read the
+    // rest first, so that they act on the whole result.
+    void fetchAll() const;
+    // Reads the next packet; false when there was none.
+    bool fetchMoreRows() const;
+    // The last row of the whole result becomes the current one.
+    void goToLast();
+
     // Incremental search: keys typed within `ms` of each other add to the searched prefix.
     void setSearchTimeout(int ms) { m_searchTimeout = ms; }
     int searchTimeout() const { return m_searchTimeout; }
@@ -139,6 +148,12 @@ private:
     void refreshFooter();
     void placeBands();
     QVariant exportValue(const QModelIndex &index) const;
+    // The grid rows an export or printout takes: the selected ones, or all of the whole result.
+    QList<int> exportRows(bool selectedOnly) const;
+    // The first grid row in [from, to) whose text in `column` matches; -1 when none.
+    int findRow(int from, int to, int column, const std::function<bool(const QString &)> &matches) const;
+    // The same from `from` to the end of the whole result, reading packets only as far as needed.
+    int findRowReading(int from, int column, const std::function<bool(const QString &)> &matches) const;
 
     GridProxy *m_proxy;
     TitleClick m_titleClick = TitleClick::None;

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -844,6 +845,64 @@ private slots:
     }
 
     // ---- customer search
+
+    void customerSearchActsOnTheWholeList()
+    {
+        // 2,500 customers after the demo's own, read by the search in packets of 1000.
+        e.run(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; DECLARE nit VARCHAR(20); BEGIN "
+                             "WHILE (i <= 2500) DO BEGIN nit = 'T' || LPAD(i, 4, '0'); "
+                             "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_CLIE, TERC_ESTADO) "
+                             "VALUES (:nit, 'ZZ CLIENTE ' || LPAD(:i, 4, '0'), 'S', 'S'); "
+                             "INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (:nit, :nit, 'A'); "
+                             "i = i + 1; END END"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT STARTING WITH 'T' AND TERC_NOM STARTING WITH 'ZZ CLIENTE'"));
+        const int total = e.count(QStringLiteral("select count(*) from terceros t join clientes c on c.terc_nit = t.terc_nit "
+                                                 "where terc_clie = 'S' and clie_estado = 'A'"));
+        // Each action on a search just opened, which has read its first packet only.
+        auto abierta = [this] {
+            if (auto *vieja = Entorno::ventana<Tfbuscclie>())
+                delete vieja;
+            auto *w = abra(new Tfbuscclie(*e.dm));
+            w->grid()->setCurrentIndex(w->grid()->model()->index(0, 2));
+            return w;
+        };
+        auto nombre = [](Tfbuscclie *w, int fila) { return w->grid()->model()->index(fila, 2).data().toString().trimmed(); };
+
+        auto *w = abierta();
+        QCOMPARE(w->grid()->model()->rowCount(), 1000);
+        {
+            QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            w->findChild<QToolButton *>(QStringLiteral("navÚltimo"))->click();
+            QCOMPARE(w->grid()->currentIndex().row(), total - 1);
+            QCOMPARE(nombre(w, total - 1), QStringLiteral("ZZ CLIENTE 2500"));
+        }
+
+        w = abierta();
+        w->grid()->horizontalHeader()->sectionClicked(2);
+        w->grid()->horizontalHeader()->sectionClicked(2);  // descending
+        QCOMPARE(nombre(w, 0), QStringLiteral("ZZ CLIENTE 2500"));
+
+        w = abierta();
+        w->grid()->keyboardSearch(QStringLiteral("ZZ CLIENTE 24"));
+        QCOMPARE(nombre(w, w->grid()->currentIndex().row()), QStringLiteral("ZZ CLIENTE 2400"));
+
+        w = abierta();
+        w->filtros()->setChecked(true);
+        w->grid()->filterEdit(2)->setText(QStringLiteral("CLIENTE 249"));
+        QCOMPARE(columna(w->grid(), 2).size(), 10);  // 2490 to 2499
+
+        w = abierta();
+        w->grid()->selectEverything();
+        QCOMPARE(w->grid()->selectedTable().rows.size(), total);
+
+        // The third-party list reloads at every activation without reading the whole table.
+        auto *lista = abra(new Tfterceros(*e.dm));
+        lista->grid()->setCurrentIndex(lista->grid()->model()->index(1, 0));
+        const QString nit = lista->nit_actual();
+        lista->activar();
+        QVERIFY(lista->grid()->model()->rowCount() <= 1000);  // its first packet, less the inactive ones
+        QCOMPARE(lista->nit_actual(), nit);
+    }
 
     void customerSearchSelects()
     {

@@ -103,6 +103,42 @@ QList<QList<QPair<QString, QString>>> cellsSeenByLibreOffice(const QString &path
     return result;
 }
 
+// A source that reads its rows in packets of 1000, as a data set's grid does: names
+// "CLIENTE 0000" onwards and their numbers.
+class PacketModel : public QAbstractTableModel {
+public:
+    PacketModel(int total, QObject *parent) : QAbstractTableModel(parent), m_total(total) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_read; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return index.column() == 0 ? QVariant(QStringLiteral("CLIENTE %1").arg(index.row(), 4, 10, QChar(u'0')))
+                                   : QVariant(qlonglong(index.row()));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return section == 0 ? QStringLiteral("Nombre") : QStringLiteral("Número");
+        return {};
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_read < m_total; }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid())
+            return;
+        const int next = std::min(m_total, m_read + 1000);
+        beginInsertRows({}, m_read, next - 1);
+        m_read = next;
+        endInsertRows();
+    }
+
+private:
+    int m_total;
+    int m_read = 0;
+};
+
 } // namespace
 
 class TestGrid : public QObject {
@@ -244,6 +280,58 @@ private slots:
         grid.proxy()->setData(grid.proxy()->index(0, 2), int(Qt::Checked), Qt::CheckStateRole);
         grid.setFilterRowVisible(false);
         QCOMPARE(grid.proxy()->rowCount(), 4);
+    }
+
+    // Each action starts on a fresh grid that has read only the first packet.
+    void wholeResultBehindTheFirstPacket()
+    {
+        auto grid = [] {
+            auto *g = new Grid;
+            auto *m = new PacketModel(2500, g);
+            m->fetchMore({});
+            g->setModel(m);
+            g->setSearchTimeout(60000);
+            g->setCurrentIndex(g->proxy()->index(0, 0));
+            return std::unique_ptr<Grid>(g);
+        };
+        auto name = [](Grid &g, int row) { return g.proxy()->index(row, 0).data().toString(); };
+
+        auto last = grid();
+        QCOMPARE(last->proxy()->rowCount(), 1000);
+        last->goToLast();
+        QCOMPARE(last->currentIndex().row(), 2499);
+        QCOMPARE(name(*last, last->currentIndex().row()), QStringLiteral("CLIENTE 2499"));
+
+        auto sorted = grid();
+        sorted->setTitleClick(Grid::TitleClick::Sort);
+        sorted->horizontalHeader()->sectionClicked(0);
+        sorted->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(name(*sorted, 0), QStringLiteral("CLIENTE 2499"));
+        QCOMPARE(sorted->proxy()->rowCount(), 2500);
+
+        auto searched = grid();
+        searched->keyboardSearch(QStringLiteral("cliente 24"));
+        QCOMPARE(name(*searched, searched->currentIndex().row()), QStringLiteral("CLIENTE 2400"));
+        QCOMPARE(searched->proxy()->rowCount(), 2500);  // read as far as the match
+        QVERIFY(searched->findNext(QStringLiteral("0999")));
+        QCOMPARE(searched->currentIndex().row(), 999);  // wrapped to the top
+
+        auto found = grid();
+        QVERIFY(found->findNext(QStringLiteral("1500")));
+        QCOMPARE(found->currentIndex().row(), 1500);
+
+        auto filtered = grid();
+        filtered->setFilterRowVisible(true);
+        filtered->filterEdit(0)->setText(QStringLiteral("cliente 249"));
+        QCOMPARE(filtered->proxy()->rowCount(), 10);
+        QCOMPARE(name(*filtered, 9), QStringLiteral("CLIENTE 2499"));
+
+        auto everything = grid();
+        everything->setMultiSelect(true);
+        everything->selectEverything();
+        QCOMPARE(everything->selectedTable().rows.size(), 2500);
+        auto printed = grid();
+        QCOMPARE(printed->printJob().rows.size(), 2500);
     }
 
     void checkColumnsShowFlags()

@@ -144,9 +144,11 @@ void FormatRenderer::imprime_detalle(Canvas &canvas, const QList<db::Row> &rows,
             ++m_lines;
             ++i;
         } else if (continua) {
-            // Without a "TOTAL FACTURA" item there is no place for "PASAN"; the page still breaks.
+            // "PASAN" goes whole 100 units left of the "TOTAL FACTURA" item, whatever length and
+            // start that item cuts its own value to. Without that item there is no place for it;
+            // the page still breaks.
             if (const FormatDataItem *total = m_format.dataItem(QStringLiteral("TOTAL FACTURA")))
-                imprima_cadena(canvas, *total, QStringLiteral("PASAN"), (total->posX - 100) * m_sx, total->posY * m_sy);
+                canvas.textLeft((total->posX - 100) * m_sx, total->posY * m_sy, QStringLiteral("PASAN"));
             canvas.newPage();
             ++m_page;
             m_lines = 0;

@@ -297,17 +297,28 @@ private slots:
         }
     }
 
-    void pasanTakesTheTotalsLengthAndStart()
+    void pasanIsWholeWhateverTheTotalsLengthAndStart_data()
     {
+        QTest::addColumn<int>("largo");  // -1: empty
+        QTest::addColumn<int>("inicio");
+        QTest::newRow("total without a length") << -1 << 1;
+        QTest::newRow("total of length 3 from 2") << 3 << 2;
+        QTest::newRow("total of length 12") << 12 << 1;
+    }
+    void pasanIsWholeWhateverTheTotalsLengthAndStart()
+    {
+        QFETCH(int, largo);
+        QFETCH(int, inicio);
+        const OptionalInt longitud = largo < 0 ? OptionalInt() : OptionalInt(largo);
         PrintFormat f = format(1, QStringLiteral("S"));
-        f.datos << dato(QStringLiteral("TOTAL FACTURA"), 1400, 1800, QStringLiteral("N"), QStringLiteral("S"), 3, 2)
+        f.datos << dato(QStringLiteral("TOTAL FACTURA"), 1400, 1800, QStringLiteral("N"), QStringLiteral("S"), longitud, OptionalInt(inicio))
                 << dato(QStringLiteral("ARTICULO CODIGO"), 100, 500, QStringLiteral("S"));
-        PageDocument doc = run(f, articles(2), echo());
-        QVERIFY(doc.findText(0, QStringLiteral("ASA")));
-        f.datos.first().longitud = std::nullopt;
-        doc = run(f, articles(2), echo());
+        const PageDocument doc = run(f, articles(2), echo());
         QCOMPARE(doc.pageCount(), 2);
-        QVERIFY(!doc.findText(0, QStringLiteral("PASAN")));
+        const PageItem *pasan = doc.findText(0, QStringLiteral("PASAN"));
+        QVERIFY2(pasan, qPrintable(doc.texts(0).join(u'|')));
+        QVERIFY(near(pasan->from.x(), 1300 * 0.0057));
+        QVERIFY(!doc.findText(1, QStringLiteral("PASAN")));
     }
 
     void fontsFallBackToTheFormat()

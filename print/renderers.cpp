@@ -120,7 +120,9 @@ QImage pageImage(const PageDocument &doc, int page, double zoom)
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     if (page >= 0 && page < doc.pages.size()) {
         QPainter painter(&image);
-        paintPage(painter, doc.pages.at(page), dpi, dpi, kNominalDpi / zoom);
+        // A bitmap's device pixels are the nominal ones, as in PDF and files: zooming the page
+        // zooms the image with it.
+        paintPage(painter, doc.pages.at(page), dpi, dpi);
     }
     return image;
 }

@@ -97,6 +97,81 @@ bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent)
     return true;
 }
 
+// ---- GridPrintLayout
+
+GridPrintLayout::GridPrintLayout(const GridPrintJob &job, Measure measure, double gap, double uprightWidth,
+                                 double sidewaysWidth)
+    : m_measure(std::move(measure)), m_gap(gap)
+{
+    for (int c = 0; c < job.headers.size(); ++c) {
+        double w = m_measure(job.headers[c]);
+        for (const QStringList &r : job.rows)
+            if (c < r.size())
+                w = std::max(w, m_measure(r[c]));
+        m_widths << w;
+    }
+    double total = 0;
+    for (double w : m_widths)
+        total += w + gap;
+    if (total <= uprightWidth)
+        return;
+    m_sideways = true;
+    if (total <= sidewaysWidth)
+        return;
+    // The narrow columns keep their width; the others share the rest in equal parts.
+    QList<int> order;
+    for (int c = 0; c < m_widths.size(); ++c)
+        order << c;
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return m_widths[a] < m_widths[b]; });
+    const double letter = m_measure(QStringLiteral("M"));
+    double left = sidewaysWidth;
+    for (int i = 0; i < order.size(); ++i) {
+        const double share = left / double(order.size() - i) - gap;
+        double &w = m_widths[order[i]];
+        w = std::max(letter, std::min(w, share));
+        left -= w + gap;
+    }
+}
+
+QList<double> GridPrintLayout::starts() const
+{
+    QList<double> out;
+    double x = 0;
+    for (double w : m_widths) {
+        out << x;
+        x += w + m_gap;
+    }
+    return out;
+}
+
+QStringList GridPrintLayout::lines(int column, const QString &text) const
+{
+    const double room = m_widths.value(column);
+    QStringList out;
+    QString rest = text;
+    while (m_measure(rest) > room) {
+        // The longest head that fits, broken after a blank where there is one.
+        int n = 1;
+        while (n < rest.size() && m_measure(rest.left(n + 1)) <= room)
+            ++n;
+        const int blank = int(rest.left(n + 1).lastIndexOf(u' '));
+        if (blank > 0 && blank <= n)
+            n = blank + 1;
+        out << rest.left(n).trimmed();
+        rest = rest.mid(n);
+    }
+    out << rest;
+    return out;
+}
+
+QList<QStringList> GridPrintLayout::rowLines(const QStringList &cells) const
+{
+    QList<QStringList> out;
+    for (int c = 0; c < cells.size() && c < m_widths.size(); ++c)
+        out << lines(c, cells[c]);
+    return out;
+}
+
 // ---- Grid
 
 namespace {
@@ -109,54 +184,58 @@ std::function<bool(const GridPrintJob &)> &printHandler()
 
 const QString kPageHeader = QStringLiteral("Page. &[Page]");
 
-// The grid's own printout: title and page header, then the rows in columns as wide as their text.
+// The grid's own printout: page header and title, then the rows in columns that fit the page.
 bool paintPages(const GridPrintJob &job)
 {
     QPrinter printer;
     printer.setDocName(job.title);
     if (!Dialogs::current().choosePrinter(printer, QStringLiteral("Imprimir")))
         return false;
+    QFont font = QApplication::font();
+    const QFontMetricsF fm(font, &printer);
+    const QSizeF paper = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    const double gap = fm.horizontalAdvance(QStringLiteral("  "));
+    const GridPrintLayout layout(job, [&fm](const QString &t) { return fm.horizontalAdvance(t); }, gap,
+                                 std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height()));
+    printer.setPageOrientation(layout.sideways() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    painter.setFont(font);
     const QRect page = painter.viewport();
-    const QFontMetrics fm(painter.font());
-    const int line = fm.height() + 2;
-    QList<int> widths;
-    for (int c = 0; c < job.headers.size(); ++c) {
-        int w = fm.horizontalAdvance(job.headers[c]);
-        for (const QStringList &r : job.rows)
-            if (c < r.size())
-                w = std::max(w, fm.horizontalAdvance(r[c]));
-        widths << w + fm.horizontalAdvance(QStringLiteral("  "));
-    }
-    auto drawRow = [&](int y, const QStringList &cells) {
-        int x = page.left();
-        for (int c = 0; c < cells.size() && c < widths.size(); ++c) {
-            painter.drawText(x, y, cells[c]);
-            x += widths[c];
-        }
-    };
+    const int line = int(fm.height()) + 2;
+    const QList<double> starts = layout.starts();
     int pageNumber = 1;
     int y = 0;
+    auto drawRow = [&](const QStringList &cells) {
+        const QList<QStringList> lines = layout.rowLines(cells);
+        int height = 1;
+        for (const QStringList &l : lines)
+            height = std::max(height, int(l.size()));
+        for (int c = 0; c < lines.size(); ++c)
+            for (int i = 0; i < lines[c].size(); ++i)
+                painter.drawText(QPointF(page.left() + starts[c], y + i * line), lines[c][i]);
+        y += height * line;
+    };
     auto startPage = [&] {
         y = page.top() + line;
         painter.drawText(page.left(), y, Grid::pageHeaderText(job.pageHeader, pageNumber, QDate::currentDate()));
         y += line;
         painter.drawText(page.left(), y, job.title);
         y += 2 * line;
-        drawRow(y, job.headers);
-        y += line;
+        drawRow(job.headers);
     };
     startPage();
     for (const QStringList &r : job.rows) {
-        if (y + line > page.bottom()) {
+        int height = 1;
+        for (const QStringList &l : layout.rowLines(r))
+            height = std::max(height, int(l.size()));
+        if (y + height * line > page.bottom()) {
             printer.newPage();
             ++pageNumber;
             startPage();
         }
-        drawRow(y, r);
-        y += line;
+        drawRow(r);
     }
     return painter.end();
 }

@@ -49,6 +49,32 @@ struct GridPrintJob {
     QList<QStringList> rows;
 };
 
+// How a printout puts the grid's columns across the page, in the unit of its measure: each
+// column as wide as its widest text when they all fit the sheet upright; turned sideways when
+// they fit only so; otherwise sideways with the widest columns narrowed to share what is left.
+// A text wider than its column goes on in further lines of the same row: nothing is cut off.
+class GridPrintLayout {
+public:
+    using Measure = std::function<double(const QString &)>;
+
+    // gap: the blank after each column; uprightWidth and sidewaysWidth: the printable widths.
+    GridPrintLayout(const GridPrintJob &job, Measure measure, double gap, double uprightWidth, double sidewaysWidth);
+
+    bool sideways() const { return m_sideways; }
+    // Where each column starts, from the printable area's left edge.
+    QList<double> starts() const;
+    // The lines of a cell's text in its column.
+    QStringList lines(int column, const QString &text) const;
+    // The cells of a row, each cut into its lines.
+    QList<QStringList> rowLines(const QStringList &cells) const;
+
+private:
+    Measure m_measure;
+    double m_gap;
+    QList<double> m_widths;  // the text's room in each column, gap not included
+    bool m_sideways = false;
+};
+
 // The list control of every window: a table view over a GridProxy with incremental search in
 // the current column, title clicks (local sort or a signal), an optional filter row above the
 // titles, footer sums below the rows, check-box columns, multi-row selection and a context menu

@@ -204,7 +204,7 @@ void ScriptedDialogs::uninstall()
 
 void ScriptedDialogs::queue(AnswerType type, bool accepted, const QString &text, int filterIndex)
 {
-    m_answers.append(Answer{type, accepted, text, filterIndex});
+    m_answers.append(Answer{type, accepted, text, filterIndex, {}});
 }
 
 void ScriptedDialogs::answerYes()
@@ -237,9 +237,10 @@ void ScriptedDialogs::cancelFile()
     queue(AnswerType::File, false);
 }
 
-void ScriptedDialogs::acceptPrinter()
+void ScriptedDialogs::acceptPrinter(std::function<void(QPrinter &)> choose)
 {
     queue(AnswerType::Printer, true);
+    m_answers.last().choosePrinter = std::move(choose);
 }
 
 void ScriptedDialogs::cancelPrinter()
@@ -329,9 +330,11 @@ FileChoice ScriptedDialogs::chooseFile(DialogKind kind, const FileDialogRequest 
     return {answer->text, answer->filterIndex};
 }
 
-bool ScriptedDialogs::printerDialog(DialogKind kind, const QString &caption, QPrinter &)
+bool ScriptedDialogs::printerDialog(DialogKind kind, const QString &caption, QPrinter &printer)
 {
     record(kind, caption, caption);
     const auto answer = takeAnswer(AnswerType::Printer, kind, caption);
+    if (answer && answer->accepted && answer->choosePrinter)
+        answer->choosePrinter(printer);
     return answer && answer->accepted;
 }

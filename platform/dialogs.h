@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -115,7 +116,8 @@ public:
     void cancelText();
     void answerFile(const QString &path, int filterIndex = 0);
     void cancelFile();
-    void acceptPrinter();
+    // `choose` does to the printer what the user does in its dialog (paper, tray, duplex, ...).
+    void acceptPrinter(std::function<void(QPrinter &)> choose = {});
     void cancelPrinter();
 
     const QList<ShownDialog> &shown() const { return m_shown; }
@@ -147,6 +149,7 @@ private:
         bool accepted = false;
         QString text;
         int filterIndex = -1;
+        std::function<void(QPrinter &)> choosePrinter;
     };
 
     void queue(AnswerType type, bool accepted, const QString &text = {}, int filterIndex = -1);

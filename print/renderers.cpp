@@ -157,11 +157,12 @@ bool pdf(const PageDocument &doc, const QString &path, QString *error)
 }
 
 bool printer(const PageDocument &doc, QPrinter &printer, QString *error, int fromPage, int toPage,
-             const std::function<void(int page)> &progress)
+             const std::function<void(int page)> &progress, PaperFrom paper)
 {
     printer.setDocName(doc.title);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(pageSizeOf(doc), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (paper == PaperFrom::Document)
+        printer.setPageLayout(QPageLayout(pageSizeOf(doc), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&printer)) {
         setError(error, QStringLiteral("No se pudo imprimir en ") + printer.printerName());

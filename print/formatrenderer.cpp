@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -217,8 +218,19 @@ void FormatRenderer::imprima_numero(Canvas &canvas, const FormatDataItem &item, 
     canvas.textRight(x, y, numero(value, item.formato, style));
 }
 
+QString FormatRenderer::hora(const QTime &time)
+{
+    // The locale's long time format names a time zone, which a time of day printed on a ticket
+    // or an invoice has not.
+    static const QRegularExpression zone(QStringLiteral("\\s*(?<![A-Za-z'])t+(?![A-Za-z'])"));
+    const QLocale locale;
+    return locale.toString(time, locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed());
+}
+
 QString FormatRenderer::texto(const db::Value &value)
 {
+    if (value.is<QTime>())
+        return hora(value.toTime());
     if (value.is<db::Money>()) {
         QString plain = value.toMoney().toString(db::Money::kScale);
         while (plain.endsWith(u'0'))

@@ -469,7 +469,10 @@ private slots:
         QTest::newRow("ARTICULO PESO as text") << "ARTICULO PESO" << true << 0 << "2,25";
         QTest::newRow("FECHA") << "FECHA" << false << 0 << "2026/12/12";
         QTest::newRow("FECHA LETRAS") << "FECHA LETRAS" << false << 0 << "sábado, diciembre 12, 2026";
-        QTest::newRow("HORA INICIO") << "HORA INICIO" << false << 0 << "07:05:09";
+        // Times in the system's format, Colombian here.
+        QTest::newRow("HORA INICIO") << "HORA INICIO" << false << 0 << "7:05:09 A.\u00A0M.";
+        QTest::newRow("HORA FINAL") << "HORA FINAL" << false << 0 << "3:45:00 P.\u00A0M.";
+        QTest::newRow("HORA REGISTRO") << "HORA REGISTRO" << false << 0 << "12:00:30 P.\u00A0M.";
         QTest::newRow("DIAS VENCE") << "DIAS VENCE" << false << 0 << "30";
         QTest::newRow("TOTAL FACTURA LETRAS") << "TOTAL FACTURA LETRAS" << false << 0 << "<5950>";
         QTest::newRow("NOMBRE USUARIO") << "NOMBRE USUARIO" << false << 0 << "Cajero Uno";
@@ -500,6 +503,8 @@ private slots:
                                      {QStringLiteral("PESO"), db::Money::parse(QStringLiteral("2.25")).value()},
                                      {QStringLiteral("FECHA"), QDate(2026, 12, 12)},
                                      {QStringLiteral("HORAINI"), QTime(7, 5, 9)},
+                                     {QStringLiteral("HORAFIN"), QTime(15, 45, 0)},
+                                     {QStringLiteral("HORA"), QTime(12, 0, 30)},
                                      {QStringLiteral("DIASVENCE"), qint64(30)},
                                      {QStringLiteral("CANT"), db::Money::fromInteger(2)}});
         const InvoiceCodes codes(context, {row}, QStringLiteral("ADMIN"));
@@ -542,7 +547,7 @@ private slots:
                                      {QStringLiteral("USUARIO"), QStringLiteral("CAJERO")}});
         const TicketCodes codes(context, QStringLiteral("ABC123"));
         QCOMPARE(codes(QStringLiteral("VEHICULO"), row, 1, false)->text, QStringLiteral("ABC123"));
-        QCOMPARE(codes(QStringLiteral("HORA"), row, 1, false)->text, QStringLiteral("18:30:00"));
+        QCOMPARE(codes(QStringLiteral("HORA"), row, 1, false)->text, QStringLiteral("6:30:00 P.\u00A0M."));
         QCOMPARE(codes(QStringLiteral("MAXIMO"), row, 1, false)->text, QStringLiteral("10"));
         QCOMPARE(codes(QStringLiteral("FECHA LETRAS"), row, 1, false)->text, QStringLiteral("lunes, enero 5, 2026"));
         QCOMPARE(codes(QStringLiteral("USUARIO REGISTRO"), row, 1, false)->text, QStringLiteral("CAJERO"));

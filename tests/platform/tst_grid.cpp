@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -101,6 +104,80 @@ QList<QList<QPair<QString, QString>>> cellsSeenByLibreOffice(const QString &path
         }
     }
     return result;
+}
+
+// The cells a second reader, Python's xlrd, reads from a workbook: per row, per cell null, a
+// number, "date:yyyy-mm-ddThh:mm:ss" or the text. Its warnings about the file's structure go to
+// *warnings.
+QJsonArray cellsSeenByXlrd(const QString &path, QString *why, QString *warnings)
+{
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                            : QStringLiteral("python3");
+    const QString script = QStringLiteral(
+        "import sys, json, io, xlrd\n"
+        "log = io.StringIO()\n"
+        "book = xlrd.open_workbook(sys.argv[1], logfile=log)\n"
+        "sheet = book.sheet_by_index(0)\n"
+        "rows = []\n"
+        "for r in range(sheet.nrows):\n"
+        "    row = []\n"
+        "    for c in range(sheet.ncols):\n"
+        "        cell = sheet.cell(r, c)\n"
+        "        if cell.ctype == xlrd.XL_CELL_EMPTY: row.append(None)\n"
+        "        elif cell.ctype == xlrd.XL_CELL_NUMBER: row.append(cell.value)\n"
+        "        elif cell.ctype == xlrd.XL_CELL_DATE:\n"
+        "            row.append('date:' + xlrd.xldate.xldate_as_datetime(cell.value, book.datemode).isoformat())\n"
+        "        else: row.append(cell.value)\n"
+        "    while row and row[-1] is None: row.pop()\n"
+        "    rows.append(row)\n"
+        "json.dump({'sheet': sheet.name, 'rows': rows, 'log': log.getvalue()}, sys.stdout)\n");
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), script, path});
+    p.waitForFinished(600000);
+    const QJsonObject result = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    if (p.exitCode() != 0 || result.isEmpty()) {
+        *why = QStringLiteral("xlrd did not read the file (Debian package python3-xlrd): ") +
+               QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    *warnings = result.value(QStringLiteral("log")).toString();
+    return result.value(QStringLiteral("rows")).toArray();
+}
+
+// A table as long and wide as asked, of texts that are all different, numbers, dates and empty
+// cells, like the lists and the voucher report.
+exports::Table bigTable(int rows, int columns)
+{
+    exports::Table t;
+    for (int c = 0; c < columns; ++c)
+        t.headers << QStringLiteral("Columna %1").arg(c);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c) {
+            switch (c % 6) {
+            case 0: row << QStringLiteral("Peña %1-%2").arg(r).arg(c); break;
+            case 1: row << r * 1.25 + c; break;
+            case 2: row << QDate(2014, 1, 1).addDays(r % 400); break;
+            case 3: row << (r % 5 == 0 ? QVariant() : QVariant(QStringLiteral("0%1").arg(r))); break;
+            case 4: row << qlonglong(r) * 1000 - c; break;
+            default: row << QStringLiteral("Texto largo de la fila %1 y la columna %2").arg(r).arg(c); break;
+            }
+        }
+        t.rows << row;
+    }
+    return t;
+}
+
+// The cell as xlrd gives it back.
+QJsonValue xlrdValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    if (v.typeId() == QMetaType::QDate)
+        return QStringLiteral("date:") + v.toDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00");
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    return v.toString();
 }
 
 // A source that reads its rows in packets of 1000, as a data set's grid does: names
@@ -257,7 +334,104 @@ private slots:
         QVERIFY(exports::toXls(t).isEmpty());
         QString error;
         QVERIFY(!exports::write(QDir::temp().filePath(QStringLiteral("nunca.xls")), exports::Format::Excel, t, &error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error, QStringLiteral("Un libro de Excel admite hasta 65.536 filas, títulos incluidos, y 256 columnas; "
+                                       "la selección tiene 1 filas y 257 columnas."));
+    }
+
+    // Past 7 MB the allocation table needs its own index (DIFAT); both readers must agree on
+    // every cell of a long list and of a wide month of the voucher report.
+    void largeSpreadsheetsReadBackWhole_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("30,000 rows by 8 columns") << 30000 << 8;
+        QTest::newRow("4,000 rows by 55 columns") << 4000 << 55;
+    }
+    void largeSpreadsheetsReadBackWhole()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QTemporaryDir dir;
+        const exports::Table t = bigTable(rows, columns);
+        const QString path = dir.filePath(QStringLiteral("grande.xls"));
+        QString error;
+        QVERIFY2(exports::write(path, exports::Format::Excel, t, &error, QStringLiteral("Comprobantes")), qPrintable(error));
+        QVERIFY(QFileInfo(path).size() > 7500000);
+
+        QString why, warnings;
+        const QJsonArray xlrd = cellsSeenByXlrd(path, &why, &warnings);
+        if (xlrd.isEmpty())
+            QFAIL(qPrintable(why));
+        QCOMPARE(warnings, QString());
+        QCOMPARE(xlrd.size(), rows + 1);
+        QCOMPARE(xlrd.at(0).toArray().at(columns - 1).toString(), t.headers.last());
+        for (int r = 0; r < rows; ++r) {
+            const QJsonArray row = xlrd.at(r + 1).toArray();
+            for (int c = 0; c < columns; ++c)
+                if (row.at(c) != xlrdValue(t.rows[r][c]))
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2").arg(r).arg(c)));
+        }
+
+        const auto office = cellsSeenByLibreOffice(path, &why);
+        if (office.isEmpty())
+            QFAIL(qPrintable(why));
+        QCOMPARE(office.size(), rows + 1);
+        for (int r : {0, rows / 2, rows - 1}) {
+            QCOMPARE(office[r + 1].value(0).second, t.rows[r][0].toString());
+            QCOMPARE(office[r + 1].value(columns - 1).second, exports::cellText(t.rows[r][columns - 1]));
+        }
+    }
+
+    void spreadsheetHoldsItsWholeRangeAndSaysItsLimit()
+    {
+        QTemporaryDir dir;
+        exports::Table t;
+        t.headers = {QStringLiteral("N")};
+        for (int r = 0; r < 65535; ++r)
+            t.rows << QVariantList{r};
+        const QString path = dir.filePath(QStringLiteral("lleno.xls"));
+        QString error;
+        QVERIFY2(exports::write(path, exports::Format::Excel, t, &error), qPrintable(error));
+        QString why, warnings;
+        const QJsonArray xlrd = cellsSeenByXlrd(path, &why, &warnings);
+        if (xlrd.isEmpty())
+            QFAIL(qPrintable(why));
+        QCOMPARE(xlrd.size(), 65536);
+        QCOMPARE(xlrd.last().toArray().at(0).toDouble(), 65534.0);
+
+        t.rows << QVariantList{65535};
+        QVERIFY(!exports::write(dir.filePath(QStringLiteral("demasiado.xls")), exports::Format::Excel, t, &error));
+        QCOMPARE(error, QStringLiteral("Un libro de Excel admite hasta 65.536 filas, títulos incluidos, y 256 columnas; "
+                                       "la selección tiene 65.537 filas y 1 columnas."));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("demasiado.xls"))));
+    }
+
+    void stoppedExportLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("format");
+        for (int f = 1; f <= 5; ++f)
+            QTest::newRow(qPrintable(exports::extension(exports::Format(f)))) << f;
+    }
+    void stoppedExportLeavesNoFile()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("parado"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antes");
+        old.close();
+        qint64 seen = 0;
+        QString error = QStringLiteral("sin tocar");
+        QVERIFY(!exports::write(path, exports::Format(format), bigTable(3000, 3), &error, {},
+                                [&seen](qint64 done, qint64) {
+                                    seen = done;
+                                    return done < 1000;
+                                }));
+        QCOMPARE(error, QString());
+        QVERIFY(seen >= 1000);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("antes"));  // the earlier file stays as it was
     }
 
     // ---- the grid

@@ -15,6 +15,9 @@
 #include <QScopedValueRollback>
 #include <QToolButton>
 
+// The grids of these windows export the typed values of their data sets.
+static_assert(dataset::TableModel::ExportRole == Grid::ExportRole);
+
 // ---- VentanaMaestra
 
 VentanaMaestra::VentanaMaestra(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_dm(dm)

@@ -40,6 +40,14 @@ protected:
         showMessage(kind, caption, {});
         return false;
     }
+    std::unique_ptr<Progress> progressDialog(const QString &, const QString &) override
+    {
+        // Nobody is there to stop the task.
+        struct Unattended : Progress {
+            bool advance(qint64, qint64) override { return true; }
+        };
+        return std::make_unique<Unattended>();
+    }
 };
 
 LoggedDialogs &loggedDialogs()
@@ -75,6 +83,7 @@ QString dialogKindName(DialogKind kind)
     case DialogKind::SaveFile: return QStringLiteral("SaveFile");
     case DialogKind::Printer: return QStringLiteral("Printer");
     case DialogKind::PageSetup: return QStringLiteral("PageSetup");
+    case DialogKind::Progress: return QStringLiteral("Progress");
     }
     return {};
 }
@@ -105,6 +114,7 @@ QString Dialogs::defaultCaption(DialogKind kind)
     case DialogKind::SaveFile: return QStringLiteral("Guardar como");
     case DialogKind::Printer: return QStringLiteral("Imprimir");
     case DialogKind::PageSetup: return QStringLiteral("Configurar página");
+    case DialogKind::Progress: return applicationTitle();
     }
     return applicationTitle();
 }
@@ -173,6 +183,11 @@ bool Dialogs::setUpPage(QPrinter &printer, const QString &caption)
 {
     return printerDialog(DialogKind::PageSetup, captionOrDefault(caption, DialogKind::PageSetup),
                          printer);
+}
+
+std::unique_ptr<Progress> Dialogs::progress(const QString &text, const QString &caption)
+{
+    return progressDialog(captionOrDefault(caption, DialogKind::Progress), text);
 }
 
 // ---------------------------------------------------------------- ScriptedDialogs
@@ -246,6 +261,11 @@ void ScriptedDialogs::acceptPrinter(std::function<void(QPrinter &)> choose)
 void ScriptedDialogs::cancelPrinter()
 {
     queue(AnswerType::Printer, false);
+}
+
+void ScriptedDialogs::stopProgressAt(qint64 done)
+{
+    m_stopProgressAt = done;
 }
 
 QStringList ScriptedDialogs::texts() const
@@ -337,4 +357,20 @@ bool ScriptedDialogs::printerDialog(DialogKind kind, const QString &caption, QPr
     if (answer && answer->accepted && answer->choosePrinter)
         answer->choosePrinter(printer);
     return answer && answer->accepted;
+}
+
+std::unique_ptr<Progress> ScriptedDialogs::progressDialog(const QString &caption, const QString &text)
+{
+    record(DialogKind::Progress, caption, text);
+    struct Scripted : Progress {
+        ScriptedDialogs &owner;
+        std::optional<qint64> stopAt;
+        Scripted(ScriptedDialogs &o, std::optional<qint64> at) : owner(o), stopAt(at) {}
+        bool advance(qint64 done, qint64) override
+        {
+            owner.m_progressShown.append(done);
+            return !stopAt || done < *stopAt;
+        }
+    };
+    return std::make_unique<Scripted>(*this, std::exchange(m_stopProgressAt, std::nullopt));
 }

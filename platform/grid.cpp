@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -183,6 +182,8 @@ std::function<bool(const GridPrintJob &)> &printHandler()
 }
 
 const QString kPageHeader = QStringLiteral("Page. &[Page]");
+// Exports and printouts of more rows than this show their progress and can be stopped.
+constexpr qint64 kProgressRows = 2000;
 
 // The grid's own printout: page header and title, then the rows in columns that fit the page.
 bool paintPages(const GridPrintJob &job)
@@ -605,35 +606,21 @@ void Grid::placeBands()
 
 QVariant Grid::exportValue(const QModelIndex &index) const
 {
+    // The cell's own value: the model's typed one, or what it shows as it is. A shown text is
+    // never read back as a number or a date (a code "00123" stays a text).
     const QModelIndex s = m_proxy->mapToSource(index);
     const QVariant typed = sourceModel()->data(s, ExportRole);
     if (typed.isValid())
         return typed;
-    const QString text = sourceModel()->data(s, Qt::DisplayRole).toString();
-    if (text.isEmpty())
+    const QVariant shown = sourceModel()->data(s, Qt::DisplayRole);
+    if (shown.typeId() == QMetaType::QString && shown.toString().isEmpty())
         return {};
-    const QVariant align = sourceModel()->data(s, Qt::TextAlignmentRole);
-    if (align.isValid() && (align.toInt() & Qt::AlignRight)) {
-        QString plain = text;
-        plain.remove(u',');
-        bool ok = false;
-        const qlonglong whole = plain.toLongLong(&ok);
-        if (ok)
-            return whole;
-        const double d = plain.toDouble(&ok);
-        if (ok)
-            return d;
-    }
-    static const QRegularExpression dateText(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-    if (dateText.match(text).hasMatch()) {
-        const QDate d = QDate::fromString(text, u"yyyy/MM/dd");
-        if (d.isValid())
-            return d;
-    }
-    return text;
+    return shown;
 }
 
-exports::Table Grid::table(bool selectedOnly) const
+exports::Table Grid::table(bool selectedOnly) const { return *collect(exportRows(selectedOnly), {}); }
+
+std::optional<exports::Table> Grid::collect(const QList<int> &rows, const std::function<bool(qint64)> &advance) const
 {
     exports::Table t;
     QList<int> columns;
@@ -643,13 +630,15 @@ exports::Table Grid::table(bool selectedOnly) const
         columns << c;
         t.headers << m_proxy->headerData(c, Qt::Horizontal).toString();
     }
-    const QList<int> rows = exportRows(selectedOnly);
     t.rows.reserve(rows.size());
     for (int r : rows) {
         QVariantList cells;
+        cells.reserve(columns.size());
         for (int c : columns)
             cells << exportValue(m_proxy->index(r, c));
         t.rows << cells;
+        if (advance && t.rows.size() % 256 == 0 && !advance(t.rows.size()))
+            return std::nullopt;
     }
     return t;
 }
@@ -708,13 +697,19 @@ void Grid::selectEverything()
 {
     if (selectionMode() == QAbstractItemView::SingleSelection)
         setSelectionMode(QAbstractItemView::ExtendedSelection);
-    fetchAll();
     selectAll();
 }
 
-GridPrintJob Grid::printJob() const
+void Grid::selectAll()
 {
-    const exports::Table t = table(false);
+    fetchAll();
+    QTableView::selectAll();
+}
+
+GridPrintJob Grid::printJob() const { return printJobOf(table(false)); }
+
+GridPrintJob Grid::printJobOf(const exports::Table &t) const
+{
     GridPrintJob job;
     job.title = m_exportName;
     job.pageHeader = kPageHeader;
@@ -728,9 +723,26 @@ GridPrintJob Grid::printJob() const
     return job;
 }
 
+std::function<bool(qint64)> Grid::progressFor(std::unique_ptr<Progress> &window, qint64 rows, int phases,
+                                              const QString &text, const QString &caption)
+{
+    if (rows <= kProgressRows)
+        return {};
+    window = Dialogs::current().progress(text, caption);
+    return [&window, total = rows * phases](qint64 done) { return window->advance(done, total); };
+}
+
 bool Grid::printGrid()
 {
-    const GridPrintJob job = printJob();
+    const QList<int> rows = exportRows(false);
+    std::unique_ptr<Progress> window;
+    const auto advance = progressFor(window, rows.size(), 1, QStringLiteral("Preparando la impresión..."),
+                                     QStringLiteral("Imprimir"));
+    const std::optional<exports::Table> t = collect(rows, advance);
+    window.reset();
+    if (!t)
+        return false;
+    const GridPrintJob job = printJobOf(*t);
     if (printHandler())
         return printHandler()(job);
     return paintPages(job);
@@ -758,9 +770,23 @@ bool Grid::saveSelection()
         return false;
     const exports::Format format = exports::formatOfFilter(choice.filterIndex);
     const QString path = exports::fileNameFor(choice.path, format);
+    // Reading the rows is the first half of the work, writing the file the second.
+    const QList<int> rows = exportRows(true);
+    std::unique_ptr<Progress> window;
+    const auto advance = progressFor(window, rows.size(), 2, QStringLiteral("Guardando la selección..."),
+                                     request.caption);
+    const std::optional<exports::Table> t = collect(rows, advance);
+    if (!t)
+        return false;
     QString error;
-    if (!exports::write(path, format, selectedTable(), &error, m_exportName)) {
-        Dialogs::current().error(QStringLiteral("No se pudo grabar el archivo ") + path + QStringLiteral(": ") + error);
+    const exports::Advance writing = [&](qint64 done, qint64 total) {
+        return !advance || advance(rows.size() + (total > 0 ? done * rows.size() / total : 0));
+    };
+    if (!exports::write(path, format, *t, &error, m_exportName, writing)) {
+        window.reset();
+        // Stopped by the user: nothing to tell.
+        if (!error.isEmpty())
+            Dialogs::current().error(QStringLiteral("No se pudo grabar el archivo ") + path + QStringLiteral(": ") + error);
         return false;
     }
     return true;

@@ -9,7 +9,10 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class Progress;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -82,8 +85,8 @@ private:
 class Grid : public QTableView {
     Q_OBJECT
 public:
-    // Typed cell values for exports (numbers, QDate); without it the grid reads the shown text,
-    // taking right-aligned cells as numbers and yyyy/mm/dd texts as dates.
+    // Typed cell values for exports (numbers, QDate); without it the grid exports the shown
+    // value as it is (a shown text stays a text).
     static constexpr int ExportRole = Qt::UserRole + 64;
 
     enum class TitleClick { None, Sort, Signal };
@@ -146,9 +149,12 @@ public:
     QString selectionAsText() const;
     GridPrintJob printJob() const;
 
-    // "&Copiar", "Se&lecccionar todo", "&Imprimir", "&Guardar selección".
+    // "&Copiar", "Se&lecccionar todo", "&Imprimir", "&Guardar selección". An export or printout
+    // of more than a couple of thousand rows shows its progress and can be stopped there.
     void copySelection();
     void selectEverything();
+    // Every row of the whole result (Ctrl+A as well).
+    void selectAll() override;
     bool printGrid();
     bool saveSelection();
 
@@ -174,6 +180,14 @@ private:
     void refreshFooter();
     void placeBands();
     QVariant exportValue(const QModelIndex &index) const;
+    // The cells of the given grid rows under the grid's titles; nothing when `advance` (told the
+    // rows done) asks to stop.
+    std::optional<exports::Table> collect(const QList<int> &rows, const std::function<bool(qint64)> &advance) const;
+    GridPrintJob printJobOf(const exports::Table &table) const;
+    // A progress window in `window` for a task over many rows, made of `phases` passes over them,
+    // and the function that tells it the rows done; no window and no function for a few rows.
+    static std::function<bool(qint64)> progressFor(std::unique_ptr<Progress> &window, qint64 rows, int phases,
+                                                   const QString &text, const QString &caption);
     // The grid rows an export or printout takes: the selected ones, or all of the whole result.
     QList<int> exportRows(bool selectedOnly) const;
     // The first grid row in [from, to) whose text in `column` matches; -1 when none.

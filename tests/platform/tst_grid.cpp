@@ -23,7 +23,7 @@
 
 namespace {
 
-// Three columns: a name, an amount shown right-aligned, and a flag.
+// Three columns: a name, an amount shown right-aligned with its typed value for exports, and a flag.
 QStandardItemModel *sample(QObject *parent)
 {
     auto *m = new QStandardItemModel(0, 3, parent);
@@ -33,6 +33,7 @@ QStandardItemModel *sample(QObject *parent)
     for (const auto &[name, value, flag] : rows) {
         auto *v = new QStandardItem(value);
         v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setData(value.toDouble(), Grid::ExportRole);
         m->appendRow({new QStandardItem(name), v, new QStandardItem(flag)});
     }
     return m;
@@ -634,6 +635,58 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Cali\t300.25\tN\nArmenia\t0\tS"));
         grid.selectEverything();
         QCOMPARE(grid.selectedTable().rows.size(), 4);
+    }
+
+    void exportsTakeEachCellsOwnValue()
+    {
+        // A code shown right-aligned, an amount shown with separators, a text that looks like a
+        // date, a real date.
+        QStandardItemModel m(0, 4);
+        m.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Valor"), QStringLiteral("Nota"),
+                                     QStringLiteral("Fecha")});
+        auto *codigo = new QStandardItem(QStringLiteral("00123"));
+        codigo->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *valor = new QStandardItem(QStringLiteral("1,200.50"));
+        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor->setData(1200.5, Grid::ExportRole);
+        auto *fecha = new QStandardItem;
+        fecha->setData(QDate(2014, 5, 31), Qt::DisplayRole);
+        m.appendRow({codigo, valor, new QStandardItem(QStringLiteral("2014/05/31")), fecha});
+        Grid grid;
+        grid.setModel(&m);
+        QCOMPARE(grid.selectedTable().rows.first(),
+                 (QVariantList{QStringLiteral("00123"), 1200.5, QStringLiteral("2014/05/31"), QDate(2014, 5, 31)}));
+    }
+
+    void largeExportShowsProgressAndCanBeStopped()
+    {
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        Grid grid;
+        auto *m = new PacketModel(4500, &grid);
+        m->fetchMore({});
+        grid.setModel(m);
+        grid.setExportName(QStringLiteral("Clientes"));
+        grid.selectEverything();
+        dialogs.answerFile(dir.filePath(QStringLiteral("todos")), 4);
+        dialogs.stopProgressAt(6000);  // while writing
+        QVERIFY(!grid.saveSelection());
+        QCOMPARE(dialogs.texts(DialogKind::Progress), QStringList{QStringLiteral("Guardando la selección...")});
+        QVERIFY(dialogs.progressShown().last() >= 6000);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("todos.xls"))));
+        QVERIFY(dialogs.texts(DialogKind::Error).isEmpty());
+
+        dialogs.answerFile(dir.filePath(QStringLiteral("todos")), 4);
+        QVERIFY(grid.saveSelection());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("todos.xls"))));
+        QCOMPARE(dialogs.texts(DialogKind::Progress).size(), 2);
+        QCOMPARE(dialogs.progressShown().last(), 9000);  // rows read, then rows written
+
+        // A few rows go without a progress window.
+        grid.selectRow(3);
+        dialogs.answerFile(dir.filePath(QStringLiteral("una")), 1);
+        QVERIFY(grid.saveSelection());
+        QCOMPARE(dialogs.texts(DialogKind::Progress).size(), 2);
     }
 
     void saveSelectionWritesTheChosenFormat_data()

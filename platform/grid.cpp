@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -314,8 +315,12 @@ bool Grid::fetchMoreRows() const
     if (!source || !source->canFetchMore({}))
         return false;
     const int before = source->rowCount();
-    source->fetchMore({});
-    // A source that says it has more but gives nothing would never end.
+    // Reading may fail in the database; the error goes to the central handler and reading stops,
+    // whichever click or key asked for it.
+    if (!guarded([source] { source->fetchMore({}); }))
+        return false;
+    // A packet may add no row the grid shows (a local filter hides them all); reading goes on
+    // while the source has more.
     return source->rowCount() > before || source->canFetchMore({});
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 #include "platform/exports.h"
 #include "platform/grid.h"
+#include "platform/guard.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -202,10 +203,16 @@ public:
         return {};
     }
     bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_read < m_total; }
+    // The next packet fails, as on a lost connection, and the rest is gone.
+    bool failing = false;
     void fetchMore(const QModelIndex &parent) override
     {
         if (parent.isValid())
             return;
+        if (failing) {
+            m_total = m_read;
+            throw std::runtime_error("connection lost");
+        }
         const int next = std::min(m_total, m_read + 1000);
         beginInsertRows({}, m_read, next - 1);
         m_read = next;
@@ -507,6 +514,27 @@ private slots:
         QCOMPARE(everything->selectedTable().rows.size(), 2500);
         auto printed = grid();
         QCOMPARE(printed->printJob().rows.size(), 2500);
+    }
+
+    void aFailedReadIsReportedAndStops()
+    {
+        QStringList reported;
+        setUnhandledErrorHandler([&reported](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &x) {
+                reported << QString::fromLatin1(x.what());
+            }
+        });
+        Grid grid;
+        auto *m = new PacketModel(2500, &grid);
+        m->fetchMore({});
+        grid.setModel(m);
+        m->failing = true;
+        grid.goToLast();
+        setUnhandledErrorHandler({});
+        QCOMPARE(reported, QStringList{QStringLiteral("connection lost")});
+        QCOMPARE(grid.currentIndex().row(), 999);  // the last row read
     }
 
     void checkColumnsShowFlags()

@@ -43,9 +43,7 @@ Tfbuscclie::Tfbuscclie(Tfdm &dm, QWidget *parent)
             m_dm.configuracion(QStringLiteral("CARTERA"), QStringLiteral("GENERAL"),
                                QStringLiteral("FORMA DE HACER LAS BUSQUEDAS DE CLIENTES DE VARIAS PALABRAS")));
         busque();
-        const QString nit = ter().nit_pendiente;
-        if (!nit.isEmpty() && m_datos.locate(QStringLiteral("TERC_NIT"), db::Value(nit)))
-            m_grid->setCurrentIndex(m_grid->model()->index(m_grid->gridRow(m_datos.currentRow()), 0));
+        ponga_en(m_grid, m_datos, QStringLiteral("TERC_NIT"), ter().nit_pendiente);
     });
     coloque_ventana_grande(this, 120, 130);
 }

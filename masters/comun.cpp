@@ -15,6 +15,9 @@
 #include <QScopedValueRollback>
 #include <QToolButton>
 
+// The grids of these windows export the typed values of their data sets.
+static_assert(dataset::TableModel::ExportRole == Grid::ExportRole);
+
 // ---- VentanaMaestra
 
 VentanaMaestra::VentanaMaestra(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_dm(dm)
@@ -144,17 +147,39 @@ void coloque_ventana_grande(ChildWindow *ventana, int margenAlto, int margenAnch
     ventana->placeCascaded();
 }
 
+int VentanaMaestra::busque_fila(dataset::ClientDataSet &datos, const QString &campo, const QString &valor)
+{
+    const int f = datos.fieldIndex(campo);
+    if (valor.isEmpty() || f < 0)
+        return -1;
+    // Packets are read only until the row turns up, not the whole table.
+    int fila = 0;
+    for (;;) {
+        for (; fila < datos.rowCount(); ++fila)
+            if (datos.valueAt(fila, f).toString().trimmed() == valor)
+                return fila;
+        if (!datos.fetchMore())
+            return -1;
+    }
+}
+
+void VentanaMaestra::ponga_en(Grid *grid, dataset::ClientDataSet &datos, const QString &campo, const QString &valor,
+                              int columna)
+{
+    const int fila = busque_fila(datos, campo, valor);
+    if (fila >= 0)
+        datos.setCurrentRow(fila);
+    if (grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(std::max(0, grid->gridRow(std::max(0, fila))), columna));
+}
+
 void VentanaMaestra::reabra(Grid *grid, dataset::ClientDataSet &datos, const QString &sql, const QString &campo,
                             const QString &valor, int columna)
 {
     datos.close();
     datos.setCommandText(sql);
     datos.open();
-    int fila = 0;
-    if (!valor.isEmpty() && datos.locate(campo, db::Value(valor)))
-        fila = datos.currentRow();
-    if (grid->model()->rowCount() > 0)
-        grid->setCurrentIndex(grid->model()->index(std::max(0, grid->gridRow(fila)), columna));
+    ponga_en(grid, datos, campo, valor, columna);
 }
 
 // ---- Navegador
@@ -176,11 +201,13 @@ Navegador::Navegador(Grid *grid, int botones, QWidget *parent) : QWidget(parent)
     const QList<std::tuple<Boton, QString, QString, std::function<void()>>> lista = {
         {Primero, QStringLiteral("|<"), QStringLiteral("Primero"), [mover] { mover(0); }},
         {Anterior, QStringLiteral("<"), QStringLiteral("Anterior"), [mover, actual] { mover(actual() - 1); }},
-        {Siguiente, QStringLiteral(">"), QStringLiteral("Siguiente"), [mover, actual] { mover(actual() + 1); }},
-        {Ultimo, QStringLiteral(">|"), QStringLiteral("Último"), [this, mover] {
-             if (m_grid->model())
-                 mover(m_grid->model()->rowCount() - 1);
+        {Siguiente, QStringLiteral(">"), QStringLiteral("Siguiente"), [this, mover, actual] {
+             // Past the rows read so far comes the next packet.
+             if (m_grid->model() && actual() + 1 >= m_grid->model()->rowCount())
+                 m_grid->fetchMoreRows();
+             mover(actual() + 1);
          }},
+        {Ultimo, QStringLiteral(">|"), QStringLiteral("Último"), [this] { m_grid->goToLast(); }},
         {Insertar, QStringLiteral("+"), QStringLiteral("Insertar"), [this] { emit insertar(); }},
         {Borrar, QStringLiteral("-"), QStringLiteral("Borrar"), [this] { emit borrar(); }},
         {Refrescar, QStringLiteral("↻"), QStringLiteral("Refrescar"), [this] { emit refrescar(); }},
@@ -397,10 +424,20 @@ void VentanaTabla::grabe()
 {
     // The cell being typed is committed as leaving it would.
     m_grid->setFocus();
-    proteja([this] {
-        if (m_modelo->confirme())
+    bool incompleta = false;
+    proteja([this, &incompleta] {
+        incompleta = !m_modelo->confirme();
+        if (!incompleta)
             m_datos.applyUpdates();
     });
+    // A row the window itself refused (a required field left empty) stays on screen to be
+    // completed or cancelled, with every other edit; only what the database refused is lost.
+    if (incompleta) {
+        const int fila = m_grid->gridRow(m_modelo->filaPendiente());
+        if (fila >= 0)
+            m_grid->setCurrentIndex(m_grid->model()->index(fila, 0));
+        return;
+    }
     close();
 }
 

@@ -53,6 +53,12 @@ protected:
     void seleccione_con(Grid *grid, std::function<void()> seleccion);
     // The trimmed text of `campo` in the grid's current row; empty when there is none.
     static QString valor_actual(const Grid *grid, const dataset::ClientDataSet &datos, const QString &campo);
+    // The row of `datos` whose `campo` is `valor`, reading further packets only as far as needed;
+    // -1 when there is none.
+    static int busque_fila(dataset::ClientDataSet &datos, const QString &campo, const QString &valor);
+    // Puts the grid, in `columna`, on the row whose `campo` is `valor`, or on the first row.
+    static void ponga_en(Grid *grid, dataset::ClientDataSet &datos, const QString &campo, const QString &valor,
+                         int columna = 0);
     // Reopens `datos` with `sql` and puts the grid, in `columna`, on the row whose `campo` is
     // `valor`, or on the first row when there is none.
     static void reabra(Grid *grid, dataset::ClientDataSet &datos, const QString &sql, const QString &campo,
@@ -135,7 +141,8 @@ public:
 
     // Loads the rows; false when the database refused.
     bool cargue();
-    // Sends every change and closes, whatever the database answered.
+    // Sends every change and closes, whatever the database answered; a row that lacks a required
+    // field keeps the window open on it instead.
     void grabe();
     // Discards every change and closes.
     void cancele();

@@ -226,8 +226,15 @@ void Fichatercero::muestre_registro()
         campo(p)->setText(m_datos.value(p).toString().trimmed());
         campo(p)->setEnabled(tipo() != QLatin1String("J"));
     }
-    elija_ciudad(m_datos.value(QStringLiteral("CIUD_COD")).toString());
-    m_pais->setCurrentIndex(m_pais->findData(m_datos.value(QStringLiteral("PAIS_ID")).toString().trimmed()));
+    // A stored city that is not active (or a country not listed) shows as it is stored and stays so
+    // unless the user picks another from the list.
+    const QString ciudad = m_datos.value(QStringLiteral("CIUD_COD")).toString().trimmed();
+    const QString nombreCiudad = m_datos.value(QStringLiteral("TERC_CIU")).toString().trimmed();
+    elija_ciudad(ciudad);
+    m_ciudad->setPlaceholderText(nombreCiudad.isEmpty() ? ciudad : nombreCiudad);
+    const QString pais = m_datos.value(QStringLiteral("PAIS_ID")).toString().trimmed();
+    m_pais->setCurrentIndex(m_pais->findData(pais));
+    m_pais->setPlaceholderText(pais);
     m_cliente->setChecked(m_datos.value(QStringLiteral("TERC_CLIE")).toString() == QLatin1String("S"));
     m_acreedor->setChecked(m_datos.value(QStringLiteral("TERC_PROV")).toString() == QLatin1String("S"));
     m_exento->setChecked(m_datos.value(QStringLiteral("TERC_EXENTO")).toString() == QLatin1String("S"));
@@ -249,10 +256,15 @@ void Fichatercero::pase_a_registro()
         }
     }
     m_datos.setValue(QStringLiteral("TERC_TIPOID"), texto(tipo()));
-    const QString ciudad = m_ciudad->currentIndex() >= 0 ? m_ciudad->currentData().toString() : QString();
-    m_datos.setValue(QStringLiteral("CIUD_COD"), texto(ciudad));
-    m_datos.setValue(QStringLiteral("TERC_CIU"), texto(ciudad.isEmpty() ? QString() : m_ciudad->currentText().left(40)));
-    m_datos.setValue(QStringLiteral("PAIS_ID"), texto(m_pais->currentData().toString()));
+    // City and country are written only when the user chose another one from the lists.
+    const QString ciudad = m_ciudad->currentData().toString();
+    if (m_ciudad->currentIndex() >= 0 && ciudad != m_datos.value(QStringLiteral("CIUD_COD")).toString().trimmed()) {
+        m_datos.setValue(QStringLiteral("CIUD_COD"), ciudad);
+        m_datos.setValue(QStringLiteral("TERC_CIU"), texto(m_ciudad->currentText().left(40)));
+    }
+    const QString pais = m_pais->currentData().toString();
+    if (m_pais->currentIndex() >= 0 && pais != m_datos.value(QStringLiteral("PAIS_ID")).toString().trimmed())
+        m_datos.setValue(QStringLiteral("PAIS_ID"), pais);
     m_datos.setValue(QStringLiteral("TERC_CLIE"), flag(m_cliente));
     m_datos.setValue(QStringLiteral("TERC_PROV"), flag(m_acreedor));
     m_datos.setValue(QStringLiteral("TERC_EXENTO"), flag(m_exento));

@@ -8,7 +8,6 @@ namespace {
 constexpr double kMargen = 0.5;
 constexpr double kLinea = 0.17;
 constexpr double kCaracter = 0.075;  // Courier New at 9 points
-constexpr int kAnchoMaximo = 40;
 
 } // namespace
 
@@ -16,23 +15,26 @@ PageDocument documento_grid(const GridPrintJob &job, const QDate &hoy)
 {
     PageDocument doc;
     doc.title = job.title;
+    const QSizeF carta = PageDocument::letter();
+    const GridPrintLayout disposicion(
+        job, [](const QString &texto) { return texto.size() * kCaracter; }, 2 * kCaracter,
+        carta.width() - 2 * kMargen, carta.height() - 2 * kMargen);
+    if (disposicion.sideways())
+        doc.paper = carta.transposed();
     Canvas c(doc);
-    QList<double> columnas;
-    double x = kMargen;
-    for (int i = 0; i < job.headers.size(); ++i) {
-        int ancho = int(job.headers[i].size());
-        for (const QStringList &r : job.rows)
-            if (i < r.size())
-                ancho = std::max(ancho, int(r[i].size()));
-        columnas << x;
-        x += (std::min(ancho, kAnchoMaximo) + 2) * kCaracter;
-    }
-    auto fila = [&](double y, const QStringList &celdas) {
-        for (int i = 0; i < celdas.size() && i < columnas.size(); ++i)
-            c.textLeft(columnas[i], y, celdas[i].left(kAnchoMaximo));
+    const QList<double> columnas = disposicion.starts();
+    double y = 0;
+    auto fila = [&](const QStringList &celdas) {
+        const QList<QStringList> lineas = disposicion.rowLines(celdas);
+        qsizetype alto = 1;
+        for (int i = 0; i < lineas.size(); ++i) {
+            for (int l = 0; l < lineas[i].size(); ++l)
+                c.textLeft(kMargen + columnas[i], y + l * kLinea, lineas[i][l]);
+            alto = std::max(alto, lineas[i].size());
+        }
+        y += alto * kLinea;
     };
     const double fondo = doc.paper.height() - kMargen;
-    double y = 0;
     auto encabezado = [&] {
         c.setFont(QStringLiteral("Courier New"), 9);
         y = kMargen + kLinea;
@@ -40,19 +42,20 @@ PageDocument documento_grid(const GridPrintJob &job, const QDate &hoy)
         y += kLinea;
         c.textLeft(kMargen, y, job.title);
         y += 2 * kLinea;
-        fila(y, job.headers);
-        c.moveTo(kMargen, y + kLinea / 3);
-        c.lineTo(doc.paper.width() - kMargen, y + kLinea / 3);
-        y += kLinea;
+        fila(job.headers);
+        c.moveTo(kMargen, y - kLinea + kLinea / 3);
+        c.lineTo(doc.paper.width() - kMargen, y - kLinea + kLinea / 3);
     };
     encabezado();
     for (const QStringList &r : job.rows) {
-        if (y + kLinea > fondo) {
+        qsizetype alto = 1;
+        for (const QStringList &l : disposicion.rowLines(r))
+            alto = std::max(alto, l.size());
+        if (y + alto * kLinea > fondo) {
             c.newPage();
             encabezado();
         }
-        fila(y, r);
-        y += kLinea;
+        fila(r);
     }
     return doc;
 }

@@ -37,6 +37,7 @@ Tfmodtercero::Tfmodtercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent,
             return;
         }
         muestre_registro();
+        m_eraCliente = cliente()->isChecked();
         const bool activo = m_datos.value(QStringLiteral("TERC_ESTADO")).toString() != QLatin1String("N");
         m_activo->setChecked(activo);
         m_inactivo->setChecked(!activo);
@@ -61,9 +62,11 @@ void Tfmodtercero::grabe()
         return;
     pase_a_registro();
     m_datos.setValue(QStringLiteral("TERC_ESTADO"), m_inactivo->isChecked() ? QStringLiteral("N") : QStringLiteral("S"));
-    if (m_datos.post() && m_datos.applyUpdates())
+    if (m_datos.post() && m_datos.applyUpdates()) {
         m_servicio.complete_companeros(campo(QStringLiteral("TERC_NIT"))->text().trimmed(), cliente()->isChecked(),
-                                       acreedor()->isChecked());
+                                       acreedor()->isChecked(), cliente()->isChecked() && !m_eraCliente);
+        m_eraCliente = cliente()->isChecked();
+    }
     edite();
     campo(QStringLiteral("TERC_NIT"))->setFocus();
 }

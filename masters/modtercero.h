@@ -21,4 +21,6 @@ private:
     void edite();
     QRadioButton *m_activo;
     QRadioButton *m_inactivo;
+    // "&Cliente" as last stored: ticking it anew makes the customer row active.
+    bool m_eraCliente = false;
 };

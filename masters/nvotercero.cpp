@@ -56,7 +56,11 @@ void Tfnvotercero::nuevo_registro()
     m_datos.setValue(QStringLiteral("PAIS_ID"), QStringLiteral("169"));
     const QString ciudad = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                                               QStringLiteral("CODIGO DE CIUDAD A SUGERIR"));
+    // The suggested city is stored even when it is not active (the administrator chose it), with
+    // its own name.
     m_datos.setValue(QStringLiteral("CIUD_COD"), ciudad.isEmpty() ? db::Value() : db::Value(ciudad));
+    const QString nombreCiudad = ciudad.isEmpty() ? QString() : m_servicio.nombre_ciudad(ciudad).left(40);
+    m_datos.setValue(QStringLiteral("TERC_CIU"), nombreCiudad.isEmpty() ? db::Value() : db::Value(nombreCiudad));
     const bool mover = m_moverFoco;
     muestre_registro();
     m_moverFoco = mover;
@@ -100,7 +104,8 @@ void Tfnvotercero::grabe()
     if (!m_datos.post() || !m_datos.applyUpdates())
         return;
     const QString nit = campo(QStringLiteral("TERC_NIT"))->text().trimmed();
-    m_servicio.complete_companeros(nit, cliente()->isChecked(), acreedor()->isChecked());
+    // A NIT typed here is new: a customer row found for it is a left-over of an earlier third party.
+    m_servicio.complete_companeros(nit, cliente()->isChecked(), acreedor()->isChecked(), true);
     nuevo_registro();
     campo(QStringLiteral("TERC_NIT"))->setFocus();
 }

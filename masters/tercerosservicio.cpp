@@ -94,10 +94,18 @@ void ServicioTerceros::inserte_proveedor(const QString &nit)
                          sqltext::text(nit) + u',' + sqltext::text(grupo) + QStringLiteral(", 'N')"));
 }
 
-void ServicioTerceros::complete_companeros(const QString &nit, bool cliente, bool proveedor)
+void ServicioTerceros::reactive_cliente(const QString &nit)
+{
+    m_dm.Quorbit.execute(QStringLiteral("update clientes set CLIE_ESTADO = 'A' where TERC_NIT = ") + sqltext::text(nit) +
+                         QStringLiteral(" and CLIE_ESTADO <> 'A'"));
+}
+
+void ServicioTerceros::complete_companeros(const QString &nit, bool cliente, bool proveedor, bool clienteNuevo)
 {
     if (cliente && !tiene_cliente(nit))
         inserte_cliente(nit);
+    else if (cliente && clienteNuevo)
+        reactive_cliente(nit);
     if (proveedor && !tiene_proveedor(nit))
         inserte_proveedor(nit);
 }
@@ -121,4 +129,11 @@ QList<Opcion> ServicioTerceros::ciudades_activas()
 QList<Opcion> ServicioTerceros::paises()
 {
     return opciones(m_dm.Quorbit, QStringLiteral("SELECT PAIS_ID, PAIS_NOM FROM PAISES ORDER BY PAIS_NOM"));
+}
+
+QString ServicioTerceros::nombre_ciudad(const QString &codigo)
+{
+    const db::Row r = m_dm.Quorbit.queryFirst(QStringLiteral("select ciud_nom from ciudades where ciud_cod = ") +
+                                              sqltext::text(codigo));
+    return r.isEmpty() ? QString() : r.at(0).toString().trimmed();
 }

@@ -32,14 +32,20 @@ public:
     QList<Opcion> tipos_identificacion();
     QList<Opcion> ciudades_activas();
     QList<Opcion> paises();
+    // The name of a city whether active or not; empty when there is no such city.
+    QString nombre_ciudad(const QString &codigo);
 
     bool tiene_cliente(const QString &nit);
     bool tiene_proveedor(const QString &nit);
     void inserte_cliente(const QString &nit);
     // The supplier group comes from "CODIGO DE GRUPO PROVEEDORES".
     void inserte_proveedor(const QString &nit);
-    // The companion rows a customer or creditor needs and does not have yet.
-    void complete_companeros(const QString &nit, bool cliente, bool proveedor);
+    // Makes an existing customer row active again.
+    void reactive_cliente(const QString &nit);
+    // The companion rows a customer or creditor needs and does not have yet. A third party that
+    // becomes a customer with this save (clienteNuevo) is listed as one: a customer row it
+    // already has (left over, or set inactive while it was no customer) is made active.
+    void complete_companeros(const QString &nit, bool cliente, bool proveedor, bool clienteNuevo);
     void borre(const QString &nit);
 
 private:

@@ -94,8 +94,7 @@ Tfvehiculos::Tfvehiculos(Tfdm &dm, QWidget *parent)
         }
         recargue();
         if (!t.placa_pendiente.isEmpty()) {
-            if (m_datos.locate(QStringLiteral("VEHI_COD"), db::Value(t.placa_pendiente)))
-                m_grid->setCurrentIndex(m_grid->model()->index(m_grid->gridRow(m_datos.currentRow()), 0));
+            ponga_en(m_grid, m_datos, QStringLiteral("VEHI_COD"), t.placa_pendiente, 1);
             t.placa_pendiente.clear();
         }
     });

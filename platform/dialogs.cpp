@@ -40,6 +40,14 @@ protected:
         showMessage(kind, caption, {});
         return false;
     }
+    std::unique_ptr<Progress> progressDialog(const QString &, const QString &) override
+    {
+        // Nobody is there to stop the task.
+        struct Unattended : Progress {
+            bool advance(qint64, qint64) override { return true; }
+        };
+        return std::make_unique<Unattended>();
+    }
 };
 
 LoggedDialogs &loggedDialogs()
@@ -75,6 +83,7 @@ QString dialogKindName(DialogKind kind)
     case DialogKind::SaveFile: return QStringLiteral("SaveFile");
     case DialogKind::Printer: return QStringLiteral("Printer");
     case DialogKind::PageSetup: return QStringLiteral("PageSetup");
+    case DialogKind::Progress: return QStringLiteral("Progress");
     }
     return {};
 }
@@ -105,6 +114,7 @@ QString Dialogs::defaultCaption(DialogKind kind)
     case DialogKind::SaveFile: return QStringLiteral("Guardar como");
     case DialogKind::Printer: return QStringLiteral("Imprimir");
     case DialogKind::PageSetup: return QStringLiteral("Configurar página");
+    case DialogKind::Progress: return applicationTitle();
     }
     return applicationTitle();
 }
@@ -175,6 +185,11 @@ bool Dialogs::setUpPage(QPrinter &printer, const QString &caption)
                          printer);
 }
 
+std::unique_ptr<Progress> Dialogs::progress(const QString &text, const QString &caption)
+{
+    return progressDialog(captionOrDefault(caption, DialogKind::Progress), text);
+}
+
 // ---------------------------------------------------------------- ScriptedDialogs
 
 ScriptedDialogs::ScriptedDialogs()
@@ -204,7 +219,7 @@ void ScriptedDialogs::uninstall()
 
 void ScriptedDialogs::queue(AnswerType type, bool accepted, const QString &text, int filterIndex)
 {
-    m_answers.append(Answer{type, accepted, text, filterIndex});
+    m_answers.append(Answer{type, accepted, text, filterIndex, {}});
 }
 
 void ScriptedDialogs::answerYes()
@@ -237,14 +252,20 @@ void ScriptedDialogs::cancelFile()
     queue(AnswerType::File, false);
 }
 
-void ScriptedDialogs::acceptPrinter()
+void ScriptedDialogs::acceptPrinter(std::function<void(QPrinter &)> choose)
 {
     queue(AnswerType::Printer, true);
+    m_answers.last().choosePrinter = std::move(choose);
 }
 
 void ScriptedDialogs::cancelPrinter()
 {
     queue(AnswerType::Printer, false);
+}
+
+void ScriptedDialogs::stopProgressAt(qint64 done)
+{
+    m_stopProgressAt = done;
 }
 
 QStringList ScriptedDialogs::texts() const
@@ -329,9 +350,27 @@ FileChoice ScriptedDialogs::chooseFile(DialogKind kind, const FileDialogRequest 
     return {answer->text, answer->filterIndex};
 }
 
-bool ScriptedDialogs::printerDialog(DialogKind kind, const QString &caption, QPrinter &)
+bool ScriptedDialogs::printerDialog(DialogKind kind, const QString &caption, QPrinter &printer)
 {
     record(kind, caption, caption);
     const auto answer = takeAnswer(AnswerType::Printer, kind, caption);
+    if (answer && answer->accepted && answer->choosePrinter)
+        answer->choosePrinter(printer);
     return answer && answer->accepted;
+}
+
+std::unique_ptr<Progress> ScriptedDialogs::progressDialog(const QString &caption, const QString &text)
+{
+    record(DialogKind::Progress, caption, text);
+    struct Scripted : Progress {
+        ScriptedDialogs &owner;
+        std::optional<qint64> stopAt;
+        Scripted(ScriptedDialogs &o, std::optional<qint64> at) : owner(o), stopAt(at) {}
+        bool advance(qint64 done, qint64) override
+        {
+            owner.m_progressShown.append(done);
+            return !stopAt || done < *stopAt;
+        }
+    };
+    return std::make_unique<Scripted>(*this, std::exchange(m_stopProgressAt, std::nullopt));
 }

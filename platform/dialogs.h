@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -24,6 +26,7 @@ enum class DialogKind {
     SaveFile,
     Printer,       // the printer selection dialog
     PageSetup,     // the page set-up dialog
+    Progress,      // how far a long task went, with "Cancelar"
 };
 
 QString dialogKindName(DialogKind kind);
@@ -42,6 +45,15 @@ struct FileChoice {
     QString path;              // empty when cancelled
     int filterIndex = -1;      // index into FileDialogRequest::filters
     bool accepted() const { return !path.isEmpty(); }
+};
+
+// A long task's window: how far it went, and a "Cancelar" button. Shown while the object lives.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    // Shows `done` of `total` steps; false once the user asked to stop.
+    virtual bool advance(qint64 done, qint64 total) = 0;
 };
 
 class Dialogs
@@ -71,6 +83,7 @@ public:
     FileChoice saveFile(const FileDialogRequest &request);
     bool choosePrinter(QPrinter &printer, const QString &caption = {});
     bool setUpPage(QPrinter &printer, const QString &caption = {});
+    std::unique_ptr<Progress> progress(const QString &text, const QString &caption = {});
 
     virtual void beep() = 0;
 
@@ -83,6 +96,7 @@ protected:
                                              bool masked, const QString &initial) = 0;
     virtual FileChoice chooseFile(DialogKind kind, const FileDialogRequest &request) = 0;
     virtual bool printerDialog(DialogKind kind, const QString &caption, QPrinter &printer) = 0;
+    virtual std::unique_ptr<Progress> progressDialog(const QString &caption, const QString &text) = 0;
 };
 
 struct ShownDialog {
@@ -115,8 +129,13 @@ public:
     void cancelText();
     void answerFile(const QString &path, int filterIndex = 0);
     void cancelFile();
-    void acceptPrinter();
+    // `choose` does to the printer what the user does in its dialog (paper, tray, duplex, ...).
+    void acceptPrinter(std::function<void(QPrinter &)> choose = {});
     void cancelPrinter();
+    // The user presses "Cancelar" in the next progress window once it has shown `done` steps.
+    void stopProgressAt(qint64 done);
+    // The steps progress windows showed, in order.
+    const QList<qint64> &progressShown() const { return m_progressShown; }
 
     const QList<ShownDialog> &shown() const { return m_shown; }
     QStringList texts() const;                 // the text of every dialog, in order
@@ -139,6 +158,7 @@ protected:
                                      const QString &initial) override;
     FileChoice chooseFile(DialogKind kind, const FileDialogRequest &request) override;
     bool printerDialog(DialogKind kind, const QString &caption, QPrinter &printer) override;
+    std::unique_ptr<Progress> progressDialog(const QString &caption, const QString &text) override;
 
 private:
     enum class AnswerType { Question, Text, File, Printer };
@@ -147,6 +167,7 @@ private:
         bool accepted = false;
         QString text;
         int filterIndex = -1;
+        std::function<void(QPrinter &)> choosePrinter;
     };
 
     void queue(AnswerType type, bool accepted, const QString &text = {}, int filterIndex = -1);
@@ -157,6 +178,8 @@ private:
     QList<Answer> m_answers;
     QList<FileDialogRequest> m_fileRequests;
     QStringList m_errors;
+    QList<qint64> m_progressShown;
+    std::optional<qint64> m_stopProgressAt;
     int m_beeps = 0;
     bool m_installed = false;
     Dialogs *m_previous = nullptr;  // restored on uninstall

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // Writing a table of rows to a file in one of the five formats that the lists and the voucher
 // report offer. A cell keeps its type: integers and doubles are numbers, QDate and QDateTime are
 // dates, anything else is text.
@@ -31,17 +33,25 @@ QString fileNameFor(const QString &chosen, Format format);
 // Text of a cell as the text formats write it: dates yyyy/mm/dd, numbers with '.' as decimal mark.
 QString cellText(const QVariant &cell);
 
+// Told how far a long export has gone (done of total steps); answers false to stop it.
+using Advance = std::function<bool(qint64 done, qint64 total)>;
+
+// Why the table does not fit the format, with the format's real limit; empty when it fits.
+// Only the spreadsheet has limits: 65,536 rows (titles included) by 256 columns.
+QString fitError(const Table &table, Format format);
+
 QByteArray toText(const Table &table);
 QByteArray toCsv(const Table &table);
 QByteArray toHtml(const Table &table, const QString &title = {});
 QByteArray toRtf(const Table &table);
-// An Excel 97-2003 workbook (BIFF8 in a compound file) with one sheet. Empty when the table does
-// not fit the format (more than 65536 rows or 256 columns).
+// An Excel 97-2003 workbook (BIFF8 in a compound file) with one sheet, with the row index and
+// the string index that Excel expects. Empty when the table does not fit (see fitError).
 QByteArray toXls(const Table &table, const QString &sheetName = QStringLiteral("Hoja1"));
 
 QByteArray encode(const Table &table, Format format, const QString &title = {});
-// Writes the file; false with a reason in *error when it cannot be written.
+// Writes the file in one pass, without holding it in memory. False with a reason in *error when
+// it cannot be written; false with an empty *error when `advance` stopped it (no file is left).
 bool write(const QString &path, Format format, const Table &table, QString *error = nullptr,
-           const QString &title = {});
+           const QString &title = {}, const Advance &advance = {});
 
 } // namespace exports

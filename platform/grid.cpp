@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -97,6 +97,81 @@ bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent)
     return true;
 }
 
+// ---- GridPrintLayout
+
+GridPrintLayout::GridPrintLayout(const GridPrintJob &job, Measure measure, double gap, double uprightWidth,
+                                 double sidewaysWidth)
+    : m_measure(std::move(measure)), m_gap(gap)
+{
+    for (int c = 0; c < job.headers.size(); ++c) {
+        double w = m_measure(job.headers[c]);
+        for (const QStringList &r : job.rows)
+            if (c < r.size())
+                w = std::max(w, m_measure(r[c]));
+        m_widths << w;
+    }
+    double total = 0;
+    for (double w : m_widths)
+        total += w + gap;
+    if (total <= uprightWidth)
+        return;
+    m_sideways = true;
+    if (total <= sidewaysWidth)
+        return;
+    // The narrow columns keep their width; the others share the rest in equal parts.
+    QList<int> order;
+    for (int c = 0; c < m_widths.size(); ++c)
+        order << c;
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return m_widths[a] < m_widths[b]; });
+    const double letter = m_measure(QStringLiteral("M"));
+    double left = sidewaysWidth;
+    for (int i = 0; i < order.size(); ++i) {
+        const double share = left / double(order.size() - i) - gap;
+        double &w = m_widths[order[i]];
+        w = std::max(letter, std::min(w, share));
+        left -= w + gap;
+    }
+}
+
+QList<double> GridPrintLayout::starts() const
+{
+    QList<double> out;
+    double x = 0;
+    for (double w : m_widths) {
+        out << x;
+        x += w + m_gap;
+    }
+    return out;
+}
+
+QStringList GridPrintLayout::lines(int column, const QString &text) const
+{
+    const double room = m_widths.value(column);
+    QStringList out;
+    QString rest = text;
+    while (m_measure(rest) > room) {
+        // The longest head that fits, broken after a blank where there is one.
+        int n = 1;
+        while (n < rest.size() && m_measure(rest.left(n + 1)) <= room)
+            ++n;
+        const int blank = int(rest.left(n + 1).lastIndexOf(u' '));
+        if (blank > 0 && blank <= n)
+            n = blank + 1;
+        out << rest.left(n).trimmed();
+        rest = rest.mid(n);
+    }
+    out << rest;
+    return out;
+}
+
+QList<QStringList> GridPrintLayout::rowLines(const QStringList &cells) const
+{
+    QList<QStringList> out;
+    for (int c = 0; c < cells.size() && c < m_widths.size(); ++c)
+        out << lines(c, cells[c]);
+    return out;
+}
+
 // ---- Grid
 
 namespace {
@@ -108,55 +183,61 @@ std::function<bool(const GridPrintJob &)> &printHandler()
 }
 
 const QString kPageHeader = QStringLiteral("Page. &[Page]");
+// Exports and printouts of more rows than this show their progress and can be stopped.
+constexpr qint64 kProgressRows = 2000;
 
-// The grid's own printout: title and page header, then the rows in columns as wide as their text.
+// The grid's own printout: page header and title, then the rows in columns that fit the page.
 bool paintPages(const GridPrintJob &job)
 {
     QPrinter printer;
     printer.setDocName(job.title);
     if (!Dialogs::current().choosePrinter(printer, QStringLiteral("Imprimir")))
         return false;
+    QFont font = QApplication::font();
+    const QFontMetricsF fm(font, &printer);
+    const QSizeF paper = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    const double gap = fm.horizontalAdvance(QStringLiteral("  "));
+    const GridPrintLayout layout(job, [&fm](const QString &t) { return fm.horizontalAdvance(t); }, gap,
+                                 std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height()));
+    printer.setPageOrientation(layout.sideways() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    painter.setFont(font);
     const QRect page = painter.viewport();
-    const QFontMetrics fm(painter.font());
-    const int line = fm.height() + 2;
-    QList<int> widths;
-    for (int c = 0; c < job.headers.size(); ++c) {
-        int w = fm.horizontalAdvance(job.headers[c]);
-        for (const QStringList &r : job.rows)
-            if (c < r.size())
-                w = std::max(w, fm.horizontalAdvance(r[c]));
-        widths << w + fm.horizontalAdvance(QStringLiteral("  "));
-    }
-    auto drawRow = [&](int y, const QStringList &cells) {
-        int x = page.left();
-        for (int c = 0; c < cells.size() && c < widths.size(); ++c) {
-            painter.drawText(x, y, cells[c]);
-            x += widths[c];
-        }
-    };
+    const int line = int(fm.height()) + 2;
+    const QList<double> starts = layout.starts();
     int pageNumber = 1;
     int y = 0;
+    auto drawRow = [&](const QStringList &cells) {
+        const QList<QStringList> lines = layout.rowLines(cells);
+        int height = 1;
+        for (const QStringList &l : lines)
+            height = std::max(height, int(l.size()));
+        for (int c = 0; c < lines.size(); ++c)
+            for (int i = 0; i < lines[c].size(); ++i)
+                painter.drawText(QPointF(page.left() + starts[c], y + i * line), lines[c][i]);
+        y += height * line;
+    };
     auto startPage = [&] {
         y = page.top() + line;
         painter.drawText(page.left(), y, Grid::pageHeaderText(job.pageHeader, pageNumber, QDate::currentDate()));
         y += line;
         painter.drawText(page.left(), y, job.title);
         y += 2 * line;
-        drawRow(y, job.headers);
-        y += line;
+        drawRow(job.headers);
     };
     startPage();
     for (const QStringList &r : job.rows) {
-        if (y + line > page.bottom()) {
+        int height = 1;
+        for (const QStringList &l : layout.rowLines(r))
+            height = std::max(height, int(l.size()));
+        if (y + height * line > page.bottom()) {
             printer.newPage();
             ++pageNumber;
             startPage();
         }
-        drawRow(y, r);
-        y += line;
+        drawRow(r);
     }
     return painter.end();
 }
@@ -182,6 +263,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_proxy(new GridProxy(this))
             const Qt::SortOrder order = same && horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
                                             ? Qt::DescendingOrder
                                             : Qt::AscendingOrder;
+            fetchAll();
             horizontalHeader()->setSortIndicatorShown(true);
             horizontalHeader()->setSortIndicator(column, order);
             m_proxy->sort(column, order);
@@ -221,6 +303,59 @@ int Grid::gridRow(int sourceRow) const
 
 int Grid::currentSourceRow() const { return sourceRow(currentIndex().row()); }
 
+void Grid::fetchAll() const
+{
+    while (fetchMoreRows()) {
+    }
+}
+
+bool Grid::fetchMoreRows() const
+{
+    QAbstractItemModel *source = sourceModel();
+    if (!source || !source->canFetchMore({}))
+        return false;
+    const int before = source->rowCount();
+    // Reading may fail in the database; the error goes to the central handler and reading stops,
+    // whichever click or key asked for it.
+    if (!guarded([source] { source->fetchMore({}); }))
+        return false;
+    // A packet may add no row the grid shows (a local filter hides them all); reading goes on
+    // while the source has more.
+    return source->rowCount() > before || source->canFetchMore({});
+}
+
+void Grid::goToLast()
+{
+    fetchAll();
+    const int rows = m_proxy->rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex last = m_proxy->index(rows - 1, currentIndex().isValid() ? currentIndex().column() : 0);
+    setCurrentIndex(last);
+    scrollTo(last);
+}
+
+int Grid::findRow(int from, int to, int column, const std::function<bool(const QString &)> &matches) const
+{
+    for (int r = from; r < to && r < m_proxy->rowCount(); ++r)
+        if (matches(m_proxy->data(m_proxy->index(r, column), Qt::DisplayRole).toString()))
+            return r;
+    return -1;
+}
+
+int Grid::findRowReading(int from, int column, const std::function<bool(const QString &)> &matches) const
+{
+    // Packets not read yet are read one by one until a row matches.
+    int row = findRow(from, m_proxy->rowCount(), column, matches);
+    while (row < 0) {
+        const int before = m_proxy->rowCount();
+        if (!fetchMoreRows())
+            break;
+        row = findRow(std::max(from, before), m_proxy->rowCount(), column, matches);
+    }
+    return row;
+}
+
 void Grid::keyboardSearch(const QString &search)
 {
     if (!m_incremental || search.isEmpty())
@@ -230,32 +365,33 @@ void Grid::keyboardSearch(const QString &search)
     m_lastKey.restart();
     m_search += search;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    for (int r = 0; r < m_proxy->rowCount(); ++r) {
-        const QModelIndex i = m_proxy->index(r, column);
-        if (m_proxy->data(i, Qt::DisplayRole).toString().startsWith(m_search, Qt::CaseInsensitive)) {
-            setCurrentIndex(i);
-            scrollTo(i);
-            return;
-        }
+    const int row = findRowReading(0, column, [this](const QString &text) {
+        return text.startsWith(m_search, Qt::CaseInsensitive);
+    });
+    if (row >= 0) {
+        const QModelIndex i = m_proxy->index(row, column);
+        setCurrentIndex(i);
+        scrollTo(i);
     }
 }
 
 bool Grid::findNext(const QString &text)
 {
-    const int rows = m_proxy->rowCount();
-    if (text.isEmpty() || rows == 0)
+    if (text.isEmpty())
         return false;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     const int start = currentIndex().isValid() ? currentIndex().row() + 1 : 0;
-    for (int i = 0; i < rows; ++i) {
-        const QModelIndex index = m_proxy->index((start + i) % rows, column);
-        if (m_proxy->data(index, Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
-            setCurrentIndex(index);
-            scrollTo(index);
-            return true;
-        }
-    }
-    return false;
+    const auto contains = [&text](const QString &cell) { return cell.contains(text, Qt::CaseInsensitive); };
+    // From the next row to the end of the whole result, then from the top.
+    int row = findRowReading(start, column, contains);
+    if (row < 0)
+        row = findRow(0, start, column, contains);
+    if (row < 0)
+        return false;
+    const QModelIndex index = m_proxy->index(row, column);
+    setCurrentIndex(index);
+    scrollTo(index);
+    return true;
 }
 
 void Grid::findDialog()
@@ -362,6 +498,7 @@ void Grid::rebuildFilterRow()
             edit->setObjectName(QStringLiteral("filtro%1").arg(c));
             edit->setText(m_proxy->columnFilter(c));
             connect(edit, &QLineEdit::textChanged, this, [this, c](const QString &text) {
+                fetchAll();
                 m_proxy->setColumnFilter(c, text);
             });
             m_filterEdits << edit;
@@ -474,35 +611,21 @@ void Grid::placeBands()
 
 QVariant Grid::exportValue(const QModelIndex &index) const
 {
+    // The cell's own value: the model's typed one, or what it shows as it is. A shown text is
+    // never read back as a number or a date (a code "00123" stays a text).
     const QModelIndex s = m_proxy->mapToSource(index);
     const QVariant typed = sourceModel()->data(s, ExportRole);
     if (typed.isValid())
         return typed;
-    const QString text = sourceModel()->data(s, Qt::DisplayRole).toString();
-    if (text.isEmpty())
+    const QVariant shown = sourceModel()->data(s, Qt::DisplayRole);
+    if (shown.typeId() == QMetaType::QString && shown.toString().isEmpty())
         return {};
-    const QVariant align = sourceModel()->data(s, Qt::TextAlignmentRole);
-    if (align.isValid() && (align.toInt() & Qt::AlignRight)) {
-        QString plain = text;
-        plain.remove(u',');
-        bool ok = false;
-        const qlonglong whole = plain.toLongLong(&ok);
-        if (ok)
-            return whole;
-        const double d = plain.toDouble(&ok);
-        if (ok)
-            return d;
-    }
-    static const QRegularExpression dateText(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-    if (dateText.match(text).hasMatch()) {
-        const QDate d = QDate::fromString(text, u"yyyy/MM/dd");
-        if (d.isValid())
-            return d;
-    }
-    return text;
+    return shown;
 }
 
-exports::Table Grid::table(bool selectedOnly) const
+exports::Table Grid::table(bool selectedOnly) const { return *collect(exportRows(selectedOnly), {}); }
+
+std::optional<exports::Table> Grid::collect(const QList<int> &rows, const std::function<bool(qint64)> &advance) const
 {
     exports::Table t;
     QList<int> columns;
@@ -512,23 +635,40 @@ exports::Table Grid::table(bool selectedOnly) const
         columns << c;
         t.headers << m_proxy->headerData(c, Qt::Horizontal).toString();
     }
-    QList<int> rows;
-    if (selectedOnly && selectionModel()) {
-        for (const QModelIndex &i : selectionModel()->selectedIndexes())
-            if (!rows.contains(i.row()))
-                rows << i.row();
-        std::sort(rows.begin(), rows.end());
-    }
-    if (rows.isEmpty())
-        for (int r = 0; r < m_proxy->rowCount(); ++r)
-            rows << r;
+    t.rows.reserve(rows.size());
     for (int r : rows) {
         QVariantList cells;
+        cells.reserve(columns.size());
         for (int c : columns)
             cells << exportValue(m_proxy->index(r, c));
         t.rows << cells;
+        if (advance && t.rows.size() % 256 == 0 && !advance(t.rows.size()))
+            return std::nullopt;
     }
     return t;
+}
+
+QList<int> Grid::exportRows(bool selectedOnly) const
+{
+    QList<int> rows;
+    if (selectedOnly && selectionModel()) {
+        // By the selection's ranges, in grid order: a selected row is taken once however many
+        // of its cells or ranges are selected.
+        std::vector<bool> marked(std::size_t(m_proxy->rowCount()), false);
+        for (const QItemSelectionRange &range : selectionModel()->selection())
+            for (int r = std::max(0, range.top()); r <= range.bottom() && r < int(marked.size()); ++r)
+                marked[std::size_t(r)] = true;
+        for (int r = 0; r < int(marked.size()); ++r)
+            if (marked[std::size_t(r)])
+                rows << r;
+    }
+    if (rows.isEmpty()) {
+        fetchAll();
+        rows.reserve(m_proxy->rowCount());
+        for (int r = 0; r < m_proxy->rowCount(); ++r)
+            rows << r;
+    }
+    return rows;
 }
 
 exports::Table Grid::selectedTable() const { return table(true); }
@@ -565,9 +705,16 @@ void Grid::selectEverything()
     selectAll();
 }
 
-GridPrintJob Grid::printJob() const
+void Grid::selectAll()
 {
-    const exports::Table t = table(false);
+    fetchAll();
+    QTableView::selectAll();
+}
+
+GridPrintJob Grid::printJob() const { return printJobOf(table(false)); }
+
+GridPrintJob Grid::printJobOf(const exports::Table &t) const
+{
     GridPrintJob job;
     job.title = m_exportName;
     job.pageHeader = kPageHeader;
@@ -581,9 +728,26 @@ GridPrintJob Grid::printJob() const
     return job;
 }
 
+std::function<bool(qint64)> Grid::progressFor(std::unique_ptr<Progress> &window, qint64 rows, int phases,
+                                              const QString &text, const QString &caption)
+{
+    if (rows <= kProgressRows)
+        return {};
+    window = Dialogs::current().progress(text, caption);
+    return [&window, total = rows * phases](qint64 done) { return window->advance(done, total); };
+}
+
 bool Grid::printGrid()
 {
-    const GridPrintJob job = printJob();
+    const QList<int> rows = exportRows(false);
+    std::unique_ptr<Progress> window;
+    const auto advance = progressFor(window, rows.size(), 1, QStringLiteral("Preparando la impresión..."),
+                                     QStringLiteral("Imprimir"));
+    const std::optional<exports::Table> t = collect(rows, advance);
+    window.reset();
+    if (!t)
+        return false;
+    const GridPrintJob job = printJobOf(*t);
     if (printHandler())
         return printHandler()(job);
     return paintPages(job);
@@ -611,9 +775,23 @@ bool Grid::saveSelection()
         return false;
     const exports::Format format = exports::formatOfFilter(choice.filterIndex);
     const QString path = exports::fileNameFor(choice.path, format);
+    // Reading the rows is the first half of the work, writing the file the second.
+    const QList<int> rows = exportRows(true);
+    std::unique_ptr<Progress> window;
+    const auto advance = progressFor(window, rows.size(), 2, QStringLiteral("Guardando la selección..."),
+                                     request.caption);
+    const std::optional<exports::Table> t = collect(rows, advance);
+    if (!t)
+        return false;
     QString error;
-    if (!exports::write(path, format, selectedTable(), &error, m_exportName)) {
-        Dialogs::current().error(QStringLiteral("No se pudo grabar el archivo ") + path + QStringLiteral(": ") + error);
+    const exports::Advance writing = [&](qint64 done, qint64 total) {
+        return !advance || advance(rows.size() + (total > 0 ? done * rows.size() / total : 0));
+    };
+    if (!exports::write(path, format, *t, &error, m_exportName, writing)) {
+        window.reset();
+        // Stopped by the user: nothing to tell.
+        if (!error.isEmpty())
+            Dialogs::current().error(QStringLiteral("No se pudo grabar el archivo ") + path + QStringLiteral(": ") + error);
         return false;
     }
     return true;

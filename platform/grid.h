@@ -9,7 +9,10 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class Progress;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -49,6 +52,32 @@ struct GridPrintJob {
     QList<QStringList> rows;
 };
 
+// How a printout puts the grid's columns across the page, in the unit of its measure: each
+// column as wide as its widest text when they all fit the sheet upright; turned sideways when
+// they fit only so; otherwise sideways with the widest columns narrowed to share what is left.
+// A text wider than its column goes on in further lines of the same row: nothing is cut off.
+class GridPrintLayout {
+public:
+    using Measure = std::function<double(const QString &)>;
+
+    // gap: the blank after each column; uprightWidth and sidewaysWidth: the printable widths.
+    GridPrintLayout(const GridPrintJob &job, Measure measure, double gap, double uprightWidth, double sidewaysWidth);
+
+    bool sideways() const { return m_sideways; }
+    // Where each column starts, from the printable area's left edge.
+    QList<double> starts() const;
+    // The lines of a cell's text in its column.
+    QStringList lines(int column, const QString &text) const;
+    // The cells of a row, each cut into its lines.
+    QList<QStringList> rowLines(const QStringList &cells) const;
+
+private:
+    Measure m_measure;
+    double m_gap;
+    QList<double> m_widths;  // the text's room in each column, gap not included
+    bool m_sideways = false;
+};
+
 // The list control of every window: a table view over a GridProxy with incremental search in
 // the current column, title clicks (local sort or a signal), an optional filter row above the
 // titles, footer sums below the rows, check-box columns, multi-row selection and a context menu
@@ -56,8 +85,8 @@ struct GridPrintJob {
 class Grid : public QTableView {
     Q_OBJECT
 public:
-    // Typed cell values for exports (numbers, QDate); without it the grid reads the shown text,
-    // taking right-aligned cells as numbers and yyyy/mm/dd texts as dates.
+    // Typed cell values for exports (numbers, QDate); without it the grid exports the shown
+    // value as it is (a shown text stays a text).
     static constexpr int ExportRole = Qt::UserRole + 64;
 
     enum class TitleClick { None, Sort, Signal };
@@ -71,6 +100,15 @@ public:
     int sourceRow(int row) const;
     int gridRow(int sourceRow) const;
     int currentSourceRow() const;
+
+    // A source that reads its rows in packets (a data set's grid) holds only part of its result.
+    // Sorting, the filter row, searching, the last row, select all, print and export read the
+    // rest first, so that they act on the whole result.
+    void fetchAll() const;
+    // Reads the next packet; false when there was none.
+    bool fetchMoreRows() const;
+    // The last row of the whole result becomes the current one.
+    void goToLast();
 
     // Incremental search: keys typed within `ms` of each other add to the searched prefix.
     void setSearchTimeout(int ms) { m_searchTimeout = ms; }
@@ -111,9 +149,12 @@ public:
     QString selectionAsText() const;
     GridPrintJob printJob() const;
 
-    // "&Copiar", "Se&lecccionar todo", "&Imprimir", "&Guardar selección".
+    // "&Copiar", "Se&lecccionar todo", "&Imprimir", "&Guardar selección". An export or printout
+    // of more than a couple of thousand rows shows its progress and can be stopped there.
     void copySelection();
     void selectEverything();
+    // Every row of the whole result (Ctrl+A as well).
+    void selectAll() override;
     bool printGrid();
     bool saveSelection();
 
@@ -139,6 +180,20 @@ private:
     void refreshFooter();
     void placeBands();
     QVariant exportValue(const QModelIndex &index) const;
+    // The cells of the given grid rows under the grid's titles; nothing when `advance` (told the
+    // rows done) asks to stop.
+    std::optional<exports::Table> collect(const QList<int> &rows, const std::function<bool(qint64)> &advance) const;
+    GridPrintJob printJobOf(const exports::Table &table) const;
+    // A progress window in `window` for a task over many rows, made of `phases` passes over them,
+    // and the function that tells it the rows done; no window and no function for a few rows.
+    static std::function<bool(qint64)> progressFor(std::unique_ptr<Progress> &window, qint64 rows, int phases,
+                                                   const QString &text, const QString &caption);
+    // The grid rows an export or printout takes: the selected ones, or all of the whole result.
+    QList<int> exportRows(bool selectedOnly) const;
+    // The first grid row in [from, to) whose text in `column` matches; -1 when none.
+    int findRow(int from, int to, int column, const std::function<bool(const QString &)> &matches) const;
+    // The same from `from` to the end of the whole result, reading packets only as far as needed.
+    int findRowReading(int from, int column, const std::function<bool(const QString &)> &matches) const;
 
     GridProxy *m_proxy;
     TitleClick m_titleClick = TitleClick::None;

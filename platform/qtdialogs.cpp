@@ -8,6 +8,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
@@ -127,3 +128,28 @@ bool QtDialogs::printerDialog(DialogKind kind, const QString &caption, QPrinter 
     return dialog.exec() == QDialog::Accepted;
 }
 
+std::unique_ptr<Progress> QtDialogs::progressDialog(const QString &caption, const QString &text)
+{
+    // Modal to its window, so the rest of the program waits; setting its value keeps the window
+    // painted and lets "Cancelar" through.
+    class Window : public Progress {
+    public:
+        Window(const QString &caption, const QString &text) : m_dialog(text, QStringLiteral("Cancelar"), 0, 1000, parentWindow())
+        {
+            m_dialog.setWindowTitle(caption);
+            m_dialog.setWindowModality(Qt::WindowModal);
+            m_dialog.setMinimumDuration(0);
+            m_dialog.setAutoReset(false);
+            m_dialog.setValue(0);
+        }
+        bool advance(qint64 done, qint64 total) override
+        {
+            m_dialog.setValue(total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 1000)) : 0);
+            return !m_dialog.wasCanceled();
+        }
+
+    private:
+        QProgressDialog m_dialog;
+    };
+    return std::make_unique<Window>(caption, text);
+}

@@ -17,6 +17,7 @@ protected:
                                      const QString &initial) override;
     FileChoice chooseFile(DialogKind kind, const FileDialogRequest &request) override;
     bool printerDialog(DialogKind kind, const QString &caption, QPrinter &printer) override;
+    std::unique_ptr<Progress> progressDialog(const QString &caption, const QString &text) override;
 
 private:
     static QWidget *parentWindow();

@@ -120,9 +120,7 @@ void TdtSetupForm::showPrinter()
         m_printer->setText(ReportJob::noPrinterMessage());
         return;
     }
-    const QString name = m_job.printerName.isEmpty() ? ReportJob::defaultPrinter() : m_job.printerName;
-    // The printing service names no port for its queues; the name alone says which printer.
-    m_printer->setText(name);
+    m_printer->setText(ReportJob::printerCaption(m_job.effectivePrinter()));
 }
 
 void TdtSetupForm::prepare()
@@ -209,10 +207,20 @@ void TdtSetupForm::configure()
 {
     if (noPrinter())
         return;
-    QPrinter printer(m_job.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                 : QPrinterInfo::printerInfo(m_job.printerName));
-    if (Dialogs::current().choosePrinter(printer, windowTitle()))
+    QPrinter printer(QPrinterInfo::printerInfo(m_job.effectivePrinter()));
+    // The printer's dialog opens with what was chosen before, and keeps what is chosen now.
+    if (m_job.printerSetup)
+        m_job.printerSetup->applyTo(printer);
+    if (Dialogs::current().choosePrinter(printer, windowTitle())) {
         m_job.printerName = printer.printerName();
+        m_job.printerSetup = PrinterSetup::of(printer);
+        m_copies->setText(QString::number(printer.copyCount()));
+        m_collate->setChecked(printer.collateCopies());
+        m_duplex->setChecked(printer.duplex() != QPrinter::DuplexNone);
+        m_job.duplex = printer.duplex() == QPrinter::DuplexShortSide ? ReportDuplex::ShortSide
+                       : printer.duplex() == QPrinter::DuplexNone    ? ReportDuplex::None
+                                                                     : ReportDuplex::LongSide;
+    }
     showPrinter();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -117,9 +118,11 @@ void FormatRenderer::imprime_detalle(Canvas &canvas, const QList<db::Row> &rows,
             ++m_lines;
             ++i;
         } else if (continua) {
-            // Without a "TOTAL FACTURA" item there is no place for "PASAN"; the page still breaks.
+            // "PASAN" goes whole 100 units left of the "TOTAL FACTURA" item, whatever length and
+            // start that item cuts its own value to. Without that item there is no place for it;
+            // the page still breaks.
             if (const FormatDataItem *total = m_format.dataItem(QStringLiteral("TOTAL FACTURA")))
-                imprima_cadena(canvas, *total, QStringLiteral("PASAN"), (total->posX - 100) * m_sx, total->posY * m_sy);
+                canvas.textLeft((total->posX - 100) * m_sx, total->posY * m_sy, QStringLiteral("PASAN"));
             canvas.newPage();
             ++m_page;
             m_lines = 0;
@@ -188,8 +191,19 @@ void FormatRenderer::imprima_numero(Canvas &canvas, const FormatDataItem &item, 
     canvas.textRight(x, y, numero(value, item.formato, style));
 }
 
+QString FormatRenderer::hora(const QTime &time)
+{
+    // The locale's long time format names a time zone, which a time of day printed on a ticket
+    // or an invoice has not.
+    static const QRegularExpression zone(QStringLiteral("\\s*(?<![A-Za-z'])t+(?![A-Za-z'])"));
+    const QLocale locale;
+    return locale.toString(time, locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed());
+}
+
 QString FormatRenderer::texto(const db::Value &value)
 {
+    if (value.is<QTime>())
+        return hora(value.toTime());
     if (value.is<db::Money>()) {
         QString plain = value.toMoney().toString(db::Money::kScale);
         while (plain.endsWith(u'0'))

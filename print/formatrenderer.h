@@ -70,8 +70,11 @@ public:
     static QString numero(const db::Value &value, const QString &formato, CodeValue::Style style);
     static void imprima_numero(Canvas &canvas, const FormatDataItem &item, const db::Value &value,
                                CodeValue::Style style, double x, double y);
-    // A column printed as text: dates yyyy/mm/dd, times hh:mm:ss, numbers without trailing zeros.
+    // A column printed as text: dates yyyy/mm/dd, times in the system's time format, numbers
+    // without trailing zeros.
     static QString texto(const db::Value &value);
+    // A time of day in the system's time format.
+    static QString hora(const QTime &time);
 
 private:
     void setFont(Canvas &canvas, const QString &font, const OptionalInt &size) const;

@@ -21,13 +21,11 @@ bool previsualizarDocumentos(Tfdm &dm)
 
 void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool previsualizar)
 {
-    if (!format.impresora.isEmpty() && !previsualizar) {
-        const QString printer = dm.nombre_impresora(format.impresora);
-        if (!printer.isEmpty())
-            job.selectPrinterByName(printer);
-    }
-    if (format.papelAncho && format.papelAlto)
-        job.paperSize = QSizeF(*format.papelAncho, *format.papelAlto);
+    // A job may print one document after another (ticket, then invoice): each takes its own
+    // format's printer and paper, never those of the document before it.
+    if (!previsualizar)
+        job.selectPrinterByName(format.impresora.isEmpty() ? QString() : dm.nombre_impresora(format.impresora));
+    job.paperSize = format.papelAncho && format.papelAlto ? QSizeF(*format.papelAncho, *format.papelAlto) : QSizeF();
 }
 
 ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *window)
@@ -141,8 +139,7 @@ bool ImpresionDocumentos::ejecute()
 
 void ImpresionDocumentos::RvSystem1BeforePrint(ReportJob &job)
 {
-    // Paper and printer come from the invoice format for both documents.
-    apliqueFormato(job, m_dm, m_factura, m_previsualizar);
+    apliqueFormato(job, m_dm, m_ingresoEnImpresion ? m_ingreso : m_factura, m_previsualizar);
     job.title = m_ingresoEnImpresion ? QStringLiteral("Tiquete parqueadero ") + m_placa
                                      : QStringLiteral("Factura de venta No. ") + m_numero;
 }

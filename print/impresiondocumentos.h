@@ -38,8 +38,9 @@ struct ContextoPuntoVenta;
 // cash closing):
 // "PREVISUALIZAR IMPRESION DE DOCUMENTOS" is "SI": offer the setup dialog, impose no printer.
 bool previsualizarDocumentos(Tfdm &dm);
-// The before-print step: the format's printer through the printer map (unless previewing; an
-// unknown name leaves the default printer) and its paper when both sizes are given.
+// The before-print step: the format's printer through the printer map (unless previewing; no
+// name, or an unknown one, is the default printer) and its paper when both sizes are given
+// (letter otherwise).
 void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool previsualizar);
 
 class ImpresionDocumentos : public QObject {

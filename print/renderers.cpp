@@ -120,7 +120,9 @@ QImage pageImage(const PageDocument &doc, int page, double zoom)
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     if (page >= 0 && page < doc.pages.size()) {
         QPainter painter(&image);
-        paintPage(painter, doc.pages.at(page), dpi, dpi, kNominalDpi / zoom);
+        // A bitmap's device pixels are the nominal ones, as in PDF and files: zooming the page
+        // zooms the image with it.
+        paintPage(painter, doc.pages.at(page), dpi, dpi);
     }
     return image;
 }
@@ -155,11 +157,12 @@ bool pdf(const PageDocument &doc, const QString &path, QString *error)
 }
 
 bool printer(const PageDocument &doc, QPrinter &printer, QString *error, int fromPage, int toPage,
-             const std::function<void(int page)> &progress)
+             const std::function<void(int page)> &progress, PaperFrom paper)
 {
     printer.setDocName(doc.title);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(pageSizeOf(doc), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (paper == PaperFrom::Document)
+        printer.setPageLayout(QPageLayout(pageSizeOf(doc), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&printer)) {
         setError(error, QStringLiteral("No se pudo imprimir en ") + printer.printerName());

@@ -22,10 +22,13 @@ void paintPage(QPainter &painter, const Page &page, double dpiX, double dpiY, do
 QImage pageImage(const PageDocument &doc, int page, double zoom);
 
 bool pdf(const PageDocument &doc, const QString &path, QString *error = nullptr);
-// Prints on a configured printer (name, copies, collation, duplex already set); the paper is
-// the document's. fromPage/toPage count from 1; 0 means all pages.
+// Whose page a printout uses: the document's paper upright, or the page the user set up on the
+// printer (paper and orientation), on which the document is drawn from the top-left corner.
+enum class PaperFrom { Document, Printer };
+// Prints on a configured printer (name, copies, collation, duplex already set). fromPage/toPage
+// count from 1; 0 means all pages.
 bool printer(const PageDocument &doc, QPrinter &printer, QString *error = nullptr, int fromPage = 0, int toPage = 0,
-             const std::function<void(int page)> &progress = {});
+             const std::function<void(int page)> &progress = {}, PaperFrom paper = PaperFrom::Document);
 
 // The program's own snapshot file (.ndr). Layout (QDataStream, big endian, Qt 6.0 stream version):
 //   quint32 magic "PNDR", quint16 format version (1), QString title, double paper width and height

@@ -6,6 +6,7 @@
 #include "print/renderers.h"
 
 #include <QCoreApplication>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
@@ -42,7 +43,43 @@ ReportFileFormat ReportFileFormat::pdf()
     return {QStringLiteral("PDF"), QStringLiteral("*.pdf"), render::pdf};
 }
 
+namespace {
+// The CUPS print engine's key for the options of the printer's driver (tray, quality, ...).
+const auto kDriverOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+}
+
+PrinterSetup PrinterSetup::of(QPrinter &printer)
+{
+    PrinterSetup setup;
+    setup.m_printer = printer.printerName();
+    QPrintEngine *engine = printer.printEngine();
+    for (const auto key : {kDriverOptions, QPrintEngine::PPK_QPageLayout, QPrintEngine::PPK_PaperSource,
+                           QPrintEngine::PPK_Duplex, QPrintEngine::PPK_ColorMode, QPrintEngine::PPK_CopyCount,
+                           QPrintEngine::PPK_CollateCopies, QPrintEngine::PPK_PageOrder}) {
+        const QVariant value = engine->property(key);
+        if (value.isValid())
+            setup.m_properties.append({int(key), value});
+    }
+    return setup;
+}
+
+void PrinterSetup::applyTo(QPrinter &printer) const
+{
+    if (printer.printerName() != m_printer)
+        return;
+    for (const auto &[key, value] : m_properties)
+        printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(key), value);
+}
+
 ReportJob::ReportJob() = default;
+
+QString ReportJob::printerCaption(const QString &name)
+{
+    const QString where = QPrinterInfo::printerInfo(name).location();
+    return where.isEmpty() ? name : QStringLiteral("%1 en %2").arg(name, where);
+}
+
+QString ReportJob::effectivePrinter() const { return printerName.isEmpty() ? defaultPrinter() : printerName; }
 
 QStringList ReportJob::installedPrinters() { return QPrinterInfo::availablePrinterNames(); }
 
@@ -158,16 +195,20 @@ bool ReportJob::toPrinter()
         Dialogs::current().warning(noPrinterMessage());
         return false;
     }
-    QPrinter printer(printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName),
-                     QPrinter::HighResolution);
+    QPrinter printer(QPrinterInfo::printerInfo(effectivePrinter()), QPrinter::HighResolution);
+    // What the user set up for this printer goes first; copies, collation and duplex as the
+    // setup dialog left them after that.
+    const bool setUp = printerSetup && printerSetup->printer() == printer.printerName();
+    if (setUp)
+        printerSetup->applyTo(printer);
     printer.setCopyCount(qMax(1, copies));
     printer.setCollateCopies(collate);
     printer.setDuplex(duplex == ReportDuplex::LongSide    ? QPrinter::DuplexLongSide
                       : duplex == ReportDuplex::ShortSide ? QPrinter::DuplexShortSide
                                                           : QPrinter::DuplexNone);
     QString error;
-    if (!render::printer(m_document, printer, &error, 0, 0,
-                         [this](int page) { status(printingText, page); })) {
+    if (!render::printer(m_document, printer, &error, 0, 0, [this](int page) { status(printingText, page); },
+                         setUp ? render::PaperFrom::Printer : render::PaperFrom::Document)) {
         Dialogs::current().error(error);
         return false;
     }

@@ -3,11 +3,15 @@
 #include "print/pagedocument.h"
 
 #include <QList>
+#include <QPair>
 #include <QSizeF>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+class QPrinter;
 class QWidget;
 
 enum class ReportDestination { Preview, Printer, File };
@@ -27,6 +31,22 @@ struct ReportFileFormat {
     static ReportFileFormat txt();
     static ReportFileFormat html();
     static ReportFileFormat pdf();
+};
+
+// What the user set in a printer's own dialog ("Configurar" of the setup dialog): page (paper,
+// orientation, margins), tray, duplex, colour, copies and the driver's own options. They belong
+// to the printer they were made for.
+class PrinterSetup {
+public:
+    // The settings of a printer as its dialog left them.
+    static PrinterSetup of(QPrinter &printer);
+    QString printer() const { return m_printer; }
+    // Gives a printer of the same name these settings.
+    void applyTo(QPrinter &printer) const;
+
+private:
+    QString m_printer;
+    QList<QPair<int, QVariant>> m_properties;  // print engine properties, in the order they are set
 };
 
 // The report engine's job: what to run, where the output goes and how. A window fills it, sets
@@ -61,6 +81,8 @@ public:
     bool aborted = false;
     QString title;                     // job title
     QString printerName;               // empty: the default printer
+    // Set by "Configurar"; used while printerName (or the default printer) is the one it was made for.
+    std::optional<PrinterSetup> printerSetup;
     QSizeF paperSize;                  // inches; empty: letter
     QString setupTitle = QStringLiteral("Opciones");
     QString statusTitle = QStringLiteral("Estado");
@@ -76,6 +98,10 @@ public:
     static QStringList installedPrinters();
     static QString defaultPrinter();
     static QString noPrinterMessage() { return QStringLiteral("No hay impresoras instaladas!"); }
+    // How the setup dialog names a printer: "%s en %s" (name, port or location), or the name alone.
+    static QString printerCaption(const QString &name);
+    // The printer the job prints on: the chosen one or the default printer.
+    QString effectivePrinter() const;
     // By position in installedPrinters(); -1 or a position out of range: the default printer.
     void selectPrinter(int index);
     // The installed printer of exactly that name; false (and the default printer) when none.

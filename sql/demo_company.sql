@@ -550,8 +550,8 @@ VALUES (31, 'PQ', 30, 'T', 100, 1480, NULL, NULL, 'letra de cambio (art. 774 del
 INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, FOLI_Y, FOLI_CADENA, FOLI_FONT, FOLI_FSIZE, FOLI_LIQUIDA)
 VALUES (31, 'PQ', 31, 'T', 430, 1540, NULL, NULL, '¡Gracias por su visita!', NULL, 9, 'S');
 
--- Entry ticket (38): same paper as the invoice, whose format sizes the
--- page when the point of sale prints the ticket.
+-- Entry ticket (38): the same paper and printer as the invoice; the ticket
+-- prints with its own format's, so they may differ.
 INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL)
 VALUES (38, 'PQ', 'POS80', 1, 'N', 50, 'Arial', 8, 3.15, 6.0);
 INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_FONT, DAFO_FSIZE)

@@ -9,6 +9,21 @@ QString displayText(const db::Value &value)
     return value.toString();
 }
 
+QVariant exportValue(const db::Value &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.is<qint64>())
+        return qlonglong(value.toInt());
+    if (value.is<db::Money>() || value.is<double>())
+        return value.toDouble();
+    if (value.is<QDate>())
+        return value.toDate();
+    if (value.is<QDateTime>())
+        return value.toDateTime();
+    return displayText(value);
+}
+
 std::optional<db::Value> parseCell(FieldType type, const QString &text)
 {
     if (text.trimmed().isEmpty())
@@ -59,9 +74,12 @@ int TableModel::columnCount(const QModelIndex &parent) const { return parent.isV
 
 QVariant TableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
+    if (!index.isValid() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole && role != ExportRole))
         return {};
     const db::Value v = m_data->valueAt(index.row(), m_data->fieldIndex(m_columns[index.column()].field));
+    if (role == ExportRole)
+        return exportValue(v);
     if (role == Qt::TextAlignmentRole)
         return v.is<db::Money>() || v.is<qint64>() || v.is<double>() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                                        : QVariant();

@@ -18,6 +18,10 @@ public:
         bool editable = false;
     };
 
+    // The cell's typed value, as exports want it: qlonglong, double (amounts too), QDate,
+    // QDateTime, or text. The grid (Grid::ExportRole) asks for it by this number.
+    static constexpr int ExportRole = Qt::UserRole + 64;
+
     TableModel(ClientDataSet *data, QList<Column> columns, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -42,5 +46,7 @@ std::optional<db::Value> parseCell(FieldType type, const QString &text);
 
 // Text of a value as grids and exports show it: money with two decimals, dates yyyy/mm/dd.
 QString displayText(const db::Value &value);
+// A value as exports take it (see TableModel::ExportRole); null is an invalid QVariant.
+QVariant exportValue(const db::Value &value);
 
 } // namespace dataset

@@ -201,14 +201,33 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O''9', 'X')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O''9'"));
         ServicioTerceros s(*e.dm);
-        s.complete_companeros(QStringLiteral("O'9"), true, true);
-        s.complete_companeros(QStringLiteral("O'9"), true, true);
+        s.complete_companeros(QStringLiteral("O'9"), true, true, true);
+        s.complete_companeros(QStringLiteral("O'9"), true, true, false);
         QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = 'O''9' and clie_cod = 'O''9' "
                                         "and clie_estado = 'A'")),
                  1);
         QCOMPARE(e.count(QStringLiteral("select count(*) from proveedores where terc_nit = 'O''9' and grpr_cod = '07' "
                                         "and prov_simplificado = 'N'")),
                  1);
+    }
+
+    void inactiveCustomerRowBecomesActiveOnlyForANewCustomer_data()
+    {
+        QTest::addColumn<bool>("clienteNuevo");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("ticked anew") << true << "A";
+        QTest::newRow("was a customer already") << false << "I";
+    }
+    void inactiveCustomerRowBecomesActiveOnlyForANewCustomer()
+    {
+        QFETCH(bool, clienteNuevo);
+        QFETCH(QString, estado);
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O9', 'X')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O9'"));
+        e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('O9', 'O9', 'I')"));
+        ServicioTerceros(*e.dm).complete_companeros(QStringLiteral("O9"), true, false, clienteNuevo);
+        QCOMPARE(e.company.queryFirst(QStringLiteral("select clie_estado from clientes where terc_nit = 'O9'")).at(0).toString(),
+                 estado);
     }
 
     // ---- documents
@@ -269,6 +288,49 @@ private slots:
         const PageItem *nombre = doc.findText(0, QStringLiteral("Nombre"));
         const PageItem *nit = doc.findText(0, QStringLiteral("NIT"));
         QVERIFY(nombre && nit && nombre->from.x() > nit->from.x());
+    }
+
+    void gridPrintoutFitsThePageWidth_data()
+    {
+        QTest::addColumn<QList<int>>("anchos");  // characters of each column's texts
+        QTest::addColumn<bool>("acostada");
+        QTest::newRow("fits upright") << QList<int>{12, 40} << false;
+        QTest::newRow("fits sideways") << QList<int>{20, 40, 40} << true;
+        QTest::newRow("third-party list with long names") << QList<int>{12, 60, 60, 40, 40, 1, 1, 1} << true;
+        QTest::newRow("more columns than any sheet holds") << QList<int>(30, 30) << true;
+    }
+    void gridPrintoutFitsThePageWidth()
+    {
+        QFETCH(QList<int>, anchos);
+        QFETCH(bool, acostada);
+        GridPrintJob job;
+        job.title = QStringLiteral("Terceros");
+        job.pageHeader = QStringLiteral("Page. &[Page]");
+        for (int c = 0; c < anchos.size(); ++c)
+            job.headers << QStringLiteral("C%1").arg(c);
+        for (int r = 0; r < 70; ++r) {
+            QStringList fila;
+            for (int c = 0; c < anchos.size(); ++c)
+                fila << QStringLiteral("F%1C%2.").arg(r).arg(c).repeated(anchos[c]).left(anchos[c]);
+            job.rows << fila;
+        }
+        const PageDocument doc = documento_grid(job, QDate(2014, 5, 31));
+        QCOMPARE(doc.paper, acostada ? QSizeF(11, 8.5) : QSizeF(8.5, 11));
+        QString todo;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            for (const PageItem &item : doc.pages.at(p).items) {
+                if (item.kind != PageItem::Kind::Text)
+                    continue;
+                // Courier New at 9 points: 0.075 in a character.
+                QVERIFY2(item.from.x() + item.text.size() * 0.075 <= doc.paper.width() - 0.5 + 1e-9, qPrintable(item.text));
+                QVERIFY(item.from.y() <= doc.paper.height() - 0.5 + 1e-9);
+                todo += item.text;
+            }
+        }
+        // Every cell is there whole, its lines one after the other.
+        for (const QStringList &fila : job.rows)
+            for (const QString &celda : fila)
+                QVERIFY(todo.contains(celda));
     }
 
     // ---- tariffs

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -381,6 +382,50 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from tipo_vehiculo where tivh_cod = 9 and tivh_tarifa = 2500")), 1);
     }
 
+    void incompleteNewRowKeepsTheWindowAndTheOtherEdits_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::newRow("types: no code") << "tipos";
+        QTest::newRow("countries: no name") << "paises";
+    }
+    void incompleteNewRowKeepsTheWindowAndTheOtherEdits()
+    {
+        QFETCH(QString, ventana);
+        const bool tipos = ventana == QLatin1String("tipos");
+        const QString tabla = tipos ? QStringLiteral("tipo_vehiculo") : QStringLiteral("paises");
+        const QString nombre = tipos ? QStringLiteral("tich_nom") : QStringLiteral("pais_nom");
+        const QString codigo = tipos ? QStringLiteral("tivh_cod") : QStringLiteral("pais_id");
+        const QString viejo = e.company.queryFirst(QStringLiteral("select %1 from %2 where %3 = %4")
+                                                       .arg(nombre, tabla, codigo, tipos ? "1" : "'169'"))
+                                  .at(0).toString();
+        e.undo << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                      .arg(tabla, nombre, sqltext::text(viejo), codigo, tipos ? "1" : "'169'")
+               << QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'");
+        VentanaTabla *w = tipos ? static_cast<VentanaTabla *>(abra(new Tftipovehi(*e.dm)))
+                                : static_cast<VentanaTabla *>(abra(new Tfpaises(*e.dm)));
+        auto *m = w->grid()->model();
+        const int fila = int(columna(w->grid(), 0).indexOf(tipos ? QStringLiteral("1") : QStringLiteral("169")));
+        w->grid()->setCurrentIndex(m->index(fila, 1));
+        QVERIFY(m->setData(m->index(fila, 1), "EDITADO"));
+        w->inserte();
+        // The new row lacks the type's code, or the country's name.
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 1 : 0), tipos ? "SIN CODIGO" : "998"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages().size(), 1);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->modelo()->hayPendiente());
+        QCOMPARE(w->grid()->currentIndex().row(), w->grid()->gridRow(w->modelo()->filaPendiente()));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 0);
+
+        // Completed, everything goes at once.
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 0 : 1), tipos ? "9" : "Atlantida"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.messages().size(), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'")), 1);
+    }
+
     // ---- cities and countries
 
     void cityWithoutCodeVanishesAndInactiveCityIsNotOffered()
@@ -539,6 +584,70 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from proveedores where terc_nit = '123456'")), 1);
         QCOMPARE(e.company.queryFirst(QStringLiteral("select terc_usuario from terceros where terc_nit = '123456'")).at(0).toString(),
                  QStringLiteral("CAJERO"));
+    }
+
+    void untouchedCityAndCountryKeepTheirStoredValues()
+    {
+        e.run(QStringLiteral("INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_ACTIVA) VALUES ('99002', 'Pueblo Viejo', 'N')"),
+              QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'"));
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, CIUD_COD, TERC_CIU, PAIS_ID, TERC_TEL) "
+                             "VALUES ('94', 'VIEJO SA', 'J', '99002', 'Pueblo Viejo', '998', '111')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '94'"));
+        auto fila = [this] {
+            const db::Row r = e.company.queryFirst(
+                QStringLiteral("select ciud_cod, terc_ciu, pais_id, terc_tel from terceros where terc_nit = '94'"));
+            QStringList out;
+            for (int i = 0; i < r.size(); ++i)
+                out << r.at(i).toString();
+            return out;
+        };
+        e.ter->nit_actual = QStringLiteral("94");
+        auto *w = abra(new Tfmodtercero(*e.dm));
+        QCOMPARE(w->ciudad()->currentIndex(), -1);
+        QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
+        QCOMPARE(w->pais()->currentIndex(), -1);
+        w->campo(QStringLiteral("TERC_TEL"))->setText(QStringLiteral("222"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QCOMPARE(fila(), (QStringList{"99002", "Pueblo Viejo", "998", "222"}));
+
+        // A city picked from the list is written with its name.
+        w->elija_ciudad(QStringLiteral("05001"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(fila(), (QStringList{"05001", "Medellín", "998", "222"}));
+    }
+
+    void suggestedInactiveCityIsStoredWithItsName()
+    {
+        e.run(QStringLiteral("INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_ACTIVA) VALUES ('99002', 'Pueblo Viejo', 'N')"),
+              QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'"));
+        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE CIUDAD A SUGERIR"),
+                 QStringLiteral("99002"));
+        e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '95'");
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
+        teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("95"));
+        w->campo(QStringLiteral("TERC_NOM"))->setText(QStringLiteral("NUEVO SA"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        const db::Row r = e.company.queryFirst(QStringLiteral("select ciud_cod, terc_ciu from terceros where terc_nit = '95'"));
+        QCOMPARE(r.at(0).toString(), QStringLiteral("99002"));
+        QCOMPARE(r.at(1).toString(), QStringLiteral("Pueblo Viejo"));
+    }
+
+    void tickingCustomerMakesItsCustomerRowActive()
+    {
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_CLIE) VALUES ('96', 'VUELVE SA', 'J', 'N')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '96'"));
+        e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('96', '96', 'I')"));
+        e.ter->nit_actual = QStringLiteral("96");
+        auto *w = abra(new Tfmodtercero(*e.dm));
+        w->cliente()->setChecked(true);
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '96' and clie_estado = 'A'")), 1);
+        auto *busqueda = abra(new Tfbuscclie(*e.dm));
+        QVERIFY(columna(busqueda->grid(), 0).contains(QStringLiteral("96")));
     }
 
     void saveChecks_data()
@@ -706,6 +815,64 @@ private slots:
     }
 
     // ---- customer search
+
+    void customerSearchActsOnTheWholeList()
+    {
+        // 2,500 customers after the demo's own, read by the search in packets of 1000.
+        e.run(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; DECLARE nit VARCHAR(20); BEGIN "
+                             "WHILE (i <= 2500) DO BEGIN nit = 'T' || LPAD(i, 4, '0'); "
+                             "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_CLIE, TERC_ESTADO) "
+                             "VALUES (:nit, 'ZZ CLIENTE ' || LPAD(:i, 4, '0'), 'S', 'S'); "
+                             "INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (:nit, :nit, 'A'); "
+                             "i = i + 1; END END"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT STARTING WITH 'T' AND TERC_NOM STARTING WITH 'ZZ CLIENTE'"));
+        const int total = e.count(QStringLiteral("select count(*) from terceros t join clientes c on c.terc_nit = t.terc_nit "
+                                                 "where terc_clie = 'S' and clie_estado = 'A'"));
+        // Each action on a search just opened, which has read its first packet only.
+        auto abierta = [this] {
+            if (auto *vieja = Entorno::ventana<Tfbuscclie>())
+                delete vieja;
+            auto *w = abra(new Tfbuscclie(*e.dm));
+            w->grid()->setCurrentIndex(w->grid()->model()->index(0, 2));
+            return w;
+        };
+        auto nombre = [](Tfbuscclie *w, int fila) { return w->grid()->model()->index(fila, 2).data().toString().trimmed(); };
+
+        auto *w = abierta();
+        QCOMPARE(w->grid()->model()->rowCount(), 1000);
+        {
+            QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            w->findChild<QToolButton *>(QStringLiteral("navÚltimo"))->click();
+            QCOMPARE(w->grid()->currentIndex().row(), total - 1);
+            QCOMPARE(nombre(w, total - 1), QStringLiteral("ZZ CLIENTE 2500"));
+        }
+
+        w = abierta();
+        w->grid()->horizontalHeader()->sectionClicked(2);
+        w->grid()->horizontalHeader()->sectionClicked(2);  // descending
+        QCOMPARE(nombre(w, 0), QStringLiteral("ZZ CLIENTE 2500"));
+
+        w = abierta();
+        w->grid()->keyboardSearch(QStringLiteral("ZZ CLIENTE 24"));
+        QCOMPARE(nombre(w, w->grid()->currentIndex().row()), QStringLiteral("ZZ CLIENTE 2400"));
+
+        w = abierta();
+        w->filtros()->setChecked(true);
+        w->grid()->filterEdit(2)->setText(QStringLiteral("CLIENTE 249"));
+        QCOMPARE(columna(w->grid(), 2).size(), 10);  // 2490 to 2499
+
+        w = abierta();
+        w->grid()->selectEverything();
+        QCOMPARE(w->grid()->selectedTable().rows.size(), total);
+
+        // The third-party list reloads at every activation without reading the whole table.
+        auto *lista = abra(new Tfterceros(*e.dm));
+        lista->grid()->setCurrentIndex(lista->grid()->model()->index(1, 0));
+        const QString nit = lista->nit_actual();
+        lista->activar();
+        QVERIFY(lista->grid()->model()->rowCount() <= 1000);  // its first packet, less the inactive ones
+        QCOMPARE(lista->nit_actual(), nit);
+    }
 
     void customerSearchSelects()
     {

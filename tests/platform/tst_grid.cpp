@@ -1,12 +1,16 @@
 #include "platform/dialogs.h"
 #include "platform/exports.h"
 #include "platform/grid.h"
+#include "platform/guard.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -20,7 +24,7 @@
 
 namespace {
 
-// Three columns: a name, an amount shown right-aligned, and a flag.
+// Three columns: a name, an amount shown right-aligned with its typed value for exports, and a flag.
 QStandardItemModel *sample(QObject *parent)
 {
     auto *m = new QStandardItemModel(0, 3, parent);
@@ -30,6 +34,7 @@ QStandardItemModel *sample(QObject *parent)
     for (const auto &[name, value, flag] : rows) {
         auto *v = new QStandardItem(value);
         v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setData(value.toDouble(), Grid::ExportRole);
         m->appendRow({new QStandardItem(name), v, new QStandardItem(flag)});
     }
     return m;
@@ -102,6 +107,122 @@ QList<QList<QPair<QString, QString>>> cellsSeenByLibreOffice(const QString &path
     }
     return result;
 }
+
+// The cells a second reader, Python's xlrd, reads from a workbook: per row, per cell null, a
+// number, "date:yyyy-mm-ddThh:mm:ss" or the text. Its warnings about the file's structure go to
+// *warnings.
+QJsonArray cellsSeenByXlrd(const QString &path, QString *why, QString *warnings)
+{
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                            : QStringLiteral("python3");
+    const QString script = QStringLiteral(
+        "import sys, json, io, xlrd\n"
+        "log = io.StringIO()\n"
+        "book = xlrd.open_workbook(sys.argv[1], logfile=log)\n"
+        "sheet = book.sheet_by_index(0)\n"
+        "rows = []\n"
+        "for r in range(sheet.nrows):\n"
+        "    row = []\n"
+        "    for c in range(sheet.ncols):\n"
+        "        cell = sheet.cell(r, c)\n"
+        "        if cell.ctype == xlrd.XL_CELL_EMPTY: row.append(None)\n"
+        "        elif cell.ctype == xlrd.XL_CELL_NUMBER: row.append(cell.value)\n"
+        "        elif cell.ctype == xlrd.XL_CELL_DATE:\n"
+        "            row.append('date:' + xlrd.xldate.xldate_as_datetime(cell.value, book.datemode).isoformat())\n"
+        "        else: row.append(cell.value)\n"
+        "    while row and row[-1] is None: row.pop()\n"
+        "    rows.append(row)\n"
+        "json.dump({'sheet': sheet.name, 'rows': rows, 'log': log.getvalue()}, sys.stdout)\n");
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), script, path});
+    p.waitForFinished(600000);
+    const QJsonObject result = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    if (p.exitCode() != 0 || result.isEmpty()) {
+        *why = QStringLiteral("xlrd did not read the file (Debian package python3-xlrd): ") +
+               QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    *warnings = result.value(QStringLiteral("log")).toString();
+    return result.value(QStringLiteral("rows")).toArray();
+}
+
+// A table as long and wide as asked, of texts that are all different, numbers, dates and empty
+// cells, like the lists and the voucher report.
+exports::Table bigTable(int rows, int columns)
+{
+    exports::Table t;
+    for (int c = 0; c < columns; ++c)
+        t.headers << QStringLiteral("Columna %1").arg(c);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c) {
+            switch (c % 6) {
+            case 0: row << QStringLiteral("Peña %1-%2").arg(r).arg(c); break;
+            case 1: row << r * 1.25 + c; break;
+            case 2: row << QDate(2014, 1, 1).addDays(r % 400); break;
+            case 3: row << (r % 5 == 0 ? QVariant() : QVariant(QStringLiteral("0%1").arg(r))); break;
+            case 4: row << qlonglong(r) * 1000 - c; break;
+            default: row << QStringLiteral("Texto largo de la fila %1 y la columna %2").arg(r).arg(c); break;
+            }
+        }
+        t.rows << row;
+    }
+    return t;
+}
+
+// The cell as xlrd gives it back.
+QJsonValue xlrdValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    if (v.typeId() == QMetaType::QDate)
+        return QStringLiteral("date:") + v.toDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00");
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    return v.toString();
+}
+
+// A source that reads its rows in packets of 1000, as a data set's grid does: names
+// "CLIENTE 0000" onwards and their numbers.
+class PacketModel : public QAbstractTableModel {
+public:
+    PacketModel(int total, QObject *parent) : QAbstractTableModel(parent), m_total(total) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_read; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return index.column() == 0 ? QVariant(QStringLiteral("CLIENTE %1").arg(index.row(), 4, 10, QChar(u'0')))
+                                   : QVariant(qlonglong(index.row()));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return section == 0 ? QStringLiteral("Nombre") : QStringLiteral("Número");
+        return {};
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_read < m_total; }
+    // The next packet fails, as on a lost connection, and the rest is gone.
+    bool failing = false;
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid())
+            return;
+        if (failing) {
+            m_total = m_read;
+            throw std::runtime_error("connection lost");
+        }
+        const int next = std::min(m_total, m_read + 1000);
+        beginInsertRows({}, m_read, next - 1);
+        m_read = next;
+        endInsertRows();
+    }
+
+private:
+    int m_total;
+    int m_read = 0;
+};
 
 } // namespace
 
@@ -221,7 +342,104 @@ private slots:
         QVERIFY(exports::toXls(t).isEmpty());
         QString error;
         QVERIFY(!exports::write(QDir::temp().filePath(QStringLiteral("nunca.xls")), exports::Format::Excel, t, &error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error, QStringLiteral("Un libro de Excel admite hasta 65.536 filas, títulos incluidos, y 256 columnas; "
+                                       "la selección tiene 1 filas y 257 columnas."));
+    }
+
+    // Past 7 MB the allocation table needs its own index (DIFAT); both readers must agree on
+    // every cell of a long list and of a wide month of the voucher report.
+    void largeSpreadsheetsReadBackWhole_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("30,000 rows by 8 columns") << 30000 << 8;
+        QTest::newRow("4,000 rows by 55 columns") << 4000 << 55;
+    }
+    void largeSpreadsheetsReadBackWhole()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QTemporaryDir dir;
+        const exports::Table t = bigTable(rows, columns);
+        const QString path = dir.filePath(QStringLiteral("grande.xls"));
+        QString error;
+        QVERIFY2(exports::write(path, exports::Format::Excel, t, &error, QStringLiteral("Comprobantes")), qPrintable(error));
+        QVERIFY(QFileInfo(path).size() > 7500000);
+
+        QString why, warnings;
+        const QJsonArray xlrd = cellsSeenByXlrd(path, &why, &warnings);
+        if (xlrd.isEmpty())
+            QFAIL(qPrintable(why));
+        QCOMPARE(warnings, QString());
+        QCOMPARE(xlrd.size(), rows + 1);
+        QCOMPARE(xlrd.at(0).toArray().at(columns - 1).toString(), t.headers.last());
+        for (int r = 0; r < rows; ++r) {
+            const QJsonArray row = xlrd.at(r + 1).toArray();
+            for (int c = 0; c < columns; ++c)
+                if (row.at(c) != xlrdValue(t.rows[r][c]))
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2").arg(r).arg(c)));
+        }
+
+        const auto office = cellsSeenByLibreOffice(path, &why);
+        if (office.isEmpty())
+            QFAIL(qPrintable(why));
+        QCOMPARE(office.size(), rows + 1);
+        for (int r : {0, rows / 2, rows - 1}) {
+            QCOMPARE(office[r + 1].value(0).second, t.rows[r][0].toString());
+            QCOMPARE(office[r + 1].value(columns - 1).second, exports::cellText(t.rows[r][columns - 1]));
+        }
+    }
+
+    void spreadsheetHoldsItsWholeRangeAndSaysItsLimit()
+    {
+        QTemporaryDir dir;
+        exports::Table t;
+        t.headers = {QStringLiteral("N")};
+        for (int r = 0; r < 65535; ++r)
+            t.rows << QVariantList{r};
+        const QString path = dir.filePath(QStringLiteral("lleno.xls"));
+        QString error;
+        QVERIFY2(exports::write(path, exports::Format::Excel, t, &error), qPrintable(error));
+        QString why, warnings;
+        const QJsonArray xlrd = cellsSeenByXlrd(path, &why, &warnings);
+        if (xlrd.isEmpty())
+            QFAIL(qPrintable(why));
+        QCOMPARE(xlrd.size(), 65536);
+        QCOMPARE(xlrd.last().toArray().at(0).toDouble(), 65534.0);
+
+        t.rows << QVariantList{65535};
+        QVERIFY(!exports::write(dir.filePath(QStringLiteral("demasiado.xls")), exports::Format::Excel, t, &error));
+        QCOMPARE(error, QStringLiteral("Un libro de Excel admite hasta 65.536 filas, títulos incluidos, y 256 columnas; "
+                                       "la selección tiene 65.537 filas y 1 columnas."));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("demasiado.xls"))));
+    }
+
+    void stoppedExportLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("format");
+        for (int f = 1; f <= 5; ++f)
+            QTest::newRow(qPrintable(exports::extension(exports::Format(f)))) << f;
+    }
+    void stoppedExportLeavesNoFile()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("parado"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antes");
+        old.close();
+        qint64 seen = 0;
+        QString error = QStringLiteral("sin tocar");
+        QVERIFY(!exports::write(path, exports::Format(format), bigTable(3000, 3), &error, {},
+                                [&seen](qint64 done, qint64) {
+                                    seen = done;
+                                    return done < 1000;
+                                }));
+        QCOMPARE(error, QString());
+        QVERIFY(seen >= 1000);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("antes"));  // the earlier file stays as it was
     }
 
     // ---- the grid
@@ -244,6 +462,79 @@ private slots:
         grid.proxy()->setData(grid.proxy()->index(0, 2), int(Qt::Checked), Qt::CheckStateRole);
         grid.setFilterRowVisible(false);
         QCOMPARE(grid.proxy()->rowCount(), 4);
+    }
+
+    // Each action starts on a fresh grid that has read only the first packet.
+    void wholeResultBehindTheFirstPacket()
+    {
+        auto grid = [] {
+            auto *g = new Grid;
+            auto *m = new PacketModel(2500, g);
+            m->fetchMore({});
+            g->setModel(m);
+            g->setSearchTimeout(60000);
+            g->setCurrentIndex(g->proxy()->index(0, 0));
+            return std::unique_ptr<Grid>(g);
+        };
+        auto name = [](Grid &g, int row) { return g.proxy()->index(row, 0).data().toString(); };
+
+        auto last = grid();
+        QCOMPARE(last->proxy()->rowCount(), 1000);
+        last->goToLast();
+        QCOMPARE(last->currentIndex().row(), 2499);
+        QCOMPARE(name(*last, last->currentIndex().row()), QStringLiteral("CLIENTE 2499"));
+
+        auto sorted = grid();
+        sorted->setTitleClick(Grid::TitleClick::Sort);
+        sorted->horizontalHeader()->sectionClicked(0);
+        sorted->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(name(*sorted, 0), QStringLiteral("CLIENTE 2499"));
+        QCOMPARE(sorted->proxy()->rowCount(), 2500);
+
+        auto searched = grid();
+        searched->keyboardSearch(QStringLiteral("cliente 24"));
+        QCOMPARE(name(*searched, searched->currentIndex().row()), QStringLiteral("CLIENTE 2400"));
+        QCOMPARE(searched->proxy()->rowCount(), 2500);  // read as far as the match
+        QVERIFY(searched->findNext(QStringLiteral("0999")));
+        QCOMPARE(searched->currentIndex().row(), 999);  // wrapped to the top
+
+        auto found = grid();
+        QVERIFY(found->findNext(QStringLiteral("1500")));
+        QCOMPARE(found->currentIndex().row(), 1500);
+
+        auto filtered = grid();
+        filtered->setFilterRowVisible(true);
+        filtered->filterEdit(0)->setText(QStringLiteral("cliente 249"));
+        QCOMPARE(filtered->proxy()->rowCount(), 10);
+        QCOMPARE(name(*filtered, 9), QStringLiteral("CLIENTE 2499"));
+
+        auto everything = grid();
+        everything->setMultiSelect(true);
+        everything->selectEverything();
+        QCOMPARE(everything->selectedTable().rows.size(), 2500);
+        auto printed = grid();
+        QCOMPARE(printed->printJob().rows.size(), 2500);
+    }
+
+    void aFailedReadIsReportedAndStops()
+    {
+        QStringList reported;
+        setUnhandledErrorHandler([&reported](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &x) {
+                reported << QString::fromLatin1(x.what());
+            }
+        });
+        Grid grid;
+        auto *m = new PacketModel(2500, &grid);
+        m->fetchMore({});
+        grid.setModel(m);
+        m->failing = true;
+        grid.goToLast();
+        setUnhandledErrorHandler({});
+        QCOMPARE(reported, QStringList{QStringLiteral("connection lost")});
+        QCOMPARE(grid.currentIndex().row(), 999);  // the last row read
     }
 
     void checkColumnsShowFlags()
@@ -372,6 +663,58 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Cali\t300.25\tN\nArmenia\t0\tS"));
         grid.selectEverything();
         QCOMPARE(grid.selectedTable().rows.size(), 4);
+    }
+
+    void exportsTakeEachCellsOwnValue()
+    {
+        // A code shown right-aligned, an amount shown with separators, a text that looks like a
+        // date, a real date.
+        QStandardItemModel m(0, 4);
+        m.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Valor"), QStringLiteral("Nota"),
+                                     QStringLiteral("Fecha")});
+        auto *codigo = new QStandardItem(QStringLiteral("00123"));
+        codigo->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *valor = new QStandardItem(QStringLiteral("1,200.50"));
+        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor->setData(1200.5, Grid::ExportRole);
+        auto *fecha = new QStandardItem;
+        fecha->setData(QDate(2014, 5, 31), Qt::DisplayRole);
+        m.appendRow({codigo, valor, new QStandardItem(QStringLiteral("2014/05/31")), fecha});
+        Grid grid;
+        grid.setModel(&m);
+        QCOMPARE(grid.selectedTable().rows.first(),
+                 (QVariantList{QStringLiteral("00123"), 1200.5, QStringLiteral("2014/05/31"), QDate(2014, 5, 31)}));
+    }
+
+    void largeExportShowsProgressAndCanBeStopped()
+    {
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        Grid grid;
+        auto *m = new PacketModel(4500, &grid);
+        m->fetchMore({});
+        grid.setModel(m);
+        grid.setExportName(QStringLiteral("Clientes"));
+        grid.selectEverything();
+        dialogs.answerFile(dir.filePath(QStringLiteral("todos")), 4);
+        dialogs.stopProgressAt(6000);  // while writing
+        QVERIFY(!grid.saveSelection());
+        QCOMPARE(dialogs.texts(DialogKind::Progress), QStringList{QStringLiteral("Guardando la selección...")});
+        QVERIFY(dialogs.progressShown().last() >= 6000);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("todos.xls"))));
+        QVERIFY(dialogs.texts(DialogKind::Error).isEmpty());
+
+        dialogs.answerFile(dir.filePath(QStringLiteral("todos")), 4);
+        QVERIFY(grid.saveSelection());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("todos.xls"))));
+        QCOMPARE(dialogs.texts(DialogKind::Progress).size(), 2);
+        QCOMPARE(dialogs.progressShown().last(), 9000);  // rows read, then rows written
+
+        // A few rows go without a progress window.
+        grid.selectRow(3);
+        dialogs.answerFile(dir.filePath(QStringLiteral("una")), 1);
+        QVERIFY(grid.saveSelection());
+        QCOMPARE(dialogs.texts(DialogKind::Progress).size(), 2);
     }
 
     void saveSelectionWritesTheChosenFormat_data()

@@ -297,17 +297,28 @@ private slots:
         }
     }
 
-    void pasanTakesTheTotalsLengthAndStart()
+    void pasanIsWholeWhateverTheTotalsLengthAndStart_data()
     {
+        QTest::addColumn<int>("largo");  // -1: empty
+        QTest::addColumn<int>("inicio");
+        QTest::newRow("total without a length") << -1 << 1;
+        QTest::newRow("total of length 3 from 2") << 3 << 2;
+        QTest::newRow("total of length 12") << 12 << 1;
+    }
+    void pasanIsWholeWhateverTheTotalsLengthAndStart()
+    {
+        QFETCH(int, largo);
+        QFETCH(int, inicio);
+        const OptionalInt longitud = largo < 0 ? OptionalInt() : OptionalInt(largo);
         PrintFormat f = format(1, QStringLiteral("S"));
-        f.datos << dato(QStringLiteral("TOTAL FACTURA"), 1400, 1800, QStringLiteral("N"), QStringLiteral("S"), 3, 2)
+        f.datos << dato(QStringLiteral("TOTAL FACTURA"), 1400, 1800, QStringLiteral("N"), QStringLiteral("S"), longitud, OptionalInt(inicio))
                 << dato(QStringLiteral("ARTICULO CODIGO"), 100, 500, QStringLiteral("S"));
-        PageDocument doc = run(f, articles(2), echo());
-        QVERIFY(doc.findText(0, QStringLiteral("ASA")));
-        f.datos.first().longitud = std::nullopt;
-        doc = run(f, articles(2), echo());
+        const PageDocument doc = run(f, articles(2), echo());
         QCOMPARE(doc.pageCount(), 2);
-        QVERIFY(!doc.findText(0, QStringLiteral("PASAN")));
+        const PageItem *pasan = doc.findText(0, QStringLiteral("PASAN"));
+        QVERIFY2(pasan, qPrintable(doc.texts(0).join(u'|')));
+        QVERIFY(near(pasan->from.x(), 1300 * 0.0057));
+        QVERIFY(!doc.findText(1, QStringLiteral("PASAN")));
     }
 
     void fontsFallBackToTheFormat()
@@ -458,7 +469,10 @@ private slots:
         QTest::newRow("ARTICULO PESO as text") << "ARTICULO PESO" << true << 0 << "2,25";
         QTest::newRow("FECHA") << "FECHA" << false << 0 << "2026/12/12";
         QTest::newRow("FECHA LETRAS") << "FECHA LETRAS" << false << 0 << "sábado, diciembre 12, 2026";
-        QTest::newRow("HORA INICIO") << "HORA INICIO" << false << 0 << "07:05:09";
+        // Times in the system's format, Colombian here.
+        QTest::newRow("HORA INICIO") << "HORA INICIO" << false << 0 << "7:05:09 A.\u00A0M.";
+        QTest::newRow("HORA FINAL") << "HORA FINAL" << false << 0 << "3:45:00 P.\u00A0M.";
+        QTest::newRow("HORA REGISTRO") << "HORA REGISTRO" << false << 0 << "12:00:30 P.\u00A0M.";
         QTest::newRow("DIAS VENCE") << "DIAS VENCE" << false << 0 << "30";
         QTest::newRow("TOTAL FACTURA LETRAS") << "TOTAL FACTURA LETRAS" << false << 0 << "<5950>";
         QTest::newRow("NOMBRE USUARIO") << "NOMBRE USUARIO" << false << 0 << "Cajero Uno";
@@ -489,6 +503,8 @@ private slots:
                                      {QStringLiteral("PESO"), db::Money::parse(QStringLiteral("2.25")).value()},
                                      {QStringLiteral("FECHA"), QDate(2026, 12, 12)},
                                      {QStringLiteral("HORAINI"), QTime(7, 5, 9)},
+                                     {QStringLiteral("HORAFIN"), QTime(15, 45, 0)},
+                                     {QStringLiteral("HORA"), QTime(12, 0, 30)},
                                      {QStringLiteral("DIASVENCE"), qint64(30)},
                                      {QStringLiteral("CANT"), db::Money::fromInteger(2)}});
         const InvoiceCodes codes(context, {row}, QStringLiteral("ADMIN"));
@@ -531,7 +547,7 @@ private slots:
                                      {QStringLiteral("USUARIO"), QStringLiteral("CAJERO")}});
         const TicketCodes codes(context, QStringLiteral("ABC123"));
         QCOMPARE(codes(QStringLiteral("VEHICULO"), row, 1, false)->text, QStringLiteral("ABC123"));
-        QCOMPARE(codes(QStringLiteral("HORA"), row, 1, false)->text, QStringLiteral("18:30:00"));
+        QCOMPARE(codes(QStringLiteral("HORA"), row, 1, false)->text, QStringLiteral("6:30:00 P.\u00A0M."));
         QCOMPARE(codes(QStringLiteral("MAXIMO"), row, 1, false)->text, QStringLiteral("10"));
         QCOMPARE(codes(QStringLiteral("FECHA LETRAS"), row, 1, false)->text, QStringLiteral("lunes, enero 5, 2026"));
         QCOMPARE(codes(QStringLiteral("USUARIO REGISTRO"), row, 1, false)->text, QStringLiteral("CAJERO"));

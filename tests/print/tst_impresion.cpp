@@ -122,6 +122,9 @@ private slots:
         m_dialogs.reset();
         m_admin.execute(QStringLiteral("DELETE FROM PARQUEADERO"));
         m_admin.execute(QStringLiteral("DELETE FROM FACTURAS"));
+        m_admin.execute(QStringLiteral("DELETE FROM FORMATOS WHERE PREF_PRE = 'TQ'"));
+        m_admin.execute(QStringLiteral("UPDATE FORMATOS SET FORM_PAPELAN = 3.15, FORM_PAPELAL = 6.0 "
+                                       "WHERE TIDO_COD = 38 AND PREF_PRE = 'PQ'"));
     }
 
     void cleanupTestCase()
@@ -336,6 +339,35 @@ private slots:
             QVERIFY(!printed);
             QCOMPARE(m_dialogs->texts(DialogKind::Warning), QStringList{kNoPrinter});
         }
+    }
+
+    void eachDocumentOnItsOwnFormatsPaper_data()
+    {
+        QTest::addColumn<QString>("prefijo");
+        QTest::newRow("beside the invoice's format") << "PQ";
+        QTest::newRow("without an invoice format") << "TQ";
+    }
+    void eachDocumentOnItsOwnFormatsPaper()
+    {
+        QFETCH(QString, prefijo);
+        if (prefijo == QLatin1String("PQ"))
+            m_admin.execute(QStringLiteral("UPDATE FORMATOS SET FORM_PAPELAN = 2.28, FORM_PAPELAL = 4.0 "
+                                           "WHERE TIDO_COD = 38 AND PREF_PRE = 'PQ'"));
+        else
+            m_admin.execute(QStringLiteral("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, "
+                                           "FORM_PAPELAN, FORM_PAPELAL) VALUES (38, 'TQ', 50, 'Arial', 8, 2.28, 4.0)"));
+        m_contexto.prefijo = prefijo;
+        const int id = enter(QStringLiteral("ABC123"));
+        const int factura = invoice({{5950, 19}});
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
+        impresion.imprima_factura(factura, QStringLiteral("000001"));
+        impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
+        QCOMPARE(m_printed.size(), 3);
+        QCOMPARE(m_printed.at(0).paper, QSizeF(2.28, 4.0));
+        // The invoice never keeps the ticket's paper: its own, or letter without a format.
+        QCOMPARE(m_printed.at(1).paper, prefijo == QLatin1String("PQ") ? QSizeF(3.15, 6.0) : PageDocument::letter());
+        QCOMPARE(m_printed.at(2).paper, QSizeF(2.28, 4.0));
     }
 
     void ticketToAFileReadsBackTheSame()

@@ -253,6 +253,29 @@ private slots:
         QCOMPARE(page.pixelColor(200, 200), QColor(Qt::white));
     }
 
+    void imagesKeepTheirShareOfThePageAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("50 %") << 0.5;
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void imagesKeepTheirShareOfThePageAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        // A logo of 48 pixels, each drawn as one device pixel: half an inch wide.
+        QImage logo(48, 24, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        PageDocument doc;
+        Canvas canvas(doc);
+        canvas.bitmap(1, 1, 1, 1, logo);
+        const QImage page = render::pageImage(doc, 0, zoom);
+        int red = 0;
+        for (int x = 0; x < page.width(); ++x)
+            red += page.pixelColor(x, int(1.1 * 96 * zoom)) == QColor(Qt::red);
+        QVERIFY(qAbs(double(red) / page.width() - 0.5 / 8.5) < 2.0 / page.width());
+    }
+
     void listDocumentRepeatsItsHeader()
     {
         QStringList rows;

@@ -355,6 +355,13 @@ bool VentaPos::almacene_factura()
     return true;
 }
 
+void VentaPos::pague(Recibo &r, const Factura &f)
+{
+    r.detalle.documento = f.id;
+    r.detalle.numero = f.numero;
+    r.concepto = QStringLiteral("Abono inicial factura ") + f.prefijo + f.numero;
+}
+
 std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
 {
     db::Connection &c = m_m.dm.Quorbit;
@@ -382,7 +389,6 @@ std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
     r.prefijo = prefijo;
     r.numero = contador.at(0).toString();
     r.fecha = f.fecha;
-    r.concepto = QStringLiteral("Abono inicial factura ") + f.prefijo + f.numero;
     r.monto = f.total;
     r.rtftemonto = f.rtftemonto;
     r.rtivamonto = f.rtivamonto;
@@ -391,9 +397,8 @@ std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
     r.nombre_tercero = f.nombre_cliente;
     r.cobrador = m_ctx.vendedor;
     r.usuario = f.usuario;
-    r.detalle.documento = f.id;
     r.detalle.prefijo = f.prefijo;
-    r.detalle.numero = f.numero;
+    pague(r, f);
     r.detalle.abono = f.total;
     r.detalle.rtfte = f.rtftemonto;
     r.detalle.rtiva = f.rtivamonto;
@@ -497,9 +502,7 @@ VentaPos::Resultado VentaPos::termine(Cajon &cajon)
             recibo = prepare_recibo(f, true);
         if (recibo) {
             // The receipt carries the number the database gave the invoice.
-            recibo->detalle.documento = f.id;
-            recibo->detalle.numero = f.numero;
-            recibo->concepto = QStringLiteral("Abono inicial factura ") + f.prefijo + f.numero;
+            pague(*recibo, f);
             if (almacene_recibo(*recibo)) {
                 m_ultima->recibo = true;
                 m_recibo_pendiente.reset();
@@ -590,10 +593,8 @@ bool VentaPos::grabe_recibo_pendiente()
     if (m_recibo_pendiente) {
         recibo = m_recibo_pendiente;
         // The sale may have ended before the invoice's number was read back.
-        if (const std::optional<Factura> f = m_m.facturas.lea(recibo->detalle.documento)) {
-            recibo->detalle.numero = f->numero;
-            recibo->concepto = QStringLiteral("Abono inicial factura ") + f->prefijo + f->numero;
-        }
+        if (const std::optional<Factura> f = m_m.facturas.lea(recibo->detalle.documento))
+            pague(*recibo, *f);
         pagos.reinicie(recibo->monto);
         for (const LineaPago &l : recibo->pagos) {
             pagos.nueva();

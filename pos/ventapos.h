@@ -147,6 +147,8 @@ public:
 private:
     void arme_factura(Salida &s);
     bool almacene_factura();
+    // The receipt pays invoice `f`: its identifier, its number and the concept that names it.
+    static void pague(Recibo &r, const Factura &f);
     // Prepares the receipt of the exit's invoice (one cash line when paying in cash).
     std::optional<Recibo> prepare_recibo(const Factura &f, bool contado);
     // Numbers the automatic payment lines and stores the receipt in one transaction.

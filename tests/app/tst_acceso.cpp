@@ -247,9 +247,12 @@ private slots:
         REQUIRE_SERVER();
         Sesion s(true);
         QVERIFY(s.ok);
+        // A refused password appears nowhere: not in the message, the log or the status line.
+        const QString clave = QStringLiteral("Cl4ve-Secreta");
         s.enter(QStringLiteral("CAJERO"));
-        s.enter(QStringLiteral("mala"));
+        s.enter(clave);
         QCOMPARE(s.dialogs.texts(), QStringList{kIncorrectas});
+        QVERIFY(!s.dm.statusLine().text().contains(clave));
         QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
         QVERIFY(!s.dm.ConGeneral.isOpen());
         QCOMPARE(s.edit("nombreUsuario")->text(), QString());
@@ -257,6 +260,7 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
         const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
+        QVERIFY(!lines.first().contains(clave));
         QCOMPARE(lines.first().section(u',', 0, 0), Tfdm::hoy());
         QCOMPARE(lines.first().section(u',', 2, 2), QString());  // nobody is signed in yet
 

@@ -658,10 +658,6 @@ private slots:
         QTemporaryDir dir;
         e.dialogs->answerFile(dir.filePath(QStringLiteral("mes")), 4);
         const bool escrito = ServicioCronologico(*e.dm).exporte(lineas, QStringLiteral("Mes"));
-        // The exports' workbook writer stops at 109 allocation sectors (about 7 MB); its full BIFF8
-        // range comes with the work on the exports, and then this passes as it stands.
-        if (!escrito)
-            QEXPECT_FAIL("", "the workbook writer of the exports refuses more than about 7 MB", Abort);
         QVERIFY2(escrito, qPrintable(e.messages().join(u'|')));
         const QByteArray csv = comoCsv(dir.filePath(QStringLiteral("mes.xls")));
         if (csv.isEmpty())

@@ -114,7 +114,8 @@ void loadSchema(db::Connection &connection, Database which, bool demo, const QSt
                                     ? QStringList{QStringLiteral("general.sql"), QStringLiteral("demo_general.sql")}
                                     : QStringList{QStringLiteral("company.sql"), QStringLiteral("company_logic.sql"),
                                                   QStringLiteral("business_rules.sql"), QStringLiteral("point_of_sale.sql"),
-                                                  QStringLiteral("printing.sql"), QStringLiteral("demo_company.sql")};
+                                                  QStringLiteral("printing.sql"), QStringLiteral("electronico.sql"),
+                                                  QStringLiteral("demo_company.sql")};
     for (const QString &script : scripts)
         if (demo || !script.startsWith(QLatin1String("demo_")))
             db::runScriptFile(connection, sqlDirectory + u'/' + script);

@@ -49,6 +49,8 @@ Construido construya(Tfdm &dm, const Configuracion &config, qint64 factId, const
     const std::optional<Documento> d = lea_documento(dm, config, factId, emision, medio_pago);
     if (!d)
         throw ErrorFirma(QStringLiteral("No existe la factura ") + QString::number(factId) + u'.');
+    if (d->emisor.identificacion.isEmpty())
+        throw ErrorFirma(QStringLiteral("La compañía no tiene NIT."));
     Construido c;
     c.numero = d->id();
     c.cude = cude(*d);

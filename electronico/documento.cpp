@@ -269,6 +269,21 @@ std::vector<Impuesto> Documento::impuestos() const
     return r;
 }
 
+QString medio_pago(const QString &forma)
+{
+    const QString f = forma.toUpper();
+    if (f.contains(QLatin1String("EFECTIVO")))
+        return QStringLiteral("10");
+    if (f.contains(QLatin1String("TARJETA")))
+        return f.contains(QStringLiteral("DÉBITO")) || f.contains(QLatin1String("DEBITO")) ? QStringLiteral("49")
+                                                                                          : QStringLiteral("48");
+    if (f.contains(QLatin1String("CHEQUE")))
+        return QStringLiteral("20");
+    if (f.contains(QLatin1String("TRANSFERENCIA")))
+        return QStringLiteral("47");
+    return QStringLiteral("ZZZ");
+}
+
 QString monto(db::Money amount) { return amount.toString(2); }
 
 QString cadena_cude(const Documento &d)

@@ -90,6 +90,9 @@ struct Documento {
     std::vector<Impuesto> impuestos() const;
 };
 
+// The DIAN code of a payment form, by its name: cash 10, debit card 49, credit card 48, cheque
+// 20, transfer 47, anything else ZZZ (agreed between the parties).
+QString medio_pago(const QString &forma);
 // An amount as the annex writes it: two decimals, a point, no grouping ("1470.59").
 QString monto(db::Money amount);
 // The concatenation the annex hashes: number, date, time, value before tax, "01" VAT, "04"

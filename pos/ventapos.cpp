@@ -359,6 +359,16 @@ bool VentaPos::almacene_factura()
         s.factura.numok = stored->numok;
         m_ultima->numero = stored->numero;
     }
+    if (al_almacenar) {
+        qint64 forma = 1;
+        std::optional<Money> mayor;
+        for (const LineaPago &l : s.en_formas ? pagos.lineas() : std::vector<LineaPago>{})
+            if (l.monto && (!mayor || *l.monto > *mayor)) {
+                mayor = l.monto;
+                forma = l.forma;
+            }
+        al_almacenar(f.id, nombre_forma(forma));
+    }
     return true;
 }
 

@@ -1,0 +1,221 @@
+// The queue of electronic documents over the demo installation: a sale of the point of sale
+// queues its signed document with the CUDE of what was stored, nothing happens with electronic
+// issue off, a missing certificate never stops a sale, and the printed invoice carries the CUDE
+// and a QR code that zbarimg reads back from the PDF.
+#include "entornodemo.h"
+
+#include "electronico/cola.h"
+#include "electronico/configuracion.h"
+#include "electronico/ventanas/enlace.h"
+#include "electronico/firma.h"
+#include "pos/cajon.h"
+#include "pos/ventapos.h"
+#include "print/impresiondocumentos.h"
+#include "print/renderers.h"
+#include "print/reportjob.h"
+#include "services/dmart.h"
+#include "services/dmcja.h"
+#include "services/dmfact.h"
+#include "services/dmter.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::Money;
+using namespace electronico;
+
+class tst_cola : public QObject {
+    Q_OBJECT
+
+    EntornoDemo e;
+    QTemporaryDir m_dir;
+    std::unique_ptr<Tfdmter> m_ter;
+    std::unique_ptr<TfdmArt> m_art;
+    std::unique_ptr<Tfdmfact> m_fact;
+    std::unique_ptr<Tfdmcja> m_cja;
+    std::unique_ptr<VentaPos> m_venta;
+    Cajon m_sinCajon;
+    int m_placas = 0;
+
+    void active(const QString &certificado = QString())
+    {
+        const auto c = [this](const char *llave, const QString &valor) {
+            e.config(kModulo, kGrupo, QString::fromUtf8(llave), valor);
+        };
+        c("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "SI");
+        c("IDENTIFICADOR DEL SOFTWARE", "56f2ae4e-9812-4fad-9255-08fcfcd5ccb0");
+        c("PIN DEL SOFTWARE", "12345");
+        c("RUTA DEL CERTIFICADO", certificado.isEmpty() ? m_dir.filePath("cert.p12") : certificado);
+        c("CLAVE DEL CERTIFICADO", "clave de prueba");
+    }
+
+    // A cash sale of one started hour of type 10 (1,750, VAT 19 % included); answers FACT_ID.
+    qint64 venda(const QString &cliente = QString())
+    {
+        m_venta = std::make_unique<VentaPos>(ModulosVenta{*e.dm, *m_fact, *m_cja, *m_art, *m_ter}, e.contexto);
+        m_venta->cargue_referencias();
+        m_venta->al_almacenar = emision(*e.dm);
+        const QString placa = QStringLiteral("EL%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
+        if (!m_venta->ingrese(placa, 10))
+            return 0;
+        if (!cliente.isEmpty())
+            m_venta->cambie_cliente(cliente);
+        if (!m_venta->inicie_salida(placa))
+            return 0;
+        m_venta->reciba(Money::fromInteger(2000));
+        if (m_venta->grabe_contado(m_sinCajon) != VentaPos::Resultado::Grabado || !m_venta->ultima())
+            return 0;
+        e.undo << QStringLiteral("delete from documentos_electronicos where fact_id = %1").arg(m_venta->ultima()->factura);
+        return m_venta->ultima()->factura;
+    }
+
+    int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
+
+private slots:
+    void initTestCase()
+    {
+        e.initTestCase(QStringLiteral("tst_cola"));
+        e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
+        cree_certificado_prueba(m_dir.filePath("cert.p12"), "clave de prueba", "Parqueadero Plaza Central S.A.S.");
+    }
+    void init()
+    {
+        e.init();
+        // The company record, as the sign-in leaves it: the issuer of the documents.
+        e.dm->conecte_general(e.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
+        e.dm->CCompania.open();
+        e.dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        e.dm->fecha_trabajo = Tfdm::hoy();
+        e.contexto.punto_venta = QStringLiteral("1");
+        e.contexto.caja = QStringLiteral("1");
+        e.contexto.bodega = QStringLiteral("01");
+        e.contexto.vendedor = 1;
+        e.contexto.prefijo = QStringLiteral("PQ");
+        e.contexto.nit_punto_venta = QStringLiteral("222222222222");
+        m_ter = std::make_unique<Tfdmter>(*e.dm);
+        m_art = std::make_unique<TfdmArt>(*e.dm);
+        m_fact = std::make_unique<Tfdmfact>(*e.dm);
+        m_cja = std::make_unique<Tfdmcja>(*e.dm);
+    }
+    void cleanup()
+    {
+        m_venta.reset();
+        m_cja.reset();
+        m_fact.reset();
+        m_art.reset();
+        m_ter.reset();
+        e.cleanup();
+    }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // The default of every installation: no hook, no document, the sale as before.
+    void apagado()
+    {
+        QVERIFY(!Configuracion::lea(*e.dm).activo);
+        QVERIFY(!emision(*e.dm));
+        QVERIFY(venda() != 0);
+        QCOMPARE(documentos(), 0);
+    }
+
+    // The stored document's CUDE is the hash of the stored invoice's values, written out here.
+    void venta_encolada_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("adquirente");
+        QTest::newRow("consumidor final") << QString() << "222222222222";
+        QTest::newRow("cliente con NIT") << "800197268" << "800197268";
+        QTest::newRow("tercero desconocido") << "999999" << "222222222222";
+    }
+    void venta_encolada()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QString, adquirente);
+        active();
+        const qint64 id = venda(cliente);
+        QVERIFY(id != 0);
+        const std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kPendiente);
+        QCOMPARE(f->intentos, 0);
+        const db::Row fac = e.company.queryFirst(
+            QStringLiteral("select fact_numero, fact_fecha, fact_total, fact_ivamonto from facturas where fact_id = %1").arg(id));
+        const Money total = fac.at(2).toMoney(), iva = fac.at(3).toMoney();
+        const QString numero = QStringLiteral("PQ") + QString::number(fac.at(0).toString().toInt());
+        QCOMPARE(f->numero, numero);
+        const QDateTime colombia = f->emision.toOffsetFromUtc(-5 * 3600);
+        const QString cadena = numero + fac.at(1).toDate().toString(Qt::ISODate) + colombia.toString("HH:mm:ss") +
+                               "-05:00" + (total - iva).toString(2) + "01" + iva.toString(2) + "04" + "0.00" + "03" + "0.00" + "1750.00" +
+                               "900123456" + adquirente + "12345" + "2";
+        QCOMPARE(f->cude, QString::fromLatin1(QCryptographicHash::hash(cadena.toUtf8(), QCryptographicHash::Sha384).toHex()));
+        QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
+        QVERIFY(f->xml.contains(f->cude.toUtf8()));
+        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+        QCOMPARE(e.messages(), QStringList());
+    }
+
+    // Without its certificate the sale is stored all the same; the document waits in ERROR
+    // with the reason, and the owner is told.
+    void sin_certificado()
+    {
+        active(m_dir.filePath("no existe.p12"));
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kError);
+        QVERIFY2(f->respuesta.contains("No se pudo leer el certificado de firma"), qPrintable(f->respuesta));
+        QVERIFY(f->xml.isEmpty());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from recibos_caja_detalle where rcde_iddoc = %1").arg(id)), 1);
+        // With the certificate back, the resend builds and signs it.
+        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
+        QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
+        QCOMPARE(Cola(*e.dm).fila(id)->estado, kPendiente);
+        QVERIFY(!Cola(*e.dm).fila(id)->cude.isEmpty());
+    }
+
+    // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the
+    // content built for it.
+    void impreso()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const Fila f = *Cola(*e.dm).fila(id);
+        ImpresionDocumentos impresion(*e.dm, e.contexto);
+        enlace_impresion(impresion, *e.dm);
+        PageDocument impreso;
+        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
+        impresion.job().permissions.setupDialog = false;
+        impresion.job().defaultDestination = ReportDestination::File;
+        impresion.job().destination = ReportDestination::File;
+        impresion.job().outputFileName = m_dir.filePath("factura.ndr");
+        const bool ok = impresion.imprima_factura(int(id), f.numero);
+        ReportJob::setObserver(nullptr);
+        QVERIFY(ok);
+        QVERIFY(impreso.findText(0, f.cude.left(32)));
+        QVERIFY(impreso.findText(0, f.cude.mid(32, 32)));
+        QVERIFY(impreso.findText(0, f.cude.mid(64)));
+        QVERIFY(render::pdf(impreso, m_dir.filePath("factura.pdf")));
+        QCOMPARE(QProcess::execute("pdftoppm", {"-r", "600", "-png", "-singlefile", m_dir.filePath("factura.pdf"),
+                                                 m_dir.filePath("factura")}), 0);
+        QProcess zbar;
+        zbar.start("zbarimg", {"--raw", "-q", m_dir.filePath("factura.png")});
+        QVERIFY(zbar.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), f.qr);
+        QVERIFY(f.qr.contains("\nNitFac=900123456\n"));
+
+        // An invoice without a document prints neither.
+        e.config(kModulo, kGrupo, "EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "NO");
+        const qint64 otra = venda();
+        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
+        QVERIFY(impresion.imprima_factura(int(otra), QString()));
+        ReportJob::setObserver(nullptr);
+        for (const PageItem &i : impreso.pages.value(0).items)
+            QVERIFY(i.kind != PageItem::Kind::Bitmap);
+    }
+};
+
+QTEST_MAIN(tst_cola)
+#include "tst_cola.moc"

@@ -4,7 +4,11 @@
 #include "electronico/configuracion.h"
 #include "electronico/documento.h"
 #include "electronico/qr.h"
+#include "electronico/remitente.h"
+#include "data/dm.h"
 #include "print/impresiondocumentos.h"
+
+#include <QTimer>
 
 namespace electronico {
 
@@ -16,6 +20,32 @@ std::function<void(qint64, const QString &)> emision(Tfdm &dm)
     return [&dm, config](qint64 factura, const QString &forma) {
         Cola(dm).encole(factura, config, QDateTime::currentDateTime(), medio_pago(forma));
     };
+}
+
+QString aviso_atrasados(int documentos, int minutos)
+{
+    if (documentos <= 0)
+        return QString();
+    return QStringLiteral("Hay %1 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de %2 minutos.")
+        .arg(documentos)
+        .arg(minutos);
+}
+
+void inicie_envios(Tfdm &dm, QObject *padre)
+{
+    const Configuracion config = Configuracion::lea(dm);
+    if (!config.activo)
+        return;
+    (new Remitente(dm, config, padre))->inicie(60);
+    auto *reloj = new QTimer(padre);
+    QObject::connect(reloj, &QTimer::timeout, padre, [&dm, config] {
+        const QString aviso = aviso_atrasados(
+            Cola(dm).atrasados(QDateTime::currentDateTime().addSecs(-60 * qint64(config.minutos_aviso))),
+            config.minutos_aviso);
+        if (!aviso.isEmpty())
+            dm.mostrar_advertencia(aviso);
+    });
+    reloj->start(60 * 1000);
 }
 
 void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm)

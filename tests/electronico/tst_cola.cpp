@@ -1,13 +1,17 @@
 // The queue of electronic documents over the demo installation: a sale of the point of sale
 // queues its signed document with the CUDE of what was stored, nothing happens with electronic
-// issue off, a missing certificate never stops a sale, and the printed invoice carries the CUDE
-// and a QR code that zbarimg reads back from the PDF.
+// issue off, a missing certificate never stops a sale, the printed invoice carries the CUDE and
+// a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
+// stand-in service that is down, slow or refuses, across a restart.
 #include "entornodemo.h"
+#include "servicio_dian.h"
 
 #include "electronico/cola.h"
 #include "electronico/configuracion.h"
 #include "electronico/ventanas/enlace.h"
 #include "electronico/firma.h"
+#include "electronico/remitente.h"
+#include "electronico/ventanas/docselectronicos.h"
 #include "pos/cajon.h"
 #include "pos/ventapos.h"
 #include "print/impresiondocumentos.h"
@@ -19,7 +23,11 @@
 #include "services/dmter.h"
 
 #include <QCryptographicHash>
+#include <QAbstractItemModelTester>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QTableView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +87,9 @@ private slots:
         e.initTestCase(QStringLiteral("tst_cola"));
         e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
         cree_certificado_prueba(m_dir.filePath("cert.p12"), "clave de prueba", "Parqueadero Plaza Central S.A.S.");
+        QFile pem(m_dir.filePath("cert.pem"));
+        QVERIFY(pem.open(QIODevice::WriteOnly));
+        pem.write(Certificado::cargue(m_dir.filePath("cert.p12"), "clave de prueba").pem());
     }
     void init()
     {
@@ -214,6 +225,127 @@ private slots:
         ReportJob::setObserver(nullptr);
         for (const PageItem &i : impreso.pages.value(0).items)
             QVERIFY(i.kind != PageItem::Kind::Bitmap);
+    }
+
+    // Down, slow, refusing, and a restart in the middle of a send: every document reaches the
+    // service, each is accepted there exactly once, the refused one stays refused, and the
+    // queue says so.
+    void remitente()
+    {
+        active();
+        ServicioDian dian(m_dir.filePath("cert.pem"));
+        QVERIFY(dian.arranque());
+        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
+        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        const Configuracion config = Configuracion::lea(*e.dm);
+        const qint64 a = venda(), b = venda();
+        QVERIFY(a && b);
+        Cola cola(*e.dm);
+        const QString cudeA = cola.fila(a)->cude, cudeB = cola.fila(b)->cude;
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
+        auto ronda = [&](Remitente &r, const QDateTime &t) {
+            QSignalSpy fin(&r, &Remitente::ronda_terminada);
+            r.envie_pendientes(t);
+            QVERIFY(fin.count() == 1 || fin.wait(60000));
+        };
+
+        // Down: not delivered, due again a minute later, and not before.
+        dian.detenga();
+        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0);
+        QCOMPARE(cola.fila(a)->estado, kNoEntregado);
+        QCOMPARE(cola.fila(b)->intentos, 1);
+        QVERIFY(cola.fila(a)->respuesta.startsWith("No se pudo comunicar con la DIAN"));
+        QCOMPARE(cola.fila(a)->proximo, t0.addSecs(60));
+        ronda(*remitente, t0.addSecs(30));
+        QCOMPARE(cola.fila(a)->intentos, 1);
+
+        // Slow: the service takes both and never answers; the sender gives up waiting.
+        QVERIFY(dian.arranque());
+        dian.modo = ServicioDian::Modo::Lento;
+        ronda(*remitente, t0.addSecs(61));
+        QCOMPARE(dian.aceptados.value(cudeA), 1);
+        QCOMPARE(dian.aceptados.value(cudeB), 1);
+        QCOMPARE(cola.fila(a)->estado, kNoEntregado);
+        QCOMPARE(cola.fila(a)->intentos, 2);
+        QCOMPARE(cola.fila(b)->proximo, t0.addSecs(61 + 120));
+
+        // A third document is in flight when the program ends; the next program sends it again.
+        const qint64 c = venda();
+        const QString cudeC = cola.fila(c)->cude;
+        remitente->envie_pendientes(t0.addSecs(62));
+        QTRY_COMPARE_WITH_TIMEOUT(dian.recibidos.value(cudeC), 1, 60000);
+        remitente.reset();
+        QCOMPARE(cola.fila(c)->estado, kPendiente);
+
+        // Back to normal, after a restart: the authority already holds all three, and says so.
+        dian.modo = ServicioDian::Modo::Acepta;
+        remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0.addSecs(61 + 121));
+        for (qint64 f : {a, b, c}) {
+            QCOMPARE(cola.fila(f)->estado, kAceptado);
+            QVERIFY(cola.fila(f)->respuesta.contains("Regla: 90"));
+        }
+
+        // Refused: the rule is kept, and it is not sent again by itself.
+        dian.modo = ServicioDian::Modo::Rechaza;
+        const qint64 d = venda();
+        const QString cudeD = cola.fila(d)->cude;
+        ronda(*remitente, t0.addSecs(400));
+        QCOMPARE(cola.fila(d)->estado, kRechazado);
+        QVERIFY(cola.fila(d)->respuesta.contains("Regla: FAJ43b"));
+        ronda(*remitente, t0.addSecs(4000));
+        QCOMPARE(dian.recibidos.value(cudeD), 1);
+        // The owner's resend: built again, sent, accepted.
+        dian.modo = ServicioDian::Modo::Acepta;
+        QVERIFY(cola.reenvie(d, config, t0.addSecs(4001)));
+        ronda(*remitente, t0.addSecs(4001));
+        QCOMPARE(cola.fila(d)->estado, kAceptado);
+
+        QCOMPARE(dian.fallas, QStringList());
+        for (const QString &cude : {cudeA, cudeB, cudeC, cudeD})
+            QCOMPARE(dian.aceptados.value(cude), 1);
+        QCOMPARE(dian.recibidos.value(cudeA), 2);
+        QCOMPARE(dian.recibidos.value(cudeC), 2);
+        // Accepted documents are left alone.
+        ronda(*remitente, t0.addSecs(9000));
+        QCOMPARE(dian.recibidos.value(cudeA), 2);
+        QCOMPARE(cola.atrasados(t0.addSecs(9000)), 0);
+    }
+
+    // The owner's window: the rows with their state and message, the resend of a refused
+    // document, its XML; and the status line's warning text.
+    void ventana()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        Cola(*e.dm).registre(id, {Respuesta::Tipo::Rechazado, "99 Validación contiene errores en campos mandatorios.\n"
+                                                             "Regla: FAD06, Rechazo: CUDE no válido"},
+                             QDateTime::currentDateTime());
+        auto *w = new Tfdocselectronicos(*e.dm);
+        QAbstractItemModelTester tester(&w->modelo());
+        w->show();
+        QCOMPARE(w->modelo().rowCount(), 1);
+        const auto celda = [w](int c) { return w->modelo().index(0, c).data().toString(); };
+        QCOMPARE(celda(0), Cola(*e.dm).fila(id)->numero);
+        QCOMPARE(celda(2), kRechazado);
+        QCOMPARE(celda(5), "99 Validación contiene errores en campos mandatorios.");
+        QVERIFY(w->modelo().index(0, 5).data(Qt::ToolTipRole).toString().contains("Regla: FAD06"));
+
+        QTest::keyClick(w, Qt::Key_F5);
+        QCOMPARE(e.messages().last(), "El documento " + celda(0) + " se enviará de nuevo a la DIAN.");
+        QCOMPARE(celda(2), kPendiente);
+
+        QTest::keyClick(w, Qt::Key_F6);
+        QPlainTextEdit *xml = w->findChild<QPlainTextEdit *>("xml");
+        QVERIFY(xml);
+        QVERIFY(xml->toPlainText().contains(Cola(*e.dm).fila(id)->cude));
+        w->close();
+
+        QCOMPARE(aviso_atrasados(0, 60), QString());
+        QCOMPARE(aviso_atrasados(2, 60),
+                 "Hay 2 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de 60 minutos.");
     }
 };
 

@@ -3,7 +3,7 @@
 // issue off, a missing certificate never stops a sale, the printed invoice carries the CUDE and
 // a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
 // stand-in service that is down, slow or refuses, across a restart.
-#include "entornodemo.h"
+#include "modulosdemo.h"
 #include "servicio_dian.h"
 
 #include "electronico/cola.h"
@@ -17,10 +17,6 @@
 #include "print/impresiondocumentos.h"
 #include "print/renderers.h"
 #include "print/reportjob.h"
-#include "services/dmart.h"
-#include "services/dmcja.h"
-#include "services/dmfact.h"
-#include "services/dmter.h"
 
 #include <QCryptographicHash>
 #include <QAbstractItemModelTester>
@@ -39,10 +35,7 @@ class tst_cola : public QObject {
 
     EntornoDemo e;
     QTemporaryDir m_dir;
-    std::unique_ptr<Tfdmter> m_ter;
-    std::unique_ptr<TfdmArt> m_art;
-    std::unique_ptr<Tfdmfact> m_fact;
-    std::unique_ptr<Tfdmcja> m_cja;
+    ModulosDemo m_modulos;
     std::unique_ptr<VentaPos> m_venta;
     Cajon m_sinCajon;
     int m_placas = 0;
@@ -62,7 +55,7 @@ class tst_cola : public QObject {
     // A cash sale of one started hour of type 10 (1,750, VAT 19 % included); answers FACT_ID.
     qint64 venda(const QString &cliente = QString())
     {
-        m_venta = std::make_unique<VentaPos>(ModulosVenta{*e.dm, *m_fact, *m_cja, *m_art, *m_ter}, e.contexto);
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
         m_venta->cargue_referencias();
         m_venta->al_almacenar = emision(*e.dm);
         const QString placa = QStringLiteral("EL%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
@@ -98,25 +91,12 @@ private slots:
         e.dm->conecte_general(e.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
         e.dm->CCompania.open();
         e.dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
-        e.dm->fecha_trabajo = Tfdm::hoy();
-        e.contexto.punto_venta = QStringLiteral("1");
-        e.contexto.caja = QStringLiteral("1");
-        e.contexto.bodega = QStringLiteral("01");
-        e.contexto.vendedor = 1;
-        e.contexto.prefijo = QStringLiteral("PQ");
-        e.contexto.nit_punto_venta = QStringLiteral("222222222222");
-        m_ter = std::make_unique<Tfdmter>(*e.dm);
-        m_art = std::make_unique<TfdmArt>(*e.dm);
-        m_fact = std::make_unique<Tfdmfact>(*e.dm);
-        m_cja = std::make_unique<Tfdmcja>(*e.dm);
+        m_modulos.init(e);
     }
     void cleanup()
     {
         m_venta.reset();
-        m_cja.reset();
-        m_fact.reset();
-        m_art.reset();
-        m_ter.reset();
+        m_modulos.cleanup();
         e.cleanup();
     }
     void cleanupTestCase() { e.cleanupTestCase(); }

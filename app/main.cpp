@@ -3,6 +3,8 @@
 #include "app/aplicacion.h"
 #include "app/principal.h"
 #include "data/dm.h"
+#include "electronico/ventanas/docselectronicos.h"
+#include "electronico/ventanas/enlace.h"
 #include "masters/buscclie.h"
 #include "masters/nvovehiculo.h"
 #include "masters/tipovehi.h"
@@ -70,6 +72,11 @@ int main(int argc, char **argv)
     ventanas.facturacion = [](Tfprincipal &principal) {
         (new Tfrngcronologico(principal.dm()))->abra(principal.workspace());
     };
+    ventanas.electronicos = [](Tfprincipal &principal) {
+        auto *w = new Tfdocselectronicos(principal.dm());
+        w->openIn(principal.workspace());
+    };
+    ventanas.al_ingresar = [](Tfprincipal &principal) { electronico::inicie_envios(principal.dm(), &principal); };
     Tfprincipal principal(dm, ventanas, QApplication::arguments());
     // Without a window manager a maximised window keeps its own size: take the screen's first.
     if (QScreen *screen = principal.screen())

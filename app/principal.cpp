@@ -154,7 +154,10 @@ void Tfprincipal::construya_menus()
     QMenu *clientes = menuBar()->addMenu(QStringLiteral("&Clientes"));
     accion(clientes, QStringLiteral("&Nuevo Cliente"), {});
     accion(clientes, QStringLiteral("&Buscar cliente  "), {});
-    accion(menuBar()->addMenu(QStringLiteral("&Documentos")), QStringLiteral("&Facturas"), {});
+    QMenu *documentos = menuBar()->addMenu(QStringLiteral("&Documentos"));
+    accion(documentos, QStringLiteral("&Facturas"), {});
+    if (m_ventanas.electronicos)
+        accion(documentos, QStringLiteral("Documentos &electrónicos"), abre(m_ventanas.electronicos));
     accion(menuBar()->addMenu(QStringLiteral("&Cajeros")), QStringLiteral("&Cajeros"), {});
     QMenu *informes = menuBar()->addMenu(QStringLiteral("&Informes"));
     accion(informes, QStringLiteral("&Cuadre de caja"), {});
@@ -269,6 +272,8 @@ void Tfprincipal::activar()
     // cashier's first Enter in the plate box would move no focus and look nothing up.
     raise();
     activateWindow();
+    if (m_ventanas.al_ingresar)
+        guard([this] { m_ventanas.al_ingresar(*this); })();
     if (m_ventanas.punto_venta)
         m_ventanas.punto_venta(*this);
 }

@@ -29,6 +29,8 @@ public:
         std::function<void(Tfprincipal &)> nuevo_vehiculo;
         std::function<void(Tfprincipal &)> cierre;
         std::function<void(Tfprincipal &)> facturacion;
+        std::function<void(Tfprincipal &)> electronicos;  // the electronic documents' window
+        std::function<void(Tfprincipal &)> al_ingresar;   // after a successful sign-in
     };
 
     Tfprincipal(Tfdm &dm, Ventanas ventanas, const QStringList &arguments, QWidget *parent = nullptr);

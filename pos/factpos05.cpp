@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/montos.h"
+#include "electronico/ventanas/enlace.h"
 #include "platform/appdir.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
@@ -460,12 +461,14 @@ void Tffactpos05::FormCreate()
     });
     guarded([this] {
         m_impresion = std::make_unique<ImpresionDocumentos>(m_dm, m_ctx, this);
+        electronico::enlace_impresion(*m_impresion, m_dm);
         if (!m_impresion->hayFormatoFactura())
             Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión de la factura."));
         else if (!m_impresion->hayFormatoIngreso())
             Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión del ingreso."));
     });
     guarded([this] { m_venta->lea_exponente(); });
+    guarded([this] { m_venta->al_almacenar = electronico::emision(m_dm); });
     m_modelo->bancos_automaticos = m_ctx.numeracion_formas_pago;
     muestre_cliente();
     guarded([this] { m_venta->limpie_factura_cero(); });

@@ -490,6 +490,22 @@ VentaPos::Resultado VentaPos::termine(Cajon &cajon)
             s.factura.numok = stored->numok;
             m_ultima->numero = stored->numero;
         }
+        if (al_almacenar) {
+            // The payment means of the electronic document: the form that pays most of the invoice.
+            qint64 forma = 1;
+            std::optional<Money> mayor;
+            for (const LineaPago &l : s.en_formas ? pagos.lineas() : std::vector<LineaPago>{})
+                if (l.monto && (!mayor || *l.monto > *mayor)) {
+                    mayor = l.monto;
+                    forma = l.forma;
+                }
+            // Its failure is reported and the sale goes on: the owner resends the document.
+            try {
+                al_almacenar(s.factura.id, nombre_forma(forma));
+            } catch (...) {
+                m_m.dm.ENoManejada(std::current_exception());
+            }
+        }
         const Factura &f = s.factura;
         // No money, no drawer and no receipt.
         if (f.total <= Money()) {

@@ -7,6 +7,7 @@
 #include "services/recibo.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,9 @@ public:
         bool recibo = false;
     };
     const std::optional<Grabada> &ultima() const { return m_ultima; }
+    // Called once per invoice, right after it is stored and numbered, with the name of the
+    // payment form that pays most of it (the electronic document is made there); empty: nothing.
+    std::function<void(qint64 factura, const QString &forma_pago)> al_almacenar;
 
     // ---- finishing a day after a failure
     // The last invoice of this point of sale and prefix, for a reprint.

@@ -210,8 +210,9 @@ std::optional<CodeValue> companyCode(const DocumentContext &context, const QStri
 
 // ---- invoice
 
-InvoiceCodes::InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro)
-    : m_context(std::move(context)), m_usuarioRegistro(std::move(usuarioRegistro))
+InvoiceCodes::InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro,
+                           std::optional<ElectronicDocument> electronico)
+    : m_context(std::move(context)), m_usuarioRegistro(std::move(usuarioRegistro)), m_electronico(std::move(electronico))
 {
     for (const db::Row &row : rows) {
         m_sumDtoit += money(row, "DTOITMONTO") * money(row, "CANT");
@@ -281,6 +282,10 @@ std::optional<CodeValue> InvoiceCodes::perPage(const QString &code, const db::Ro
         return CodeValue::moneda(m_sumDtoit);
     if (code == QLatin1String("SUMA CANTIDADES"))
         return CodeValue::numero(m_sumCant);
+    if (code == QLatin1String("CUDE"))
+        return m_electronico ? std::optional(CodeValue::texto(m_electronico->cude)) : std::nullopt;
+    if (code == QLatin1String("QR"))
+        return m_electronico ? std::optional(CodeValue::imagen(m_electronico->qr)) : std::nullopt;
     return companyCode(m_context, code);
 }
 

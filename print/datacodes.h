@@ -5,6 +5,7 @@
 #include "print/formatrenderer.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -33,11 +34,19 @@ QString fechaLetras(const QDate &date);
 // The five company codes, shared by every document; nullopt for any other code.
 std::optional<CodeValue> companyCode(const DocumentContext &context, const QString &code);
 
+// What the invoice's electronic equivalent document adds to its paper: its CUDE and QR code.
+struct ElectronicDocument {
+    QString cude;
+    QImage qr;
+};
+
 // The codes of the sales invoice over the rows of IMPR_FACTURA.
 class InvoiceCodes {
 public:
     // usuarioRegistro: who registered the invoice (the insert audit row), empty when unknown.
-    InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro = {});
+    // electronico: "CUDE" and "QR" print it; without one they print nothing.
+    InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro = {},
+                 std::optional<ElectronicDocument> electronico = std::nullopt);
 
     std::optional<CodeValue> operator()(const QString &code, const db::Row &row, int page, bool detail) const;
     CodeLookup lookup() const;
@@ -59,6 +68,7 @@ private:
 
     DocumentContext m_context;
     QString m_usuarioRegistro;
+    std::optional<ElectronicDocument> m_electronico;
     db::Money m_sumDtoit;
     db::Money m_sumCant;
 };

@@ -1,6 +1,7 @@
 #include "print/formatrenderer.h"
 
 #include "data/montos.h"
+#include "print/renderers.h"
 
 #include <QImage>
 #include <QLocale>
@@ -77,9 +78,16 @@ void FormatRenderer::printItem(Canvas &canvas, const FormatDataItem &item, const
     const std::optional<CodeValue> value = codes(item.dato, row, m_page, detail);
     if (!value)
         return;
-    if (value->kind == CodeValue::Kind::Text)
+    if (value->kind == CodeValue::Kind::Text) {
         imprima_cadena(canvas, item, value->text, x, y);
-    else
+    } else if (value->kind == CodeValue::Kind::Image) {
+        // Square pixels as wide as DAFO_LONG units across; without a length nothing prints,
+        // as for a text.
+        if (item.longitud && *item.longitud > 0 && !value->image.isNull()) {
+            const double scale = *item.longitud * m_sx * render::kNominalDpi / value->image.width();
+            canvas.bitmap(x, y, scale, scale, value->image);
+        }
+    } else
         imprima_numero(canvas, item, value->number, value->style, x, y);
 }
 

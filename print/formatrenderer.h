@@ -5,24 +5,29 @@
 #include "print/pagedocument.h"
 #include "print/printformat.h"
 
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <functional>
 #include <optional>
 
-// The value a data code prints: a text through the text rule or a number through the number rule.
+// The value a data code prints: a text through the text rule, a number through the number rule,
+// or an image (a QR code) whose top-left corner is the item's position and whose width is the
+// item's DAFO_LONG in format units across.
 struct CodeValue {
-    enum class Kind { Text, Number };
+    enum class Kind { Text, Number, Image };
     enum class Style { Currency, Plain };
 
     Kind kind = Kind::Text;
     Style style = Style::Plain;
     QString text;      // Text
     db::Value number;  // Number; null prints as an empty amount
+    QImage image;      // Image; a null image prints nothing
 
-    static CodeValue texto(const QString &text) { return {Kind::Text, Style::Plain, text, {}}; }
-    static CodeValue moneda(const db::Value &v) { return {Kind::Number, Style::Currency, {}, v}; }
-    static CodeValue numero(const db::Value &v) { return {Kind::Number, Style::Plain, {}, v}; }
+    static CodeValue texto(const QString &text) { return {Kind::Text, Style::Plain, text, {}, {}}; }
+    static CodeValue moneda(const db::Value &v) { return {Kind::Number, Style::Currency, {}, v, {}}; }
+    static CodeValue numero(const db::Value &v) { return {Kind::Number, Style::Plain, {}, v, {}}; }
+    static CodeValue imagen(const QImage &i) { return {Kind::Image, Style::Plain, {}, {}, i}; }
 };
 
 // The data codes of one document: the value of a code for a document row on a page, or nullopt

@@ -106,6 +106,7 @@ bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
         m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
                                      QStringLiteral(",0)"));
         m_usuarioRegistro = InvoiceCodes::usuarioRegistro(m_dm.Quorbit, factId);
+        m_electronico = documento_electronico ? documento_electronico(factId) : std::nullopt;
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
         return false;
@@ -150,7 +151,7 @@ void ImpresionDocumentos::RvSystem1Print(Canvas &canvas)
         const TicketCodes codes(DocumentContext::from(m_dm), m_placa);
         FormatRenderer(m_ingreso).imprime_encabezadoi(canvas, m_filaIngreso, codes.lookup());
     } else {
-        const InvoiceCodes codes(DocumentContext::from(m_dm), m_filas, m_usuarioRegistro);
+        const InvoiceCodes codes(DocumentContext::from(m_dm), m_filas, m_usuarioRegistro, m_electronico);
         FormatRenderer(m_factura).printDocument(canvas, m_filas, codes.lookup());
     }
 }

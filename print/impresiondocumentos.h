@@ -21,12 +21,15 @@
 // preview and files still work.
 
 #include "data/db/connection.h"
+#include "print/datacodes.h"
 #include "print/printformat.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class Tfdm;
@@ -76,6 +79,10 @@ public:
     // The report settings of the window's prints (destination, copies, setup switch).
     ReportJob &job() { return *m_job; }
 
+    // The electronic document of an invoice, for its "CUDE" and "QR" codes; unset, or nullopt
+    // for an invoice without one, and they print nothing.
+    std::function<std::optional<ElectronicDocument>(int factId)> documento_electronico;
+
 private:
     struct Pendiente {
         enum Kind { Nada, Tiquete, Factura } kind = Nada;
@@ -104,4 +111,5 @@ private:
     db::Row m_filaIngreso;
     QList<db::Row> m_filas;
     QString m_usuarioRegistro;
+    std::optional<ElectronicDocument> m_electronico;
 };

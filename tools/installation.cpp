@@ -116,6 +116,7 @@ void loadSchema(db::Connection &connection, Database which, bool demo, const QSt
                                     : QStringList{QStringLiteral("company.sql"), QStringLiteral("company_logic.sql"),
                                                   QStringLiteral("business_rules.sql"), QStringLiteral("point_of_sale.sql"),
                                                   QStringLiteral("printing.sql"), QStringLiteral("reports.sql"),
+                                                  QStringLiteral("electronico.sql"),
                                                   QStringLiteral("demo_company.sql")};
     for (const QString &script : scripts)
         if (demo || !script.startsWith(QLatin1String("demo_")))

@@ -1,14 +1,10 @@
 // The exit as an engine, without a window, over the demo installation: what the cashier is asked
 // to pay, what is stored as invoice, receipt and payment lines, and what each failure leaves.
-#include "entornodemo.h"
+#include "modulosdemo.h"
 
 #include "data/montos.h"
 #include "pos/cajon.h"
 #include "pos/ventapos.h"
-#include "services/dmart.h"
-#include "services/dmcja.h"
-#include "services/dmfact.h"
-#include "services/dmter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,10 +20,7 @@ class tst_ventapos : public QObject {
     Q_OBJECT
 
     EntornoDemo e;
-    std::unique_ptr<Tfdmter> m_ter;
-    std::unique_ptr<TfdmArt> m_art;
-    std::unique_ptr<Tfdmfact> m_fact;
-    std::unique_ptr<Tfdmcja> m_cja;
+    ModulosDemo m_modulos;
     std::unique_ptr<VentaPos> m_venta;
     Cajon m_sinCajon;  // no drawer
     int m_placas = 0;
@@ -35,7 +28,7 @@ class tst_ventapos : public QObject {
     VentaPos &venta() { return *m_venta; }
     void nueva_venta()
     {
-        m_venta = std::make_unique<VentaPos>(ModulosVenta{*e.dm, *m_fact, *m_cja, *m_art, *m_ter}, e.contexto);
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
         m_venta->cargue_referencias();
     }
     // A stay of type 10 (1,750 a started hour) that has just begun: liquidated as one unit.
@@ -77,26 +70,13 @@ private slots:
     void init()
     {
         e.init();
-        e.dm->fecha_trabajo = Tfdm::hoy();
-        e.contexto.punto_venta = QStringLiteral("1");
-        e.contexto.caja = QStringLiteral("1");
-        e.contexto.bodega = QStringLiteral("01");
-        e.contexto.vendedor = 1;
-        e.contexto.prefijo = QStringLiteral("PQ");
-        e.contexto.nit_punto_venta = QStringLiteral("222222222222");
-        m_ter = std::make_unique<Tfdmter>(*e.dm);
-        m_art = std::make_unique<TfdmArt>(*e.dm);
-        m_fact = std::make_unique<Tfdmfact>(*e.dm);
-        m_cja = std::make_unique<Tfdmcja>(*e.dm);
+        m_modulos.init(e);
         nueva_venta();
     }
     void cleanup()
     {
         m_venta.reset();
-        m_cja.reset();
-        m_fact.reset();
-        m_art.reset();
-        m_ter.reset();
+        m_modulos.cleanup();
         e.cleanup();
     }
     void cleanupTestCase() { e.cleanupTestCase(); }

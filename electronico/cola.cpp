@@ -1,0 +1,191 @@
+#include "electronico/cola.h"
+
+#include "data/dm.h"
+#include "data/sqltext.h"
+#include "electronico/documento.h"
+#include "electronico/firma.h"
+#include "electronico/lectura.h"
+
+namespace electronico {
+
+namespace {
+
+const QString kColumnas = QStringLiteral(
+    "fact_id, doel_numero, doel_emision, doel_mediopago, doel_cude, doel_qr, doel_estado, doel_intentos, doel_respuesta, "
+    "doel_creado, doel_ultimo, doel_proximo, doel_aceptado");
+
+Fila fila_de(const db::Row &r)
+{
+    Fila f;
+    f.factura = r.at(0).toInt();
+    f.numero = r.at(1).toString();
+    f.emision = r.at(2).toDateTime();
+    f.medio_pago = r.at(3).toString().trimmed();
+    f.cude = r.at(4).toString();
+    f.qr = r.at(5).toString();
+    f.estado = r.at(6).toString().trimmed();
+    f.intentos = int(r.at(7).toInt());
+    f.respuesta = r.at(8).toString();
+    f.creado = r.at(9).toDateTime();
+    f.ultimo = r.at(10).toDateTime();
+    f.proximo = r.at(11).toDateTime();
+    f.aceptado = r.at(12).toDateTime();
+    if (r.size() > 13)
+        f.xml = r.at(13).toBytes();
+    return f;
+}
+
+// The timestamps the queue stores are the workstation's local time, as a plain value.
+db::Value momento(const QDateTime &t) { return db::Value(t.toLocalTime()); }
+
+struct Construido {
+    QString numero, cude, qr;
+    QByteArray xml;
+};
+
+Construido construya(Tfdm &dm, const Configuracion &config, qint64 factId, const QDateTime &emision,
+                     const QString &medio_pago)
+{
+    const std::optional<Documento> d = lea_documento(dm, config, factId, emision, medio_pago);
+    if (!d)
+        throw ErrorFirma(QStringLiteral("No existe la factura ") + QString::number(factId) + u'.');
+    if (d->emisor.identificacion.isEmpty())
+        throw ErrorFirma(QStringLiteral("La compañía no tiene NIT."));
+    Construido c;
+    c.numero = d->id();
+    c.cude = cude(*d);
+    c.qr = contenido_qr(*d, c.cude);
+    c.xml = firme_documento(ubl(*d), Certificado::cargue(config.ruta_certificado(), config.clave), emision);
+    return c;
+}
+
+} // namespace
+
+Cola::Cola(Tfdm &dm) : m_dm(dm) {}
+
+qint64 Cola::espera_segundos(int intentos)
+{
+    const int n = std::clamp(intentos, 1, 7);
+    return std::min<qint64>(qint64(60) << (n - 1), 3600);
+}
+
+bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &emision, const QString &medio_pago)
+{
+    Construido c;
+    QString error;
+    try {
+        c = construya(m_dm, config, factId, emision, medio_pago);
+    } catch (const ErrorFirma &e) {
+        error = e.mensaje();
+    } catch (const std::runtime_error &e) {
+        error = QString::fromStdString(e.what());
+    }
+    try {
+        if (c.numero.isEmpty()) {
+            const db::Row f = m_dm.Quorbit.queryFirst(QStringLiteral("select pref_pre, fact_numero from facturas where fact_id = ") +
+                                                      sqltext::number(factId));
+            c.numero = f.isEmpty() ? QString::number(factId) : f.at(0).toString().trimmed() + f.at(1).toString().trimmed();
+        }
+        m_dm.Quorbit.execute(
+            QStringLiteral("insert into documentos_electronicos (fact_id, doel_numero, doel_emision, doel_mediopago, doel_cude, "
+                           "doel_qr, doel_xml, doel_estado, doel_intentos, doel_respuesta, doel_creado, doel_proximo) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+            {factId, c.numero, momento(emision), medio_pago, c.cude.isEmpty() ? db::Value() : db::Value(c.cude),
+             c.qr.isEmpty() ? db::Value() : db::Value(c.qr), c.xml.isEmpty() ? db::Value() : db::Value(c.xml),
+             error.isEmpty() ? kPendiente : kError, error.isEmpty() ? db::Value() : db::Value(error),
+             momento(emision), momento(emision)});
+    } catch (const db::DbError &e) {
+        m_dm.ENoManejada(e);
+        return false;
+    }
+    if (!error.isEmpty()) {
+        m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + c.numero +
+                         QStringLiteral(": ") + error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Fila> Cola::fila(qint64 factId)
+{
+    const db::Row r = m_dm.Quorbit.queryFirst(QStringLiteral("select ") + kColumnas +
+                                              QStringLiteral(", doel_xml from documentos_electronicos where fact_id = ") +
+                                              sqltext::number(factId));
+    if (r.isEmpty())
+        return std::nullopt;
+    return fila_de(r);
+}
+
+std::vector<Fila> Cola::filas()
+{
+    std::vector<Fila> r;
+    for (const db::Row &row : m_dm.Quorbit.query(QStringLiteral("select ") + kColumnas +
+                                                 QStringLiteral(" from documentos_electronicos order by fact_id desc")))
+        r.push_back(fila_de(row));
+    return r;
+}
+
+std::vector<qint64> Cola::vencidos(const QDateTime &ahora)
+{
+    std::vector<qint64> r;
+    for (const db::Row &row : m_dm.Quorbit.query(
+             QStringLiteral("select fact_id from documentos_electronicos where doel_estado in (?, ?) and "
+                            "(doel_proximo is null or doel_proximo <= ?) order by fact_id"),
+             {kPendiente, kNoEntregado, momento(ahora)}))
+        r.push_back(row.at(0).toInt());
+    return r;
+}
+
+bool Cola::tome(qint64 factId, const QDateTime &ahora, const QDateTime &hasta)
+{
+    return m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_proximo = ? where fact_id = ? "
+                                               "and doel_estado in (?, ?) and (doel_proximo is null or doel_proximo <= ?)"),
+                                {momento(hasta), factId, kPendiente, kNoEntregado, momento(ahora)}) == 1;
+}
+
+void Cola::registre(qint64 factId, const Respuesta &respuesta, const QDateTime &ahora)
+{
+    const std::optional<Fila> f = fila(factId);
+    if (!f || f->estado == kAceptado)
+        return;
+    const int intentos = f->intentos + 1;
+    const QString estado = respuesta.tipo == Respuesta::Tipo::Aceptado    ? kAceptado
+                           : respuesta.tipo == Respuesta::Tipo::Rechazado ? kRechazado
+                                                                          : kNoEntregado;
+    const db::Value proximo = estado == kNoEntregado ? momento(ahora.addSecs(espera_segundos(intentos))) : db::Value();
+    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_intentos = ?, "
+                                        "doel_respuesta = ?, doel_ultimo = ?, doel_proximo = ?, doel_aceptado = ? "
+                                        "where fact_id = ? and doel_estado <> ?"),
+                         {estado, intentos, respuesta.mensaje, momento(ahora), proximo,
+                          estado == kAceptado ? momento(ahora) : db::Value(), factId, kAceptado});
+}
+
+bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora)
+{
+    const std::optional<Fila> f = fila(factId);
+    if (!f || f->estado == kAceptado)
+        return false;
+    Construido c;
+    try {
+        c = construya(m_dm, config, factId, f->emision, f->medio_pago);
+    } catch (const std::runtime_error &e) {
+        m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + f->numero +
+                         QStringLiteral(": ") + QString::fromStdString(e.what()));
+        return false;
+    }
+    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_numero = ?, doel_cude = ?, doel_qr = ?, "
+                                        "doel_xml = ?, doel_estado = ?, doel_proximo = ? where fact_id = ? and "
+                                        "doel_estado <> ?"),
+                         {c.numero, c.cude, c.qr, c.xml, kPendiente, momento(ahora), factId, kAceptado});
+    return true;
+}
+
+int Cola::atrasados(const QDateTime &limite)
+{
+    const db::Row r = m_dm.Quorbit.queryFirst(
+        QStringLiteral("select count(*) from documentos_electronicos where doel_estado not in (?, ?) and doel_creado < ?"),
+        {kAceptado, kRechazado, momento(limite)});
+    return int(r.at(0).toInt());
+}
+
+} // namespace electronico

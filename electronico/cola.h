@@ -1,0 +1,81 @@
+#pragma once
+
+#include "electronico/configuracion.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Tfdm;
+
+namespace electronico {
+
+// The states of a queued document (DOEL_ESTADO).
+inline const QString kPendiente = QStringLiteral("PENDIENTE");
+inline const QString kNoEntregado = QStringLiteral("NO ENTREGADO");
+inline const QString kAceptado = QStringLiteral("ACEPTADO");
+inline const QString kRechazado = QStringLiteral("RECHAZADO");
+inline const QString kError = QStringLiteral("ERROR");
+
+// One row of DOCUMENTOS_ELECTRONICOS.
+struct Fila {
+    qint64 factura = 0;
+    QString numero;
+    QDateTime emision;
+    QString medio_pago;
+    QString cude;
+    QString qr;
+    QByteArray xml;
+    QString estado;
+    int intentos = 0;
+    QString respuesta;
+    QDateTime creado, ultimo, proximo, aceptado;
+};
+
+// What one send brought back.
+struct Respuesta {
+    enum class Tipo { Aceptado, Rechazado, NoEntregado } tipo = Tipo::NoEntregado;
+    QString mensaje;  // the tax authority's message, its rule codes, or why it was not reached
+};
+
+// The queue of electronic documents in the company database. The point of sale puts each
+// stored invoice in it; the sender takes the documents that are due and writes back what the
+// tax authority answered. Every write is a short transaction of its own, so a program that ends
+// at any moment leaves the queue as its last commit said.
+class Cola {
+public:
+    explicit Cola(Tfdm &dm);
+
+    // Builds, signs and stores the document of stored invoice `factId`, issued at `emision`.
+    // A document that cannot be built or signed is stored in state ERROR with the reason, which
+    // also goes to the central error handler: the sale is never stopped by it. False then.
+    bool encole(qint64 factId, const Configuracion &config, const QDateTime &emision,
+                const QString &medio_pago = QStringLiteral("10"));
+
+    std::optional<Fila> fila(qint64 factId);
+    // Every row, newest first, without the XML.
+    std::vector<Fila> filas();
+    // The documents whose turn has come: pending, or not delivered and due at `ahora`.
+    std::vector<qint64> vencidos(const QDateTime &ahora);
+    // Takes document `factId` for one send until `hasta`: false when another sender has it or
+    // it is no longer due. Keeps two workstations from sending the same document at once.
+    bool tome(qint64 factId, const QDateTime &ahora, const QDateTime &hasta);
+    // Writes the answer of a send made at `ahora`; a document not delivered is due again after
+    // a wait that doubles with each attempt.
+    void registre(qint64 factId, const Respuesta &respuesta, const QDateTime &ahora);
+    // The owner's resend: a rejected or failed document is built and signed again (same issue
+    // time, so the same CUDE for the same data) and is due at once. An accepted one stays.
+    bool reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora);
+    // How many documents created before `limite` are still not accepted nor rejected.
+    int atrasados(const QDateTime &limite);
+
+    // The wait before attempt number `intentos` + 1: 1, 2, 4, ... minutes, at most an hour.
+    static qint64 espera_segundos(int intentos);
+
+private:
+    Tfdm &m_dm;
+};
+
+} // namespace electronico

@@ -1,0 +1,166 @@
+#include "electronico/lectura.h"
+
+#include "data/dm.h"
+#include "data/sqltext.h"
+
+namespace electronico {
+
+namespace {
+
+Parte consumidor_final()
+{
+    Parte p;
+    p.identificacion = kConsumidorFinal;
+    p.tipo_identificacion = QStringLiteral("13");
+    p.nombre = QStringLiteral("Consumidor final");
+    return p;
+}
+
+Parte adquirente(db::Connection &c, const QString &nit)
+{
+    const db::Row r = c.queryFirst(
+        QStringLiteral("select t.terc_nit, t.terc_dv, t.terc_tipoid, t.terc_nom, t.terc_dir, t.ciud_cod, "
+                       "t.terc_ciu, t.terc_email, i.tiid_codigo from terceros t left join tipo_id i on "
+                       "i.tiid_cod = t.terc_tipoid where t.terc_nit = ") + sqltext::text(nit));
+    if (nit.trimmed().isEmpty() || nit.trimmed() == kConsumidorFinal || r.isEmpty())
+        return consumidor_final();
+    Parte p;
+    p.identificacion = r.at(0).toString().trimmed();
+    p.dv = r.at(1).toString().trimmed();
+    p.persona_juridica = r.at(2).toString().trimmed() == QLatin1String("J");
+    p.nombre = r.at(3).toString();
+    p.direccion = r.at(4).toString();
+    p.ciudad_codigo = r.at(5).toString().trimmed();
+    p.ciudad = r.at(6).toString();
+    p.correo = r.at(7).toString();
+    p.tipo_identificacion = r.at(8).isNull() ? QStringLiteral("13") : QString::number(r.at(8).toInt());
+    if (p.tipo_identificacion == QLatin1String("31") && p.dv.isEmpty())
+        p.dv = digito_verificacion(p.identificacion);
+    return p;
+}
+
+} // namespace
+
+Parte lea_emisor(Tfdm &dm)
+{
+    Parte p;
+    p.tipo_identificacion = QStringLiteral("31");
+    p.persona_juridica = true;
+    if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
+        p.nombre = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
+        std::tie(p.identificacion, p.dv) = nit_y_dv(dm.CCompania.value(QStringLiteral("COMP_NIT")).toString());
+        // The record keeps the city after a comma: "Calle 19 # 7-48, Bogotá D.C.".
+        p.direccion = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString().section(u',', 0, 0).trimmed();
+    }
+    p.ciudad_codigo = dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+                                       QStringLiteral("CODIGO DE CIUDAD A SUGERIR")).trimmed();
+    if (!p.ciudad_codigo.isEmpty()) {
+        const db::Row ciudad = dm.Quorbit.queryFirst(QStringLiteral("select ciud_nom from ciudades where ciud_cod = ") +
+                                                     sqltext::text(p.ciudad_codigo));
+        p.ciudad = ciudad.isEmpty() ? QString() : ciudad.at(0).toString();
+    }
+    return p;
+}
+
+namespace {
+
+Resolucion resolucion(db::Connection &c, const QString &prefijo, const QString &numero)
+{
+    Resolucion r;
+    r.prefijo = prefijo;
+    const db::Row a = c.queryFirst(
+        QStringLiteral("select first 1 auto_numero, auto_fecha, auto_vence, auto_inicial, auto_final from "
+                       "autorizaciones where tido_cod = 31 and pref_pre = ") + sqltext::text(prefijo) +
+        QStringLiteral(" order by auto_fecha desc"));
+    if (!a.isEmpty()) {
+        r.numero = a.at(0).toString().trimmed();
+        r.desde = a.at(1).toDate();
+        r.hasta = a.at(2).toDate();
+        r.inicial = a.at(3).toString().trimmed();
+        r.final = a.at(4).toString().trimmed();
+    }
+    if (!numero.isEmpty())
+        r.numero = numero;
+    return r;
+}
+
+} // namespace
+
+QString digito_verificacion(const QString &nit)
+{
+    static const int pesos[] = {3, 7, 13, 17, 19, 23, 29, 37, 41, 43, 47, 53, 59, 67, 71};
+    int suma = 0;
+    int i = 0;
+    for (auto it = nit.crbegin(); it != nit.crend() && i < 15; ++it) {
+        if (!it->isDigit())
+            continue;
+        suma += it->digitValue() * pesos[i++];
+    }
+    const int resto = suma % 11;
+    return QString::number(resto > 1 ? 11 - resto : resto);
+}
+
+std::pair<QString, QString> nit_y_dv(const QString &nit)
+{
+    const QString limpio = nit.trimmed();
+    const int guion = limpio.indexOf(u'-');
+    QString numero = guion < 0 ? limpio : limpio.left(guion);
+    numero.remove(u'.');
+    numero = numero.trimmed();
+    const QString dv = guion < 0 ? digito_verificacion(numero) : limpio.mid(guion + 1).trimmed();
+    return {numero, dv};
+}
+
+QDateTime hora_colombia(const QDateTime &momento) { return momento.toOffsetFromUtc(-5 * 3600); }
+
+std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, qint64 factId, const QDateTime &emision,
+                                       const QString &medio_pago)
+{
+    db::Connection &c = dm.Quorbit;
+    const db::Row f = c.queryFirst(
+        QStringLiteral("select f.pref_pre, f.fact_numero, f.fact_fecha, f.terc_nit, f.ptvt_id, p.ptvt_nom, "
+                       "v.vend_nombre from facturas f left join punto_venta p on p.ptvt_id = f.ptvt_id left join "
+                       "vendedores v on v.vend_cod = f.vend_cod where f.fact_id = ") + sqltext::number(factId));
+    if (f.isEmpty())
+        return std::nullopt;
+    Documento d;
+    d.prefijo = f.at(0).toString().trimmed();
+    const QString numero = f.at(1).toString().trimmed();
+    bool numerico = false;
+    const qint64 n = numero.toLongLong(&numerico);
+    d.numero = numerico ? QString::number(n) : numero;
+    d.fecha = f.at(2).toDate();
+    d.hora = hora_colombia(emision).time();
+    d.hora = QTime(d.hora.hour(), d.hora.minute(), d.hora.second());
+    d.adquirente = adquirente(c, f.at(3).toString().trimmed());
+    d.emisor = lea_emisor(dm);
+    d.caja.placa = QStringLiteral("POS-") + QString::number(f.at(4).toInt());
+    d.caja.ubicacion = f.at(5).toString();
+    d.caja.cajero = f.at(6).toString();
+    d.caja.tipo = QStringLiteral("Sistema P.O.S.");
+    d.caja.codigo_venta = QString::number(factId);
+    d.resolucion = resolucion(c, d.prefijo, config.resolucion);
+    d.medio_pago = medio_pago;
+    d.ambiente = config.ambiente;
+    d.software_id = config.software_id;
+    d.pin = config.pin;
+    for (const db::Row &l : c.query(QStringLiteral("select fade_item, arti_cod, fade_desc, fade_cant, fade_ivaporc, "
+                                                   "fade_ivamonto, fade_consumo, fade_total from facturas_detalle "
+                                                   "where fact_id = ") + sqltext::number(factId) +
+                                    QStringLiteral(" order by fade_item"))) {
+        Linea linea;
+        linea.item = int(d.lineas.size()) + 1;
+        linea.codigo = l.at(1).toString().trimmed();
+        linea.descripcion = l.at(2).toString();
+        linea.cantidad = l.at(3).toMoney();
+        linea.iva_porcentaje = l.at(4).toMoney();
+        linea.iva = l.at(5).toMoney();
+        linea.consumo = l.at(6).toMoney();
+        // The stored line total includes its taxes.
+        linea.base = l.at(7).toMoney() - linea.iva - linea.consumo;
+        d.lineas.push_back(linea);
+    }
+    return d;
+}
+
+} // namespace electronico

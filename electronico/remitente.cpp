@@ -1,0 +1,99 @@
+#include "electronico/remitente.h"
+
+#include "data/dm.h"
+#include "electronico/firma.h"
+#include "electronico/lectura.h"
+#include "electronico/servicio.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace electronico {
+
+Remitente::Remitente(Tfdm &dm, Configuracion config, QObject *parent)
+    : QObject(parent), m_dm(dm), m_config(std::move(config)), m_cola(dm), m_red(new QNetworkAccessManager(this))
+{
+    connect(&m_reloj, &QTimer::timeout, this, [this] { envie_pendientes(); });
+}
+
+Remitente::~Remitente() = default;
+
+void Remitente::inicie(int segundos)
+{
+    m_reloj.start(segundos * 1000);
+    envie_pendientes();
+}
+
+void Remitente::envie_pendientes(const QDateTime &ahora)
+{
+    if (m_enviando)
+        return;
+    m_ahora = ahora.isValid() ? ahora : QDateTime::currentDateTime();
+    try {
+        const std::vector<qint64> vencidos = m_cola.vencidos(m_ahora);
+        m_turno.assign(vencidos.begin(), vencidos.end());
+    } catch (const db::DbError &e) {
+        // A lost connection is told once per round; the timer tries again.
+        m_dm.ENoManejada(e);
+        m_turno.clear();
+    }
+    m_enviando = true;
+    siguiente();
+}
+
+void Remitente::siguiente()
+{
+    while (!m_turno.empty()) {
+        const qint64 factura = m_turno.front();
+        m_turno.pop_front();
+        try {
+            // Held for a send and its answer; a program ended in the middle frees it after that.
+            const int plazo = m_config.espera_segundos * 2 + 60;
+            if (!m_cola.tome(factura, m_ahora, m_ahora.addSecs(plazo)))
+                continue;
+            const std::optional<Fila> fila = m_cola.fila(factura);
+            if (!fila || fila->xml.isEmpty())
+                continue;
+            const Certificado certificado = Certificado::cargue(m_config.ruta_certificado(), m_config.clave);
+            const QString nombre = nombre_zip(lea_emisor(m_dm).identificacion, factura, fila->emision.date());
+            const QString xmlNombre = QString(nombre).replace(0, 1, u'f').replace(QLatin1String(".zip"), QLatin1String(".xml"));
+            const QByteArray cuerpo = sobre_envio(m_config.url(), nombre, zip(xmlNombre, fila->xml), certificado,
+                                                  QDateTime::currentDateTimeUtc());
+            QNetworkRequest peticion{QUrl(m_config.url())};
+            peticion.setHeader(QNetworkRequest::ContentTypeHeader,
+                               QStringLiteral("application/soap+xml; charset=utf-8; action=\"%1\"").arg(kAccionEnvio));
+            peticion.setTransferTimeout(m_config.espera_segundos * 1000);
+            QNetworkReply *reply = m_red->post(peticion, cuerpo);
+            connect(reply, &QNetworkReply::finished, this, [this, factura, reply] { termine(factura, reply); });
+            return;
+        } catch (const ErrorFirma &e) {
+            m_cola.registre(factura, {Respuesta::Tipo::NoEntregado, e.mensaje()}, m_ahora);
+        } catch (const db::DbError &e) {
+            m_dm.ENoManejada(e);
+        }
+    }
+    m_enviando = false;
+    emit ronda_terminada();
+}
+
+void Remitente::termine(qint64 factura, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    Respuesta r;
+    const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray cuerpo = reply->readAll();
+    if (http == 0) {
+        r.mensaje = QStringLiteral("No se pudo comunicar con la DIAN: ") + reply->errorString();
+    } else {
+        r = lea_respuesta(http, cuerpo);
+    }
+    try {
+        m_cola.registre(factura, r, m_ahora);
+    } catch (const db::DbError &e) {
+        m_dm.ENoManejada(e);
+    }
+    siguiente();
+}
+
+} // namespace electronico

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "electronico/cola.h"
+#include "electronico/configuracion.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class Tfdm;
+
+namespace electronico {
+
+// Sends the queue's due documents to the tax authority, one at a time, in the background of the
+// event loop: the point of sale never waits for it. Each answer is written to the queue as it
+// comes; a document that did not get through is tried again later (Cola::espera_segundos).
+class Remitente : public QObject {
+    Q_OBJECT
+public:
+    Remitente(Tfdm &dm, Configuracion config, QObject *parent = nullptr);
+    ~Remitente() override;
+
+    // Starts a round over the documents due at `ahora` (now when invalid), unless one is going on.
+    void envie_pendientes(const QDateTime &ahora = QDateTime());
+    bool enviando() const { return m_enviando; }
+    // A round every `segundos` while the program runs.
+    void inicie(int segundos);
+
+signals:
+    // A round has sent everything that was due (or could not).
+    void ronda_terminada();
+
+private:
+    void siguiente();
+    void termine(qint64 factura, QNetworkReply *reply);
+
+    Tfdm &m_dm;
+    Configuracion m_config;
+    Cola m_cola;
+    QNetworkAccessManager *m_red;
+    QTimer m_reloj;
+    std::deque<qint64> m_turno;
+    QDateTime m_ahora;
+    bool m_enviando = false;
+};
+
+} // namespace electronico

@@ -1,0 +1,151 @@
+#include "electronico/ventanas/docselectronicos.h"
+
+#include "data/dm.h"
+#include "electronico/configuracion.h"
+#include "electronico/ventanas/enlace.h"
+#include "platform/dialogs.h"
+#include "platform/guard.h"
+#include "print/impresiondocumentos.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kTitulos = {QStringLiteral("Número"), QStringLiteral("Emitido"), QStringLiteral("Estado"),
+                              QStringLiteral("Intentos"), QStringLiteral("Último intento"),
+                              QStringLiteral("Mensaje de la DIAN"), QStringLiteral("CUDE")};
+
+QString momento(const QDateTime &t) { return t.isValid() ? t.toString(u"yyyy/MM/dd HH:mm:ss") : QString(); }
+
+} // namespace
+
+void ModeloDocumentos::cargue(std::vector<electronico::Fila> filas)
+{
+    beginResetModel();
+    m_filas = std::move(filas);
+    endResetModel();
+}
+
+const electronico::Fila *ModeloDocumentos::fila(int row) const
+{
+    return row >= 0 && row < int(m_filas.size()) ? &m_filas[std::size_t(row)] : nullptr;
+}
+
+int ModeloDocumentos::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_filas.size()); }
+
+int ModeloDocumentos::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(kTitulos.size()); }
+
+QVariant ModeloDocumentos::data(const QModelIndex &index, int role) const
+{
+    const electronico::Fila *f = fila(index.row());
+    if (!f || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    switch (index.column()) {
+    case 0: return f->numero;
+    case 1: return momento(f->emision);
+    case 2: return f->estado;
+    case 3: return f->intentos;
+    case 4: return momento(f->ultimo);
+    case 5: return role == Qt::DisplayRole ? f->respuesta.section(u'\n', 0, 0) : f->respuesta;
+    case 6: return f->cude;
+    }
+    return {};
+}
+
+QVariant ModeloDocumentos::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return kTitulos.value(section);
+    return {};
+}
+
+Tfdocselectronicos::Tfdocselectronicos(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("Documentos electrónicos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    m_tabla = new QTableView(this);
+    m_tabla->setModel(&m_modelo);
+    m_tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tabla->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tabla->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_tabla);
+    auto *botones = new QHBoxLayout;
+    const auto boton = [this, botones](const QString &texto, Qt::Key tecla, std::function<void()> accion) {
+        auto *b = new QPushButton(texto, this);
+        const std::function<void()> protegida = guard(std::move(accion));
+        connect(b, &QPushButton::clicked, this, protegida);
+        setKeyHandler(QKeyCombination(tecla), protegida);
+        botones->addWidget(b);
+    };
+    boton(QStringLiteral("F5: Reenviar"), Qt::Key_F5, [this] { reenvie(); });
+    boton(QStringLiteral("F6: Ver XML"), Qt::Key_F6, [this] { vea_xml(); });
+    boton(QStringLiteral("F7: Ver impreso"), Qt::Key_F7, [this] { vea_impreso(); });
+    boton(QStringLiteral("F9: Actualizar"), Qt::Key_F9, [this] { actualice(); });
+    boton(QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { close(); });
+    layout->addLayout(botones);
+    resize(900, 420);
+    guard([this] { actualice(); })();
+}
+
+const electronico::Fila *Tfdocselectronicos::actual() const { return m_modelo.fila(m_tabla->currentIndex().row()); }
+
+void Tfdocselectronicos::actualice()
+{
+    const qint64 antes = actual() ? actual()->factura : 0;
+    m_modelo.cargue(electronico::Cola(m_dm).filas());
+    for (int r = 0; r < m_modelo.rowCount(); ++r)
+        if (m_modelo.fila(r)->factura == antes || (antes == 0 && r == 0)) {
+            m_tabla->setCurrentIndex(m_modelo.index(r, 0));
+            break;
+        }
+}
+
+void Tfdocselectronicos::reenvie()
+{
+    const electronico::Fila *f = actual();
+    if (!f)
+        return;
+    if (f->estado == electronico::kAceptado) {
+        Dialogs::current().information(QStringLiteral("La DIAN ya aceptó el documento ") + f->numero + u'.');
+        return;
+    }
+    if (electronico::Cola(m_dm).reenvie(f->factura, electronico::Configuracion::lea(m_dm), QDateTime::currentDateTime()))
+        Dialogs::current().information(QStringLiteral("El documento ") + f->numero +
+                                       QStringLiteral(" se enviará de nuevo a la DIAN."));
+    actualice();
+}
+
+void Tfdocselectronicos::vea_xml()
+{
+    const electronico::Fila *f = actual();
+    if (!f)
+        return;
+    const std::optional<electronico::Fila> completa = electronico::Cola(m_dm).fila(f->factura);
+    auto *ventana = new ChildWindow(this);
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->setWindowTitle(QStringLiteral("Documento electrónico ") + f->numero);
+    auto *texto = new QPlainTextEdit(ventana);
+    texto->setObjectName(QStringLiteral("xml"));
+    texto->setReadOnly(true);
+    texto->setPlainText(completa && !completa->xml.isEmpty() ? QString::fromUtf8(completa->xml) : completa->respuesta);
+    (new QVBoxLayout(ventana))->addWidget(texto);
+    ventana->setKeyHandler(QKeyCombination(Qt::Key_Escape), [ventana] { ventana->close(); });
+    ventana->resize(800, 500);
+    ventana->show();
+}
+
+void Tfdocselectronicos::vea_impreso()
+{
+    const electronico::Fila *f = actual();
+    if (!f || !m_dm.principal)
+        return;
+    ImpresionDocumentos impresion(m_dm, *m_dm.principal, this);
+    electronico::enlace_impresion(impresion, m_dm);
+    impresion.imprima_factura(int(f->factura), f->numero);
+}

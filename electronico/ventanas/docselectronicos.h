@@ -1,0 +1,48 @@
+#pragma once
+
+#include "electronico/cola.h"
+#include "platform/childwindow.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+class QTableView;
+class Tfdm;
+
+// The queue as a table: one row per document, newest first.
+class ModeloDocumentos : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void cargue(std::vector<electronico::Fila> filas);
+    const electronico::Fila *fila(int row) const;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<electronico::Fila> m_filas;
+};
+
+// The owner's window over the electronic documents: their state and the tax authority's
+// message, a resend, and the XML or the printed invoice of a row.
+class Tfdocselectronicos : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit Tfdocselectronicos(Tfdm &dm, QWidget *parent = nullptr);
+
+    void actualice();
+    void reenvie();
+    void vea_xml();
+    void vea_impreso();
+    QTableView *tabla() const { return m_tabla; }
+    ModeloDocumentos &modelo() { return m_modelo; }
+
+private:
+    const electronico::Fila *actual() const;
+
+    Tfdm &m_dm;
+    ModeloDocumentos m_modelo;
+    QTableView *m_tabla = nullptr;
+};

@@ -1,0 +1,61 @@
+#include "electronico/ventanas/enlace.h"
+
+#include "electronico/cola.h"
+#include "electronico/configuracion.h"
+#include "electronico/documento.h"
+#include "electronico/qr.h"
+#include "electronico/remitente.h"
+#include "data/dm.h"
+#include "print/impresiondocumentos.h"
+
+#include <QTimer>
+
+namespace electronico {
+
+std::function<void(qint64, const QString &)> emision(Tfdm &dm)
+{
+    const Configuracion config = Configuracion::lea(dm);
+    if (!config.activo)
+        return {};
+    return [&dm, config](qint64 factura, const QString &forma) {
+        Cola(dm).encole(factura, config, QDateTime::currentDateTime(), medio_pago(forma));
+    };
+}
+
+QString aviso_atrasados(int documentos, int minutos)
+{
+    if (documentos <= 0)
+        return QString();
+    return QStringLiteral("Hay %1 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de %2 minutos.")
+        .arg(documentos)
+        .arg(minutos);
+}
+
+void inicie_envios(Tfdm &dm, QObject *padre)
+{
+    const Configuracion config = Configuracion::lea(dm);
+    if (!config.activo)
+        return;
+    (new Remitente(dm, config, padre))->inicie(60);
+    auto *reloj = new QTimer(padre);
+    QObject::connect(reloj, &QTimer::timeout, padre, [&dm, config] {
+        const QString aviso = aviso_atrasados(
+            Cola(dm).atrasados(QDateTime::currentDateTime().addSecs(-60 * qint64(config.minutos_aviso))),
+            config.minutos_aviso);
+        if (!aviso.isEmpty())
+            dm.mostrar_advertencia(aviso);
+    });
+    reloj->start(60 * 1000);
+}
+
+void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm)
+{
+    impresion.documento_electronico = [&dm](int factId) -> std::optional<ElectronicDocument> {
+        const std::optional<Fila> fila = Cola(dm).fila(factId);
+        if (!fila || fila->cude.isEmpty())
+            return std::nullopt;
+        return ElectronicDocument{fila->cude, imagen_qr(fila->qr)};
+    };
+}
+
+} // namespace electronico

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Exports of more lines than this show their progress.
+constexpr qsizetype kLineasConProgreso = 2000;
+
 const QString kTope = QStringLiteral("99999");
 
 bool soloDigitos(const QString &t)
@@ -202,9 +205,19 @@ bool ServicioCronologico::exporte(const QList<db::Row> &lineas, const QString &t
         return false;
     const exports::Format formato = exports::formatOfFilter(eleccion.filterIndex);
     const QString archivo = exports::fileNameFor(eleccion.path, formato);
+    // A month of a busy lot takes a while: the cashier sees it advance and may stop it.
+    std::unique_ptr<Progress> ventana;
+    exports::Advance avance;
+    if (lineas.size() > kLineasConProgreso) {
+        ventana = Dialogs::current().progress(QStringLiteral("Exportando las líneas..."), titulo);
+        avance = [&ventana](qint64 hecho, qint64 total) { return ventana->advance(hecho, total); };
+    }
     QString error;
-    if (!exports::write(archivo, formato, tabla(lineas), &error, titulo)) {
-        Dialogs::current().error(QStringLiteral("No se pudo grabar el archivo ") + archivo + QStringLiteral(": ") + error);
+    if (!exports::write(archivo, formato, tabla(lineas), &error, titulo, avance)) {
+        ventana.reset();
+        // Stopped by the user: nothing to tell.
+        if (!error.isEmpty())
+            Dialogs::current().error(QStringLiteral("No se pudo grabar el archivo ") + archivo + QStringLiteral(": ") + error);
         return false;
     }
     return true;

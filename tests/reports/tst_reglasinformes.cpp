@@ -659,6 +659,7 @@ private slots:
         e.dialogs->answerFile(dir.filePath(QStringLiteral("mes")), 4);
         const bool escrito = ServicioCronologico(*e.dm).exporte(lineas, QStringLiteral("Mes"));
         QVERIFY2(escrito, qPrintable(e.messages().join(u'|')));
+        QCOMPARE(e.dialogs->texts(DialogKind::Progress), QStringList{QStringLiteral("Exportando las líneas...")});
         const QByteArray csv = comoCsv(dir.filePath(QStringLiteral("mes.xls")));
         if (csv.isEmpty())
             QSKIP("LibreOffice is not installed; the workbook was not read back");

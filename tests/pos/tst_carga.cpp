@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <unistd.h>
 
 using db::Money;
 
@@ -212,6 +213,83 @@ private slots:
         QCOMPARE(uno(QStringLiteral("select count(*) from (select rcpa_banco, fopa_id, rcpa_numero from recibos_caja_pago "
                                     "where rcpa_cuenta = '9999' group by rcpa_banco, fopa_id, rcpa_numero having count(*) > 1)")), 0);
         QVERIFY(uno(QStringLiteral("select count(*) from recibos_caja_pago where rcpa_cuenta = '9999'")) > 0);
+    }
+
+    // The server process is killed while an exit stores its receipt, after the invoice's commit.
+    // The cashier is told the receipt is missing; once the server is back, the program started
+    // again finds the invoice and stores its receipt: one invoice, one receipt, the stay closed.
+    void servidor_muerto_a_mitad_de_una_salida()
+    {
+        REQUIRE_SERVER();
+        if (geteuid() != 0)
+            QSKIP("stopping the local server needs root");
+        fixtures::DemoSite site(true);
+        const QString clave = fixtures::serverAdmin(QString()).password;
+        struct Servidor {
+            ~Servidor() { arranque(); }
+            static void arranque()
+            {
+                if (!fixtures::serverRunning())
+                    QProcess::execute(QStringLiteral("/etc/init.d/firebird3.0"), {QStringLiteral("start")});
+                for (int i = 0; i < 60 && !fixtures::serverRunning(); ++i)
+                    QThread::msleep(500);
+            }
+        } servidor;
+        ContextoPuntoVenta ctx;
+        ctx.punto_venta = QStringLiteral("1");
+        ctx.caja = QStringLiteral("1");
+        ctx.bodega = QStringLiteral("01");
+        ctx.vendedor = 1;
+        ctx.prefijo = QStringLiteral("PQ");
+        ctx.nit_punto_venta = QStringLiteral("222222222222");
+        ScriptedDialogs dialogos;
+        auto caja = [&](auto &&trabajo) {
+            Tfdm dm;
+            Tfdmter ter(dm);
+            TfdmArt art(dm);
+            Tfdmfact fact(dm);
+            Tfdmcja cja(dm);
+            dm.conecte_general(site.serverEntry(), QStringLiteral("SYSDBA"), clave);
+            dm.conecte_empresa(site.serverEntry(), QStringLiteral("001"), QStringLiteral("SYSDBA"), clave);
+            dm.cargue_configuracion();
+            dm.usuario = QStringLiteral("CAJERO");
+            dm.fecha_trabajo = Tfdm::hoy();
+            dm.principal = &ctx;
+            VentaPos venta({dm, fact, cja, art, ter}, ctx);
+            venta.cargue_referencias();
+            trabajo(venta);
+        };
+        Cajon sinCajon;
+        caja([&](VentaPos &venta) {
+            QVERIFY(venta.ingrese(QStringLiteral("MUERTO1"), 1).has_value());
+            QVERIFY(venta.inicie_salida(QStringLiteral("MUERTO1")));
+            venta.reciba(Money::fromInteger(5000));
+            db::setStatementHook([](const QString &sql) {
+                if (sql.startsWith(QLatin1String("insert into RECIBOS_CAJA ("))) {
+                    db::setStatementHook({});
+                    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-KILL"), QStringLiteral("-x"), QStringLiteral("firebird")});
+                    for (int i = 0; i < 40 && fixtures::serverRunning(); ++i)
+                        QThread::msleep(250);
+                }
+            });
+            QCOMPARE(venta.grabe_contado(sinCajon), VentaPos::Resultado::Grabado);
+            db::setStatementHook({});
+            QVERIFY(!venta.salida());
+            QVERIFY(dialogos.texts().last().contains(QStringLiteral("su recibo de caja no se grabó")));
+        });
+        Servidor::arranque();
+        QVERIFY(fixtures::serverRunning());
+        // The program is started again; the cashier types the plate again and asks for the receipt.
+        caja([&](VentaPos &venta) {
+            QVERIFY(!venta.inicie_salida(QStringLiteral("MUERTO1")));  // it left: no second invoice
+            dialogos.answerYes();
+            QVERIFY(venta.grabe_recibo_pendiente());
+        });
+        db::Connection c = site.company();
+        QCOMPARE(c.queryFirst(QStringLiteral("select count(*) from facturas where vehi_cod = 'MUERTO1'")).at(0).toInt(), 1);
+        QCOMPARE(c.queryFirst(QStringLiteral("select count(*) from parqueadero where parq_vehiculo = 'MUERTO1' and parq_factura = 0")).at(0).toInt(), 0);
+        QCOMPARE(c.queryFirst(QStringLiteral("select count(*) from recibos_caja_detalle d join facturas f on f.fact_id = d.rcde_iddoc "
+                                             "where d.rcde_tipodoc = 31 and f.vehi_cod = 'MUERTO1'")).at(0).toInt(), 1);
     }
 };
 

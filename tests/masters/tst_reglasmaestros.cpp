@@ -144,6 +144,30 @@ private slots:
         e.company.query(ServicioTerceros::sentencia_clientes(m, texto, QStringLiteral("terc_nom"), cualquiera));
     }
 
+    // Whatever is typed into a search box stays a text inside the statement: nothing else runs,
+    // nothing is found by accident, and a very long text is only a long text.
+    void hostileSearchTexts_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("statement end") << "x'; delete from terceros; --";
+        QTest::newRow("comment") << "/* x */ --";
+        QTest::newRow("quotes only") << "''''";
+        QTest::newRow("very long") << QString(5000, u'A');
+        QTest::newRow("percent and underscore") << "%_%";
+    }
+    void hostileSearchTexts()
+    {
+        QFETCH(QString, texto);
+        const int antes = e.count(QStringLiteral("select count(*) from terceros"));
+        for (bool cualquiera : {true, false}) {
+            e.company.query(ServicioTerceros::sentencia_lista(texto, QStringLiteral("terc_nom"), cualquiera));
+            for (const char *modo : {"TODAS", "ALGUNA", "EXACTA"})
+                e.company.query(ServicioTerceros::sentencia_clientes(ServicioTerceros::modo(QLatin1String(modo)), texto,
+                                                                     QStringLiteral("terc_nom"), cualquiera));
+        }
+        QCOMPARE(e.count(QStringLiteral("select count(*) from terceros")), antes);
+    }
+
     void customerSearchLists_data()
     {
         QTest::addColumn<QString>("modo");

@@ -25,4 +25,6 @@ QString number(db::Money value)
     return s;
 }
 
+QString busqueda(const QString &texto) { return texto.left(60); }
+
 } // namespace sqltext

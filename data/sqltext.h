@@ -19,4 +19,9 @@ QString number(qint64 value);
 // Plain decimal with '.' and the decimals the value needs (at most four).
 QString number(db::Money value);
 
+// A search text as the lists send it: no column a list searches holds more than 60 characters,
+// so a longer text cannot match more, and as a literal beside an indexed column it would exceed
+// the server's index key limit.
+QString busqueda(const QString &texto);
+
 } // namespace sqltext

@@ -3,17 +3,9 @@
 #include "data/dm.h"
 #include "data/sqltext.h"
 
-namespace {
-
-// No searched column holds more than 60 characters: a longer search text cannot match more, and
-// as a literal beside an indexed column it would exceed the server's index key limit.
-QString busqueda(const QString &texto) { return texto.left(60); }
-
-} // namespace
-
 QString ServicioTerceros::sentencia_lista(const QString &textoTecleado, const QString &columna, bool cualquierPosicion)
 {
-    const QString texto = busqueda(textoTecleado);
+    const QString texto = sqltext::busqueda(textoTecleado);
     QString sql = QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, TERC_CLIE, TERC_PROV, "
                                  "TERC_EMPL, TERC_ESTADO from terceros  ");
     if (!texto.isEmpty()) {
@@ -38,7 +30,7 @@ ServicioTerceros::Modo ServicioTerceros::modo(const QString &valor)
 QString ServicioTerceros::condicion_clientes(Modo modo, const QString &textoTecleado, const QString &columna,
                                              bool cualquierPosicion)
 {
-    const QString texto = busqueda(textoTecleado);
+    const QString texto = sqltext::busqueda(textoTecleado);
     if (texto.isEmpty())
         return {};
     const QString upper = QStringLiteral("upper(") + columna + u')';

@@ -3,9 +3,10 @@
 #include "data/db/connection.h"
 #include "data/sqltext.h"
 
-QString ServicioVehiculos::sentencia(const QString &texto, const QString &columna, bool cualquierPosicion,
+QString ServicioVehiculos::sentencia(const QString &textoTecleado, const QString &columna, bool cualquierPosicion,
                                      const QString &orden)
 {
+    const QString texto = sqltext::busqueda(textoTecleado);
     QString sql = QStringLiteral(
         "select vehi_cod, v.terc_nit, terc_nom, tich_nom, vehi_activo, v.vehi_tipo from vehiculos v, terceros t, "
         "tipo_vehiculo i where v.terc_nit = t.terc_nit and v.vehi_tipo = i.tivh_cod and vehi_activo = 'S'");

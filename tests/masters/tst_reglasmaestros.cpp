@@ -161,6 +161,7 @@ private slots:
         const int antes = e.count(QStringLiteral("select count(*) from terceros"));
         for (bool cualquiera : {true, false}) {
             e.company.query(ServicioTerceros::sentencia_lista(texto, QStringLiteral("terc_nom"), cualquiera));
+            e.company.query(ServicioVehiculos::sentencia(texto, QStringLiteral("vehi_cod"), cualquiera, QStringLiteral("vehi_cod")));
             for (const char *modo : {"TODAS", "ALGUNA", "EXACTA"})
                 e.company.query(ServicioTerceros::sentencia_clientes(ServicioTerceros::modo(QLatin1String(modo)), texto,
                                                                      QStringLiteral("terc_nom"), cualquiera));

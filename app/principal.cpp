@@ -243,6 +243,13 @@ bool Tfprincipal::event(QEvent *e)
     return handled;
 }
 
+Tfprincipal::~Tfprincipal()
+{
+    // The workspace outlives this part of the window while the base class tears it down, and
+    // its last activation signals must not reach a menu that is already gone.
+    disconnect(m_workspace, nullptr, this, nullptr);
+}
+
 void Tfprincipal::coloque_logo() { m_logo->move(centralWidget()->width() - 120, 8); }
 
 void Tfprincipal::activar()

@@ -34,6 +34,7 @@ public:
     };
 
     Tfprincipal(Tfdm &dm, Ventanas ventanas, const QStringList &arguments, QWidget *parent = nullptr);
+    ~Tfprincipal() override;
 
     ContextoPuntoVenta contexto;
     bool primera_activacion = true;

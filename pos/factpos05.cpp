@@ -693,6 +693,8 @@ void Tffactpos05::ingrese()
     }
     m_placa->clear();
     m_imprimiendoIngreso = false;
+    // The next vehicle's plate goes where the cashier types it, wherever Enter had moved the focus.
+    m_placa->setFocus();
 }
 
 void Tffactpos05::imprima_ingreso(const QString &placa, int parqId)

@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(m_dialogs->texts().size(), 1);
     }
 
+    // The program ends (a signal, the session closing) with a window still open in the workspace:
+    // the workspace's last activation signals must not reach the menu the main window already
+    // took down.
+    void endsWithChildWindowsOpen()
+    {
+        auto w = std::make_unique<Tfprincipal>(*m_dm, windows(true), QStringList{QStringLiteral("parqueaderos")});
+        w->show();
+        QTRY_COMPARE(w->estado(), Tfprincipal::Estado::Trabajando);
+        for (int i = 0; i < 2; ++i) {
+            auto *child = new ChildWindow;
+            child->setWindowTitle(QStringLiteral("Facturas"));
+            child->openIn(w->workspace());
+            w->workspace()->setActiveSubWindow(w->workspace()->subWindowList().value(i));
+        }
+        w.reset();
+    }
+
     // "&Organizar" lines the minimized windows up along the bottom, left to right; open ones stay.
     void organizeArrangesIcons()
     {

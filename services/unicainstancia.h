@@ -10,19 +10,21 @@ public:
     static T &instance()
     {
         Q_ASSERT(s_instance);
-        return *s_instance;
+        return *static_cast<T *>(s_instance);
     }
 
 protected:
-    UnicaInstancia() { s_instance = static_cast<T *>(this); }
+    // The module is only a base here while it is built and destroyed: it is taken as a T only
+    // when found, once whole.
+    UnicaInstancia() { s_instance = this; }
     ~UnicaInstancia()
     {
-        if (s_instance == static_cast<T *>(this))
+        if (s_instance == this)
             s_instance = nullptr;
     }
     UnicaInstancia(const UnicaInstancia &) = delete;
     UnicaInstancia &operator=(const UnicaInstancia &) = delete;
 
 private:
-    static inline T *s_instance = nullptr;
+    static inline UnicaInstancia *s_instance = nullptr;
 };

@@ -377,7 +377,7 @@ private slots:
         FormatLineItem good = linea(QStringLiteral("G"), 150, 200, 1000, 2000);
         good.imagen = png;
         FormatLineItem broken = linea(QStringLiteral("G"), 150, 200, 1000, 2000);
-        broken.imagen = QByteArray("BM\x01\x02 not a bitmap", 20);
+        broken.imagen = QByteArray("BM\x01\x02 not a bitmap");
         FormatLineItem empty = linea(QStringLiteral("G"), 150, 200, 1000, 2000);
         f.lineas << good << broken << empty;
         const PageDocument doc = run(f, {}, echo());

@@ -88,6 +88,8 @@ void prepareFor(const QString &database)
         prepareEmbeddedEnvironment();
 }
 
+Trace *trace();
+
 constexpr qint64 kFirebirdEpochJulian = 2400001; // 1858-11-17
 
 QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kFirebirdEpochJulian); }
@@ -362,6 +364,8 @@ Transaction::Transaction(Connection &connection, Access access) : m_connection(c
     check(status);
     m_connection.m_transactions.push_back(this);
     m_registered = true;
+    if (trace())
+        trace()->started(*this, access);
 }
 
 Transaction::~Transaction()
@@ -369,6 +373,8 @@ Transaction::~Transaction()
     if (m_handle) {
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &m_handle);
+        if (trace())
+            trace()->ended(*this, false);
     }
     forget();
 }
@@ -387,6 +393,8 @@ void Transaction::commit()
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_handle);
     check(status);
+    if (trace())
+        trace()->ended(*this, true);
     forget();
 }
 
@@ -394,6 +402,8 @@ void Transaction::rollback()
 {
     ISC_STATUS_ARRAY status;
     isc_rollback_transaction(status, &m_handle);
+    if (trace())
+        trace()->ended(*this, false);
     forget();
     check(status);
 }
@@ -440,6 +450,13 @@ StatementHook &statementHook()
 
 void setStatementHook(StatementHook hook) { statementHook() = std::move(hook); }
 
+namespace {
+Trace *s_trace = nullptr;
+Trace *trace() { return s_trace; }
+} // namespace
+
+void setTrace(Trace *t) { s_trace = t; }
+
 Statement::Statement(Transaction &transaction, const QString &sql) : m_transaction(transaction)
 {
     if (statementHook())
@@ -453,6 +470,8 @@ Statement::Statement(Transaction &transaction, const QString &sql) : m_transacti
         isc_dsql_free_statement(status, &m_handle, DSQL_drop);  // a failed prepare leaks no handle
         throw;
     }
+    if (trace())
+        trace()->prepared(*this, transaction, sql);
 }
 
 void Statement::prepare(const QString &sql)
@@ -607,6 +626,8 @@ void Statement::execute(const QList<Value> &params)
             m_output = readRow();
         m_atEnd = true;
     }
+    if (trace())
+        trace()->executed(*this, params, m_output);
 }
 
 bool Statement::next(Row &row)
@@ -619,10 +640,14 @@ bool Statement::next(Row &row)
         m_atEnd = true;
         isc_dsql_free_statement(status, &m_handle, DSQL_close);
         m_cursorOpen = false;
+        if (trace())
+            trace()->fetched(*this, nullptr);
         return false;
     }
     check(status);
     row = readRow();
+    if (trace())
+        trace()->fetched(*this, &row);
     return true;
 }
 

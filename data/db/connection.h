@@ -171,6 +171,22 @@ private:
 using StatementHook = std::function<void(const QString &sql)>;
 void setStatementHook(StatementHook hook);
 
+// The benchmark's record of what the program sends, in order: transactions started and ended,
+// statements prepared, executed with their values and read row by row. It must not throw.
+// None in the program.
+class Trace {
+public:
+    virtual ~Trace() = default;
+    virtual void started(Transaction &transaction, Transaction::Access access) = 0;
+    virtual void prepared(const Statement &statement, Transaction &transaction, const QString &sql) = 0;
+    // output: the row of an executable procedure or of INSERT ... RETURNING, else empty.
+    virtual void executed(const Statement &statement, const QList<Value> &params, const Row &output) = 0;
+    // row: the row read, or null at the end of the cursor.
+    virtual void fetched(const Statement &statement, const Row *row) = 0;
+    virtual void ended(Transaction &transaction, bool committed) = 0;
+};
+void setTrace(Trace *trace);
+
 // Points the embedded engine's lock directory at a directory of the current user unless
 // FIREBIRD_LOCK is set: the server package keeps /tmp/firebird for its own group. Unless FIREBIRD
 // names a root already, the embedded engine runs in Classic mode from a root of our own beside

@@ -18,6 +18,8 @@ struct Serie {
 };
 
 struct Objetivo {
+    Objetivo(QString n, double m, double l, bool med = true, QString no = {})
+        : nombre(std::move(n)), medido(m), limite(l), medible(med), nota(std::move(no)) {}
     QString nombre;
     double medido = 0;
     double limite = 0;

@@ -4,7 +4,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PQ_BUILD_DIR:-$ROOT/build}"
 
-BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev qt6-serialport-dev libgl-dev
+BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev qt6-serialport-dev libgl-dev libxcb1-dev
                 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
                 fonts-liberation2 fonts-dejavu-core)
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 #include <poll.h>
+#include <signal.h>
 #include <xcb/xcb.h>
 
 namespace bench {
@@ -195,19 +196,26 @@ void mida_arranque(const Arranque &a, QTextStream &out, std::vector<Objetivo> &o
         h.p->setProcessEnvironment(entorno(pantalla));
         h.p->start(a.programa, {});
         if (pantalla.espere(kTituloAcceso, 30000)) {
-            QThread::msleep(1000);
-            teclas(pantalla, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("CAJERO")});
-            teclas(pantalla, {QStringLiteral("key"), QStringLiteral("Tab")});
-            teclas(pantalla, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("x")});
-            teclas(pantalla, {QStringLiteral("key"), QStringLiteral("Tab")});
-            teclas(pantalla, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("001")});
-            teclas(pantalla, {QStringLiteral("key"), QStringLiteral("Tab")});
-            QThread::msleep(2000);
-            teclas(pantalla, {QStringLiteral("key"), QStringLiteral("F2")});
+            // As a person types: a second between fields, so that each field's checks run first.
+            const QList<QStringList> pasos = {
+                {QStringLiteral("type"), QStringLiteral("CAJERO")}, {QStringLiteral("key"), QStringLiteral("Tab")},
+                {QStringLiteral("type"), QStringLiteral("x")},      {QStringLiteral("key"), QStringLiteral("Tab")},
+                {QStringLiteral("type"), QStringLiteral("001")},    {QStringLiteral("key"), QStringLiteral("Tab")},
+                {QStringLiteral("key"), QStringLiteral("F2")}};
+            for (const QStringList &paso : pasos) {
+                QThread::msleep(1000);
+                teclas(pantalla, paso);
+            }
             QThread::msleep(6000);  // the point of sale opens after the sign-in closes
-            // A refused sign-in ends the program: then nothing is measured.
-            if (h.p->state() == QProcess::Running)
-                picoPrograma = memoriaPico(h.p->processId());
+            // A refused sign-in ends the program: then nothing is measured. (The process is asked
+            // directly: QProcess's own state is only updated by an event loop.)
+            const qint64 pid = h.p->processId();
+            if (pid > 0 && ::kill(pid_t(pid), 0) == 0)
+                picoPrograma = memoriaPico(pid);
+            else
+                out << "  the program ended during the sign-in (exit code " << h.p->exitCode()
+                    << (h.p->exitStatus() == QProcess::CrashExit ? ", crashed" : "") << "): "
+                    << QString::fromLocal8Bit(h.p->readAllStandardError()).simplified().left(300) << '\n';
         }
     }
     {

@@ -1,9 +1,19 @@
 #include "bench/sesion.h"
 
+#include "platform/appdir.h"
+
+#include <QDir>
+
 namespace bench {
 
 Sesion::Sesion(const QString &entrada, const QString &usuario, const QString &clave)
 {
+    // Files beside the program (the voucher report's project) are those of the installation
+    // measured, through a settings file of the benchmark's own.
+    if (!db::isRemotePath(entrada)) {
+        ApplicationDirectory::useSettingsFile(QDir::temp().filePath(QStringLiteral("parqueaderos-bench.ini")));
+        ApplicationDirectory::store(entrada);
+    }
     dm.conecte_general(entrada, usuario, clave);
     dm.conecte_empresa(entrada, QStringLiteral("001"), usuario, clave);
     dm.cargue_configuracion();

@@ -132,23 +132,21 @@ void VentaPos::cambie_cliente(const QString &nit)
 
 std::optional<DatosVehiculo> VentaPos::busque_vehiculo(const QString &placa)
 {
-    db::Connection &c = m_m.dm.Quorbit;
-    const db::Row row = c.queryFirst(
-        QStringLiteral("select vehi_color, vehi_linea, vehi_marca, vehi_tipo, terc_nit from vehiculos where vehi_cod = ") +
+    // The vehicle with the names of its brand and line, in one statement.
+    const db::Row row = m_m.dm.Quorbit.queryFirst(
+        QStringLiteral("select v.vehi_color, v.vehi_tipo, v.terc_nit, m.vhma_nom, l.vhli_nom from vehiculos v "
+                       "left join vehiculo_marca m on m.vhma_cod = v.vehi_marca "
+                       "left join vehiculo_linea l on l.vhli_cod = v.vehi_linea where v.vehi_cod = ") +
         sqltext::text(placa));
     if (row.isEmpty())
         return std::nullopt;
     DatosVehiculo v;
     v.color = row.at(0).toString();
-    if (!row.at(3).isNull())
-        v.tipo = row.at(3).toInt();
-    v.nit = row.at(4).toString();
-    const db::Row marca = c.queryFirst(QStringLiteral("select vhma_nom from vehiculo_marca where vhma_cod = ") +
-                                       sqltext::text(row.at(2).toString()));
-    v.marca = marca.isEmpty() ? QString() : marca.at(0).toString();
-    const db::Row linea = c.queryFirst(QStringLiteral("select vhli_nom from vehiculo_linea where vhli_cod = ") +
-                                       sqltext::text(row.at(1).toString()));
-    v.linea = linea.isEmpty() ? QString() : linea.at(0).toString();
+    if (!row.at(1).isNull())
+        v.tipo = row.at(1).toInt();
+    v.nit = row.at(2).toString();
+    v.marca = row.at(3).toString();
+    v.linea = row.at(4).toString();
     return v;
 }
 
@@ -166,18 +164,14 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         VentaPos &v;
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
-    if (const auto abierta = busque_estadia_abierta(c, placa)) {
-        Dialogs::current().information(mensaje_adentro(placa, *abierta));
-        return std::nullopt;
-    }
+    // The database refuses a plate that is inside (trigger and unique index): the open stay is
+    // read only then, for the message.
     try {
         const db::Row id = c.queryFirst(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
                                         sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
                                         sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
         return int(id.at(0).toInt());
     } catch (const db::DbError &e) {
-        // Another point of sale entered the plate between the check and the insert: the database
-        // kept its stay, and this cashier gets the same refusal as above.
         if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
             throw;
         const auto abierta = busque_estadia_abierta(c, placa);

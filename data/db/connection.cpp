@@ -201,17 +201,27 @@ const Columns &Row::columns() const
 
 // ---- Connection
 
-Connection::~Connection() { closeQuietly(); }
-
-Connection::Connection(Connection &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, 0)), m_params(std::move(other.m_params)),
-      m_transactions(std::move(other.m_transactions))
+Connection::~Connection()
 {
+    m_reads.reset();
+    closeQuietly();
+}
+
+// Shared reads belong to the connection object they were opened on: a moved attachment starts
+// without them.
+Connection::Connection(Connection &&other) noexcept
+{
+    other.m_reads.reset();
+    m_handle = std::exchange(other.m_handle, 0);
+    m_params = std::move(other.m_params);
+    m_transactions = std::move(other.m_transactions);
 }
 
 Connection &Connection::operator=(Connection &&other) noexcept
 {
     if (this != &other) {
+        m_reads.reset();
+        other.m_reads.reset();
         closeQuietly();
         m_handle = std::exchange(other.m_handle, 0);
         m_params = std::move(other.m_params);
@@ -303,8 +313,55 @@ void Connection::dropDatabase()
     m_handle = 0;
 }
 
+Connection::SharedReads::SharedReads(Connection &connection)
+    : m_connection(connection), m_outermost(!std::exchange(connection.m_sharingReads, true))
+{
+}
+
+Connection::SharedReads::~SharedReads()
+{
+    if (!m_outermost)
+        return;
+    m_connection.m_sharingReads = false;
+    // A read-only transaction has nothing to keep: its end cannot lose anything.
+    if (std::unique_ptr<Transaction> reads = std::move(m_connection.m_reads); reads && reads->isActive()) {
+        try {
+            reads->commit();
+        } catch (const DbError &e) {
+            qWarning().noquote() << "shared reads:" << e.message();
+        }
+    }
+}
+
+bool Connection::readShared(const QString &sql, const QList<Value> &params, int maxRows, QList<Row> &rows)
+{
+    static const QRegularExpression plainSelect(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression locks(QStringLiteral("\\bwith\\s+lock\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!m_sharingReads || !plainSelect.match(sql).hasMatch() || locks.match(sql).hasMatch())
+        return false;
+    if (!m_reads || !m_reads->isActive())
+        m_reads = std::make_unique<Transaction>(*this, Transaction::Access::ReadOnly);
+    try {
+        Statement st(*m_reads, sql);
+        st.execute(params);
+        Row row;
+        while ((maxRows < 0 || rows.size() < maxRows) && st.next(row))
+            rows.append(row);
+    } catch (const DbError &e) {
+        // A selectable procedure that writes: it runs again in a transaction of its own.
+        if (!e.hasCode(isc_read_only_trans))
+            throw;
+        rows.clear();
+        return false;
+    }
+    return true;
+}
+
 QList<Row> Connection::query(const QString &sql, const QList<Value> &params)
 {
+    QList<Row> shared;
+    if (readShared(sql, params, -1, shared))
+        return shared;
     Transaction tr(*this);
     QList<Row> rows;
     {
@@ -324,6 +381,9 @@ QList<Row> Connection::query(const QString &sql, const QList<Value> &params)
 
 Row Connection::queryFirst(const QString &sql, const QList<Value> &params)
 {
+    QList<Row> shared;
+    if (readShared(sql, params, 1, shared))
+        return shared.isEmpty() ? Row() : shared.first();
     Transaction tr(*this);
     Row row;
     {

@@ -20,12 +20,13 @@ QString opcion(const QStringList &args, const QString &nombre, const QString &po
 
 QString ms(double segundos) { return QString::number(segundos * 1000, 'f', 2); }
 
+// "8", or "3-5" when operations differ (a vehicle with an owner reads one name more).
 QString conteo(const std::map<int, int> &veces)
 {
-    QStringList partes;
-    for (const auto &[n, cuantas] : veces)
-        partes << (veces.size() == 1 ? QString::number(n) : QStringLiteral("%1(x%2)").arg(n).arg(cuantas));
-    return partes.join(u'/');
+    if (veces.empty())
+        return QStringLiteral("-");
+    const int menor = veces.begin()->first, mayor = veces.rbegin()->first;
+    return menor == mayor ? QString::number(menor) : QStringLiteral("%1-%2").arg(menor).arg(mayor);
 }
 
 int mas_frecuente(const std::map<int, int> &veces)

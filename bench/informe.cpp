@@ -29,17 +29,6 @@ QString conteo(const std::map<int, int> &veces)
     return menor == mayor ? QString::number(menor) : QStringLiteral("%1-%2").arg(menor).arg(mayor);
 }
 
-int mas_frecuente(const std::map<int, int> &veces)
-{
-    int n = 0, max = -1;
-    for (const auto &[k, cuantas] : veces)
-        if (cuantas > max) {
-            n = k;
-            max = cuantas;
-        }
-    return n;
-}
-
 void tabla_caja(QTextStream &out, const std::vector<Operacion> &ops)
 {
     out << "\nCashier operations (ms; floor = the same statements replayed through the access layer on a twin vehicle)\n";
@@ -112,7 +101,7 @@ int mida(const QStringList &args, QTextStream &out)
         for (const Operacion &o : ops) {
             objetivos.push_back({QStringLiteral("%1_%2_median_vs_floor").arg(o.nombre, o.motor), o.razon(), 1.25});
             objetivos.push_back({QStringLiteral("%1_%2_statements_over_minimum").arg(o.nombre, o.motor),
-                                 double(mas_frecuente(o.sentencias) - o.minimoSentencias), 0});
+                                 double(o.sentencias.empty() ? 0 : o.sentencias.rbegin()->first - o.minimoSentencias), 0});
         }
         if (servidor.isEmpty())
             objetivos.push_back({QStringLiteral("cashier_server_median_vs_floor"), 0, 1.25, false,

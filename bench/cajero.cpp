@@ -85,9 +85,11 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
         grabadora.empiece();
         const double t0 = ahora();
         accion();
+        const double tm = ahora();
         QApplication::processEvents();
         const double t1 = ahora();
         o.programa.agregue(t1 - t0);
+        o.pintura.agregue(t1 - tm);
         ++o.sentencias[grabadora.sentencias()];
         ++o.transacciones[grabadora.transacciones()];
         const std::vector<Evento> eventos = grabadora.tome();

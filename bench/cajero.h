@@ -14,6 +14,7 @@ struct Operacion {
     QString nombre;          // entry, exit, cash_save, forms_save
     QString motor;           // embedded, server
     Serie programa;          // seconds
+    Serie pintura;           // of which: the events after the key (painting the window)
     Serie piso;
     std::map<int, int> sentencias;     // statements per operation -> how many operations
     std::map<int, int> transacciones;

@@ -4,6 +4,7 @@
 #include "bench/cajero.h"
 #include "bench/escala.h"
 #include "bench/medidas.h"
+#include "data/db/error.h"
 
 #include <QDateTime>
 #include <QSysInfo>
@@ -32,24 +33,27 @@ QString conteo(const std::map<int, int> &veces)
 void tabla_caja(QTextStream &out, const std::vector<Operacion> &ops)
 {
     out << "\nCashier operations (ms; floor = the same statements replayed through the access layer on a twin vehicle)\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+    out << "(paint_med: of the program's time, the events after the key: painting the window)\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
                .arg(QStringLiteral("operation"), -11)
                .arg(QStringLiteral("engine"), -9)
                .arg(QStringLiteral("n"), 4)
                .arg(QStringLiteral("prog_med"), 9)
                .arg(QStringLiteral("prog_p95"), 9)
+               .arg(QStringLiteral("paint_med"), 9)
                .arg(QStringLiteral("floor_med"), 9)
                .arg(QStringLiteral("floor_p95"), 9)
                .arg(QStringLiteral("ratio"), 6)
                .arg(QStringLiteral("stmts/tx"), 12)
                .arg(QStringLiteral("minimum"), 8);
     for (const Operacion &o : ops) {
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
                    .arg(o.nombre, -11)
                    .arg(o.motor, -9)
                    .arg(int(o.programa.valores.size()), 4)
                    .arg(ms(o.programa.mediana()), 9)
                    .arg(ms(o.programa.p95()), 9)
+                   .arg(ms(o.pintura.mediana()), 9)
                    .arg(ms(o.piso.mediana()), 9)
                    .arg(ms(o.piso.p95()), 9)
                    .arg(QString::number(o.razon(), 'f', 2), 6)
@@ -94,8 +98,13 @@ int mida(const QStringList &args, QTextStream &out)
         for (auto &[nombre, caja] : motores) {
             out << "cashier on " << nombre << ": " << caja.vehiculos << " vehicles...\n";
             out.flush();
-            for (Operacion &o : mida_caja(caja, out))
-                ops.push_back(std::move(o));
+            try {
+                for (Operacion &o : mida_caja(caja, out))
+                    ops.push_back(std::move(o));
+            } catch (const db::DbError &e) {
+                out << "  not measured: " << e.message() << '\n';
+                objetivos.push_back({QStringLiteral("cashier_%1_median_vs_floor").arg(nombre), 0, 1.25, false, e.message()});
+            }
         }
         tabla_caja(out, ops);
         for (const Operacion &o : ops) {

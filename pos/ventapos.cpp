@@ -29,7 +29,8 @@ const QString VentaPos::kSinPendientes = QStringLiteral("No hay facturas sin rec
 
 namespace {
 
-// Concurrent receipts lock the same payment forms; the loser retries once the winner committed.
+// Points of sale working at once: a receipt waits for the payment forms another one locked, and
+// an entry refused for a stay that another one closed meanwhile is tried again.
 constexpr int kIntentos = 20;
 
 } // namespace
@@ -165,20 +166,24 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
     // The database refuses a plate that is inside (trigger and unique index): the open stay is
-    // read only then, for the message.
-    try {
-        const db::Row id = c.queryFirst(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
-                                        sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
-                                        sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
-        return int(id.at(0).toInt());
-    } catch (const db::DbError &e) {
-        if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
-            throw;
-        const auto abierta = busque_estadia_abierta(c, placa);
-        if (!abierta)
-            throw;
-        Dialogs::current().information(mensaje_adentro(placa, *abierta));
-        return std::nullopt;
+    // read only then, for the message. A stay that another point of sale closed between the
+    // refusal and that read is no longer inside: the entry is tried again.
+    for (int intento = 1;; ++intento) {
+        try {
+            const db::Row id = c.queryFirst(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
+                                            sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
+                                            sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
+            return int(id.at(0).toInt());
+        } catch (const db::DbError &e) {
+            if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
+                throw;
+            if (const auto abierta = busque_estadia_abierta(c, placa)) {
+                Dialogs::current().information(mensaje_adentro(placa, *abierta));
+                return std::nullopt;
+            }
+            if (intento == kIntentos)
+                throw;
+        }
     }
 }
 

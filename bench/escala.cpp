@@ -3,7 +3,6 @@
 #include "bench/sesion.h"
 #include "data/dataset/clientdataset.h"
 #include "data/dataset/tablemodel.h"
-#include "data/sqltext.h"
 #include "platform/exports.h"
 #include "platform/grid.h"
 #include "reports/cierre.h"

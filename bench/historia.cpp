@@ -1,7 +1,6 @@
 #include "bench/historia.h"
 
 #include "data/db/connection.h"
-#include "data/sqltext.h"
 
 #include <QElapsedTimer>
 

@@ -514,6 +514,10 @@ void Tffactpos05::closeEvent(QCloseEvent *e)
 
 void Tffactpos05::muestre_cliente()
 {
+    // The name follows the NIT: it is read when the NIT changes (or was not found), not each
+    // time a sale ends with the point of sale's own customer.
+    if (m_nit->text() == m_venta->cliente() && !m_nomTerc->text().isEmpty())
+        return;
     m_nit->setText(m_venta->cliente());
     QString nombre;
     guarded([&] { nombre = m_terceros.nombre_cliente(m_venta->cliente()); });
@@ -600,6 +604,8 @@ void Tffactpos05::PlacaExit()
 {
     if (m_placa->text().isEmpty())
         return;
+    // The reads of each of the cashier's steps share one transaction.
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     m_placa->setText(m_placa->text().toUpper());
     const QString placa = m_placa->text();
     guarded([&] {
@@ -675,6 +681,7 @@ void Tffactpos05::tecla_esc()
 
 void Tffactpos05::ingrese()
 {
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     if (m_placa->text().isEmpty())
         return;
     PlacaExit();
@@ -758,6 +765,7 @@ void Tffactpos05::recibo_pendiente()
 
 void Tffactpos05::sale()
 {
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     // A document still offered for printing is left: it can be printed again with "F7: Reimprimir".
     if (m_panelImpresion->isVisible())
         oculte_impresion();
@@ -819,6 +827,7 @@ void Tffactpos05::cancele_efectivo()
 
 void Tffactpos05::grabe_contado()
 {
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;
     m_modelo->cambie([&] { guarded([&] { r = m_venta->grabe_contado(*m_cajon); }); });
     if (r == VentaPos::Resultado::Grabado)
@@ -827,6 +836,7 @@ void Tffactpos05::grabe_contado()
 
 void Tffactpos05::pago_otros()
 {
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     if (!m_panelEfectivo->isVisible())
         return;
     bool listo = false;
@@ -863,6 +873,7 @@ bool Tffactpos05::confirme_celda()
 
 void Tffactpos05::grabe_formas()
 {
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     if (!confirme_celda())
         return;
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;

@@ -29,7 +29,8 @@ const QString VentaPos::kSinPendientes = QStringLiteral("No hay facturas sin rec
 
 namespace {
 
-// Concurrent receipts lock the same payment forms; the loser retries once the winner committed.
+// Points of sale working at once: a receipt waits for the payment forms another one locked, and
+// an entry refused for a stay that another one closed meanwhile is tried again.
 constexpr int kIntentos = 20;
 
 } // namespace
@@ -132,23 +133,21 @@ void VentaPos::cambie_cliente(const QString &nit)
 
 std::optional<DatosVehiculo> VentaPos::busque_vehiculo(const QString &placa)
 {
-    db::Connection &c = m_m.dm.Quorbit;
-    const db::Row row = c.queryFirst(
-        QStringLiteral("select vehi_color, vehi_linea, vehi_marca, vehi_tipo, terc_nit from vehiculos where vehi_cod = ") +
+    // The vehicle with the names of its brand and line, in one statement.
+    const db::Row row = m_m.dm.Quorbit.queryFirst(
+        QStringLiteral("select v.vehi_color, v.vehi_tipo, v.terc_nit, m.vhma_nom, l.vhli_nom from vehiculos v "
+                       "left join vehiculo_marca m on m.vhma_cod = v.vehi_marca "
+                       "left join vehiculo_linea l on l.vhli_cod = v.vehi_linea where v.vehi_cod = ") +
         sqltext::text(placa));
     if (row.isEmpty())
         return std::nullopt;
     DatosVehiculo v;
     v.color = row.at(0).toString();
-    if (!row.at(3).isNull())
-        v.tipo = row.at(3).toInt();
-    v.nit = row.at(4).toString();
-    const db::Row marca = c.queryFirst(QStringLiteral("select vhma_nom from vehiculo_marca where vhma_cod = ") +
-                                       sqltext::text(row.at(2).toString()));
-    v.marca = marca.isEmpty() ? QString() : marca.at(0).toString();
-    const db::Row linea = c.queryFirst(QStringLiteral("select vhli_nom from vehiculo_linea where vhli_cod = ") +
-                                       sqltext::text(row.at(1).toString()));
-    v.linea = linea.isEmpty() ? QString() : linea.at(0).toString();
+    if (!row.at(1).isNull())
+        v.tipo = row.at(1).toInt();
+    v.nit = row.at(2).toString();
+    v.marca = row.at(3).toString();
+    v.linea = row.at(4).toString();
     return v;
 }
 
@@ -166,22 +165,23 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         VentaPos &v;
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
-    // Another point of sale may enter the plate between the check and the insert (the database
-    // keeps its stay and this one gets the same refusal), and even take it out again before the
-    // check is repeated (then this entry is tried again).
+    // The database refuses a plate that is inside (trigger and unique index): the open stay is
+    // read only then, for the message. A stay that another point of sale closed between the
+    // refusal and that read is no longer inside: the entry is tried again.
     for (int intento = 1;; ++intento) {
-        if (const auto abierta = busque_estadia_abierta(c, placa)) {
-            Dialogs::current().information(mensaje_adentro(placa, *abierta));
-            return std::nullopt;
-        }
         try {
             const db::Row id = c.queryFirst(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
                                             sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
                                             sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
             return int(id.at(0).toInt());
         } catch (const db::DbError &e) {
-            if ((e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey) ||
-                intento == kIntentos)
+            if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
+                throw;
+            if (const auto abierta = busque_estadia_abierta(c, placa)) {
+                Dialogs::current().information(mensaje_adentro(placa, *abierta));
+                return std::nullopt;
+            }
+            if (intento == kIntentos)
                 throw;
         }
     }

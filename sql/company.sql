@@ -810,7 +810,9 @@ CREATE TABLE RECIBOS_CAJA_PAGO (
     REFERENCES FORMAS_PAGO (FOPA_ID) ON UPDATE CASCADE
 );
 
-CREATE INDEX IX_RECIBOS_CAJA_PAGO_DOC ON RECIBOS_CAJA_PAGO (RCPA_BANCO, RCPA_CUENTA, FOPA_ID, RCPA_NUMERO);
+/* Descending: the next automatic number of a form is the MAX of its numbers, which only a
+   descending index reads at once (ascending, it reads every number of the form's history). */
+CREATE DESCENDING INDEX IX_RECIBOS_CAJA_PAGO_DOC ON RECIBOS_CAJA_PAGO (RCPA_BANCO, RCPA_CUENTA, FOPA_ID, RCPA_NUMERO);
 
 /* Documents that a receipt applies against one another (credit crossing). */
 CREATE TABLE RECIBOS_CAJA_CRUCEC (

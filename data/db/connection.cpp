@@ -88,6 +88,8 @@ void prepareFor(const QString &database)
         prepareEmbeddedEnvironment();
 }
 
+Trace *trace();
+
 constexpr qint64 kFirebirdEpochJulian = 2400001; // 1858-11-17
 
 QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kFirebirdEpochJulian); }
@@ -199,17 +201,27 @@ const Columns &Row::columns() const
 
 // ---- Connection
 
-Connection::~Connection() { closeQuietly(); }
-
-Connection::Connection(Connection &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, 0)), m_params(std::move(other.m_params)),
-      m_transactions(std::move(other.m_transactions))
+Connection::~Connection()
 {
+    m_reads.reset();
+    closeQuietly();
+}
+
+// Shared reads belong to the connection object they were opened on: a moved attachment starts
+// without them.
+Connection::Connection(Connection &&other) noexcept
+{
+    other.m_reads.reset();
+    m_handle = std::exchange(other.m_handle, 0);
+    m_params = std::move(other.m_params);
+    m_transactions = std::move(other.m_transactions);
 }
 
 Connection &Connection::operator=(Connection &&other) noexcept
 {
     if (this != &other) {
+        m_reads.reset();
+        other.m_reads.reset();
         closeQuietly();
         m_handle = std::exchange(other.m_handle, 0);
         m_params = std::move(other.m_params);
@@ -301,8 +313,55 @@ void Connection::dropDatabase()
     m_handle = 0;
 }
 
+Connection::SharedReads::SharedReads(Connection &connection)
+    : m_connection(connection), m_outermost(!std::exchange(connection.m_sharingReads, true))
+{
+}
+
+Connection::SharedReads::~SharedReads()
+{
+    if (!m_outermost)
+        return;
+    m_connection.m_sharingReads = false;
+    // A read-only transaction has nothing to keep: its end cannot lose anything.
+    if (std::unique_ptr<Transaction> reads = std::move(m_connection.m_reads); reads && reads->isActive()) {
+        try {
+            reads->commit();
+        } catch (const DbError &e) {
+            qWarning().noquote() << "shared reads:" << e.message();
+        }
+    }
+}
+
+bool Connection::readShared(const QString &sql, const QList<Value> &params, int maxRows, QList<Row> &rows)
+{
+    static const QRegularExpression plainSelect(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression locks(QStringLiteral("\\bwith\\s+lock\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!m_sharingReads || !plainSelect.match(sql).hasMatch() || locks.match(sql).hasMatch())
+        return false;
+    if (!m_reads || !m_reads->isActive())
+        m_reads = std::make_unique<Transaction>(*this, Transaction::Access::ReadOnly);
+    try {
+        Statement st(*m_reads, sql);
+        st.execute(params);
+        Row row;
+        while ((maxRows < 0 || rows.size() < maxRows) && st.next(row))
+            rows.append(row);
+    } catch (const DbError &e) {
+        // A selectable procedure that writes: it runs again in a transaction of its own.
+        if (!e.hasCode(isc_read_only_trans))
+            throw;
+        rows.clear();
+        return false;
+    }
+    return true;
+}
+
 QList<Row> Connection::query(const QString &sql, const QList<Value> &params)
 {
+    QList<Row> shared;
+    if (readShared(sql, params, -1, shared))
+        return shared;
     Transaction tr(*this);
     QList<Row> rows;
     {
@@ -322,6 +381,9 @@ QList<Row> Connection::query(const QString &sql, const QList<Value> &params)
 
 Row Connection::queryFirst(const QString &sql, const QList<Value> &params)
 {
+    QList<Row> shared;
+    if (readShared(sql, params, 1, shared))
+        return shared.isEmpty() ? Row() : shared.first();
     Transaction tr(*this);
     Row row;
     {
@@ -362,6 +424,8 @@ Transaction::Transaction(Connection &connection, Access access) : m_connection(c
     check(status);
     m_connection.m_transactions.push_back(this);
     m_registered = true;
+    if (trace())
+        trace()->started(*this, access);
 }
 
 Transaction::~Transaction()
@@ -369,6 +433,8 @@ Transaction::~Transaction()
     if (m_handle) {
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &m_handle);
+        if (trace())
+            trace()->ended(*this, false);
     }
     forget();
 }
@@ -387,6 +453,8 @@ void Transaction::commit()
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_handle);
     check(status);
+    if (trace())
+        trace()->ended(*this, true);
     forget();
 }
 
@@ -394,6 +462,8 @@ void Transaction::rollback()
 {
     ISC_STATUS_ARRAY status;
     isc_rollback_transaction(status, &m_handle);
+    if (trace())
+        trace()->ended(*this, false);
     forget();
     check(status);
 }
@@ -440,6 +510,13 @@ StatementHook &statementHook()
 
 void setStatementHook(StatementHook hook) { statementHook() = std::move(hook); }
 
+namespace {
+Trace *s_trace = nullptr;
+Trace *trace() { return s_trace; }
+} // namespace
+
+void setTrace(Trace *t) { s_trace = t; }
+
 Statement::Statement(Transaction &transaction, const QString &sql) : m_transaction(transaction)
 {
     if (statementHook())
@@ -453,6 +530,8 @@ Statement::Statement(Transaction &transaction, const QString &sql) : m_transacti
         isc_dsql_free_statement(status, &m_handle, DSQL_drop);  // a failed prepare leaks no handle
         throw;
     }
+    if (trace())
+        trace()->prepared(*this, transaction, sql);
 }
 
 namespace {
@@ -630,6 +709,8 @@ void Statement::execute(const QList<Value> &params)
             m_output = readRow();
         m_atEnd = true;
     }
+    if (trace())
+        trace()->executed(*this, params, m_output);
 }
 
 bool Statement::next(Row &row)
@@ -642,10 +723,14 @@ bool Statement::next(Row &row)
         m_atEnd = true;
         isc_dsql_free_statement(status, &m_handle, DSQL_close);
         m_cursorOpen = false;
+        if (trace())
+            trace()->fetched(*this, nullptr);
         return false;
     }
     check(status);
     row = readRow();
+    if (trace())
+        trace()->fetched(*this, &row);
     return true;
 }
 

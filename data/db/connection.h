@@ -83,18 +83,39 @@ public:
     void close();
     void dropDatabase();
 
-    // Each of these runs in a transaction of its own, committed on success.
+    // Each of these runs in a transaction of its own, committed on success; query() and
+    // queryFirst() of a plain select run in the shared reads' transaction while one is open.
     QList<Row> query(const QString &sql, const QList<Value> &params = {});
     Row queryFirst(const QString &sql, const QList<Value> &params = {});
     int execute(const QString &sql, const QList<Value> &params = {});
 
+    // The reads of one operation in one read-only read-committed transaction: each statement sees
+    // what was committed when it runs, as in a transaction of its own, but the operation starts
+    // one transaction instead of one per read (each start is a disk write with forced writes).
+    // Writes, and selects that lock or that turn out to write, keep their own transaction.
+    class SharedReads {
+    public:
+        explicit SharedReads(Connection &connection);
+        ~SharedReads();
+        SharedReads(const SharedReads &) = delete;
+        SharedReads &operator=(const SharedReads &) = delete;
+
+    private:
+        Connection &m_connection;
+        bool m_outermost;
+    };
+
 private:
     friend class Transaction;
     void closeQuietly() noexcept;
+    // Runs a plain select in the shared reads' transaction; false when it must run on its own.
+    bool readShared(const QString &sql, const QList<Value> &params, int maxRows, QList<Row> &rows);
 
     isc_db_handle m_handle = 0;
     ConnectParams m_params;
     std::vector<Transaction *> m_transactions;  // open on this attachment
+    bool m_sharingReads = false;
+    std::unique_ptr<Transaction> m_reads;  // started by the first read, ended with the scope
 };
 
 // Read committed, record version, wait on locks; read-write unless asked for read-only (cursors
@@ -170,6 +191,22 @@ private:
 // DbError to break the work at that point, as a lost connection would. Empty in the program.
 using StatementHook = std::function<void(const QString &sql)>;
 void setStatementHook(StatementHook hook);
+
+// The benchmark's record of what the program sends, in order: transactions started and ended,
+// statements prepared, executed with their values and read row by row. It must not throw.
+// None in the program.
+class Trace {
+public:
+    virtual ~Trace() = default;
+    virtual void started(Transaction &transaction, Transaction::Access access) = 0;
+    virtual void prepared(const Statement &statement, Transaction &transaction, const QString &sql) = 0;
+    // output: the row of an executable procedure or of INSERT ... RETURNING, else empty.
+    virtual void executed(const Statement &statement, const QList<Value> &params, const Row &output) = 0;
+    // row: the row read, or null at the end of the cursor.
+    virtual void fetched(const Statement &statement, const Row *row) = 0;
+    virtual void ended(Transaction &transaction, bool committed) = 0;
+};
+void setTrace(Trace *trace);
 
 // Points the embedded engine's lock directory at a directory of the current user unless
 // FIREBIRD_LOCK is set: the server package keeps /tmp/firebird for its own group. Unless FIREBIRD

@@ -9,6 +9,25 @@
 
 using namespace db;
 
+namespace {
+
+// Counts the transactions of one connection, as the access layer reports them.
+struct TransactionCounter : Trace {
+    explicit TransactionCounter(Connection &c) : connection(c) { setTrace(this); }
+    ~TransactionCounter() override { setTrace(nullptr); }
+    void started(Transaction &t, Transaction::Access) override { starts += &t.connection() == &connection; }
+    void prepared(const Statement &, Transaction &, const QString &) override {}
+    void executed(const Statement &, const QList<Value> &, const Row &) override {}
+    void fetched(const Statement &, const Row *) override {}
+    void ended(Transaction &t, bool) override { ends += &t.connection() == &connection; }
+
+    Connection &connection;
+    int starts = 0;
+    int ends = 0;
+};
+
+} // namespace
+
 class tst_db : public QObject {
     Q_OBJECT
 
@@ -257,6 +276,39 @@ private slots:
         QCOMPARE(count(), 0);
         other.execute(QStringLiteral("insert into t (id) values (7)"));
         QCOMPARE(count(), 1);
+    }
+
+    // The reads of one operation share one read-only transaction; each still sees what others
+    // committed before it ran, and writes keep a transaction of their own, committed at once.
+    void sharedReads()
+    {
+        m_db.execute(QStringLiteral("create or alter procedure writes_one returns (n integer) as begin "
+                                    "insert into t (id) values (55); n = 1; suspend; end"));
+        Connection other = Connection::attach(fixtures::embedded(m_path));
+        TransactionCounter counter(m_db);
+        auto count = [this](const QString &where) {
+            return m_db.queryFirst(QStringLiteral("select count(*) from t where ") + where).at(0).toInt();
+        };
+        {
+            const Connection::SharedReads reads(m_db);
+            const Connection::SharedReads nested(m_db);
+            QCOMPARE(count(QStringLiteral("id = 7")), 0);
+            other.execute(QStringLiteral("insert into t (id) values (7)"));
+            QCOMPARE(count(QStringLiteral("id = 7")), 1);
+            QCOMPARE(m_db.query(QStringLiteral("select id from t")).size(), 1);
+            QCOMPARE(counter.starts, 1);
+            // A write through queryFirst is committed before the scope ends.
+            QCOMPARE(m_db.queryFirst(QStringLiteral("insert into t (id) values (8) returning id")).at(0).toInt(), 8);
+            QCOMPARE(other.queryFirst(QStringLiteral("select count(*) from t where id = 8")).at(0).toInt(), 1);
+            // A selectable procedure that writes runs again on its own.
+            QCOMPARE(m_db.queryFirst(QStringLiteral("select n from writes_one")).at(0).toInt(), 1);
+            QCOMPARE(other.queryFirst(QStringLiteral("select count(*) from t where id = 55")).at(0).toInt(), 1);
+            QCOMPARE(counter.starts, 3);
+            QCOMPARE(counter.ends, 2);  // the write and the procedure's own run
+        }
+        QCOMPARE(counter.ends, 3);  // and the shared reads
+        QCOMPARE(count(QStringLiteral("id in (7, 8, 55)")), 3);  // without a scope, a transaction of its own
+        QCOMPARE(counter.starts, 4);
     }
 
     void statementErrorsCarryCodes()

@@ -193,6 +193,17 @@ private slots:
         QCOMPARE(receipts.size(), 5);
     }
 
+    // The next automatic payment number is the MAX of the form's numbers: a descending index
+    // gives it from its first key, however many numbers the years have stored.
+    void lastAutomaticNumberReadsOneKey()
+    {
+        Connection c = open();
+        const Row index = c.queryFirst(QStringLiteral("select rdb$index_type from rdb$indices where rdb$relation_name = "
+                                                      "'RECIBOS_CAJA_PAGO' and rdb$index_name = 'IX_RECIBOS_CAJA_PAGO_DOC'"));
+        QVERIFY(!index.isEmpty());
+        QCOMPARE(index.at(0).toInt(), 1);
+    }
+
     // Workstations numbering invoices of one prefix at once get unique, consecutive numbers.
     void concurrentInvoicesAreConsecutive()
     {

@@ -1,0 +1,41 @@
+#include "bench/sesion.h"
+
+#include "platform/appdir.h"
+
+#include <QDir>
+
+namespace bench {
+
+Sesion::Sesion(const QString &entrada, const QString &usuario, const QString &clave)
+{
+    // Files beside the program (the voucher report's project) are those of the installation
+    // measured, through a settings file of the benchmark's own.
+    if (!db::isRemotePath(entrada)) {
+        ApplicationDirectory::useSettingsFile(QDir::temp().filePath(QStringLiteral("parqueaderos-bench.ini")));
+        ApplicationDirectory::store(entrada);
+    }
+    dm.conecte_general(entrada, usuario, clave);
+    dm.conecte_empresa(entrada, QStringLiteral("001"), usuario, clave);
+    dm.cargue_configuracion();
+    dm.usuario = QStringLiteral("CAJERO");
+    dm.nombre_usuario = QStringLiteral("Cajero de prueba");
+    dm.fecha_trabajo = Tfdm::hoy();
+    const db::Row pv =
+        dm.Quorbit.queryFirst(QStringLiteral("select caja_id, bode_cod, terc_nit from punto_venta where ptvt_id = 1"));
+    ctx.punto_venta = QStringLiteral("1");
+    ctx.caja = pv.at(0).toString();
+    ctx.bodega = pv.at(1).toString();
+    ctx.nit_punto_venta = pv.at(2).toString();
+    ctx.vendedor = 1;
+    ctx.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
+    ctx.prefijo = QStringLiteral("PQ");
+    ctx.imprimir_al_grabar = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+                                       QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA"));
+    ctx.numeracion_formas_pago = dm.opcion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
+                                           QStringLiteral("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO"));
+    ctx.recibido_menor = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+                                   QStringLiteral("PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"));
+    dm.principal = &ctx;
+}
+
+} // namespace bench

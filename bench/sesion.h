@@ -1,0 +1,34 @@
+#pragma once
+
+// The program's data modules connected to a company as the sign-in leaves them: point of sale
+// 1, cashier 1, prefix PQ, working date today, the options of the configuration.
+#include "data/context.h"
+#include "data/dm.h"
+#include "platform/dialogs.h"
+#include "services/dmart.h"
+#include "services/dmcar.h"
+#include "services/dmcja.h"
+#include "services/dmcxp.h"
+#include "services/dmfact.h"
+#include "services/dminv.h"
+#include "services/dmter.h"
+
+namespace bench {
+
+struct Sesion {
+    Tfdm dm;
+    Tfdmter ter{dm};
+    Tfdmcja cja{dm};
+    Tfdmcxp cxp{dm};
+    Tfdmfact fact{dm};
+    TfdmInv inv{dm};
+    TfdmArt art{dm};
+    Tfdmcar car{dm};
+    ScriptedDialogs dialogos;
+    ContextoPuntoVenta ctx;
+
+    // entrada: what SERVIDORES.cfg offers (a directory, or host:/directory).
+    Sesion(const QString &entrada, const QString &usuario, const QString &clave);
+};
+
+} // namespace bench

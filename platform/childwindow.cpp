@@ -71,6 +71,10 @@ public:
             keyEvent->accept();
             return true;
         }
+        // A key reached a window that nobody activated (a dialog closed without a window manager
+        // to hand the keyboard back): it becomes active, so that the focus its keys move is real.
+        if (!QApplication::activeWindow())
+            window->window()->activateWindow();
         return window->routeKey(receiver, keyEvent);
     }
 

@@ -45,6 +45,14 @@ Tfnvotercero::Tfnvotercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent,
     });
 }
 
+bool Tfnvotercero::permitido(Tfdm &dm)
+{
+    if (dm.valide_acceso(QStringLiteral("FACTURACION"), 10))
+        return true;
+    Dialogs::current().information(QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema."));
+    return false;
+}
+
 void Tfnvotercero::nuevo_registro()
 {
     m_datos.cancel();

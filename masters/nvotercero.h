@@ -7,6 +7,8 @@ class Tfnvotercero : public Fichatercero {
     Q_OBJECT
 public:
     Tfnvotercero(Tfdm &dm, QWidget *parent = nullptr);
+    // Right 10 creates third parties; without it the user is told so and no window opens.
+    static bool permitido(Tfdm &dm);
 
     void activar() override;
     void grabe() override;

@@ -5,9 +5,9 @@
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "core/appdir.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

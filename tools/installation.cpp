@@ -3,7 +3,7 @@
 #include "data/db/connection.h"
 #include "data/db/script.h"
 #include "data/sqltext.h"
-#include "platform/appdir.h"
+#include "core/appdir.h"
 
 #include <QDir>
 #include <QFile>

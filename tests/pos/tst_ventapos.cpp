@@ -91,8 +91,6 @@ class tst_ventapos : public QObject {
 private slots:
     void initTestCase()
     {
-        // An invoice is printed again here: no printer of this machine may receive it.
-        qputenv("CUPS_SERVER", QByteArrayLiteral("/nonexistent/cups.sock"));
         e.initTestCase(QStringLiteral("tst_ventapos"));
         e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
     }

@@ -1,0 +1,333 @@
+// The queue of electronic documents over the demo installation: a sale of the point of sale
+// queues its signed document with the CUDE of what was stored, nothing happens with electronic
+// issue off, a missing certificate never stops a sale, the printed invoice carries the CUDE and
+// a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
+// stand-in service that is down, slow or refuses, across a restart.
+#include "modulosdemo.h"
+#include "../servicio_dian.h"
+
+#include "electronico/cola.h"
+#include "electronico/configuracion.h"
+#include "electronico/ventanas/enlace.h"
+#include "electronico/firma.h"
+#include "electronico/remitente.h"
+#include "electronico/ventanas/docselectronicos.h"
+#include "pos/cajon.h"
+#include "pos/ventapos.h"
+#include "print/impresiondocumentos.h"
+#include "print/renderers.h"
+#include "print/reportjob.h"
+
+#include <QCryptographicHash>
+#include <QAbstractItemModelTester>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::Money;
+using namespace electronico;
+
+class tst_cola : public QObject {
+    Q_OBJECT
+
+    EntornoDemo e;
+    QTemporaryDir m_dir;
+    ModulosDemo m_modulos;
+    std::unique_ptr<VentaPos> m_venta;
+    Cajon m_sinCajon;
+    int m_placas = 0;
+
+    void active(const QString &certificado = QString())
+    {
+        const auto c = [this](const char *llave, const QString &valor) {
+            e.config(kModulo, kGrupo, QString::fromUtf8(llave), valor);
+        };
+        c("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "SI");
+        c("IDENTIFICADOR DEL SOFTWARE", "56f2ae4e-9812-4fad-9255-08fcfcd5ccb0");
+        c("PIN DEL SOFTWARE", "12345");
+        c("RUTA DEL CERTIFICADO", certificado.isEmpty() ? m_dir.filePath("cert.p12") : certificado);
+        c("CLAVE DEL CERTIFICADO", "clave de prueba");
+    }
+
+    // A cash sale of one started hour of type 10 (1,750, VAT 19 % included); answers FACT_ID.
+    qint64 venda(const QString &cliente = QString())
+    {
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
+        m_venta->cargue_referencias();
+        m_venta->al_almacenar = emision(*e.dm);
+        const QString placa = QStringLiteral("EL%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
+        if (!m_venta->ingrese(placa, 10))
+            return 0;
+        if (!cliente.isEmpty())
+            m_venta->cambie_cliente(cliente);
+        if (!m_venta->inicie_salida(placa))
+            return 0;
+        m_venta->reciba(Money::fromInteger(2000));
+        if (m_venta->grabe_contado(m_sinCajon) != VentaPos::Resultado::Grabado || !m_venta->ultima())
+            return 0;
+        e.undo << QStringLiteral("delete from documentos_electronicos where fact_id = %1").arg(m_venta->ultima()->factura);
+        return m_venta->ultima()->factura;
+    }
+
+    int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
+
+private slots:
+    void initTestCase()
+    {
+        e.initTestCase(QStringLiteral("tst_cola"));
+        e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
+        cree_certificado_prueba(m_dir.filePath("cert.p12"), "clave de prueba", "Parqueadero Plaza Central S.A.S.");
+        QFile pem(m_dir.filePath("cert.pem"));
+        QVERIFY(pem.open(QIODevice::WriteOnly));
+        pem.write(Certificado::cargue(m_dir.filePath("cert.p12"), "clave de prueba").pem());
+    }
+    void init()
+    {
+        e.init();
+        // The company record, as the sign-in leaves it: the issuer of the documents.
+        e.dm->conecte_general(e.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
+        e.dm->CCompania.open();
+        e.dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        m_modulos.init(e);
+    }
+    void cleanup()
+    {
+        m_venta.reset();
+        m_modulos.cleanup();
+        e.cleanup();
+    }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // The default of every installation: no hook, no document, the sale as before.
+    void apagado()
+    {
+        QVERIFY(!Configuracion::lea(*e.dm).activo);
+        QVERIFY(!emision(*e.dm));
+        QVERIFY(venda() != 0);
+        QCOMPARE(documentos(), 0);
+    }
+
+    // The stored document's CUDE is the hash of the stored invoice's values, written out here.
+    void venta_encolada_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("adquirente");
+        QTest::newRow("consumidor final") << QString() << "222222222222";
+        QTest::newRow("cliente con NIT") << "800197268" << "800197268";
+        QTest::newRow("tercero desconocido") << "999999" << "222222222222";
+    }
+    void venta_encolada()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QString, adquirente);
+        active();
+        const qint64 id = venda(cliente);
+        QVERIFY(id != 0);
+        const std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kPendiente);
+        QCOMPARE(f->intentos, 0);
+        const db::Row fac = e.company.queryFirst(
+            QStringLiteral("select fact_numero, fact_fecha, fact_total, fact_ivamonto from facturas where fact_id = %1").arg(id));
+        const Money total = fac.at(2).toMoney(), iva = fac.at(3).toMoney();
+        const QString numero = QStringLiteral("PQ") + QString::number(fac.at(0).toString().toInt());
+        QCOMPARE(f->numero, numero);
+        const QDateTime colombia = f->emision.toOffsetFromUtc(-5 * 3600);
+        const QString cadena = numero + fac.at(1).toDate().toString(Qt::ISODate) + colombia.toString("HH:mm:ss") +
+                               "-05:00" + (total - iva).toString(2) + "01" + iva.toString(2) + "04" + "0.00" + "03" + "0.00" + "1750.00" +
+                               "900123456" + adquirente + "12345" + "2";
+        QCOMPARE(f->cude, QString::fromLatin1(QCryptographicHash::hash(cadena.toUtf8(), QCryptographicHash::Sha384).toHex()));
+        QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
+        QVERIFY(f->xml.contains(f->cude.toUtf8()));
+        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+        QCOMPARE(e.messages(), QStringList());
+    }
+
+    // Without its certificate the sale is stored all the same; the document waits in ERROR
+    // with the reason, and the owner is told.
+    void sin_certificado()
+    {
+        active(m_dir.filePath("no existe.p12"));
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kError);
+        QVERIFY2(f->respuesta.contains("No se pudo leer el certificado de firma"), qPrintable(f->respuesta));
+        QVERIFY(f->xml.isEmpty());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from recibos_caja_detalle where rcde_iddoc = %1").arg(id)), 1);
+        // With the certificate back, the resend builds and signs it.
+        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
+        QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
+        QCOMPARE(Cola(*e.dm).fila(id)->estado, kPendiente);
+        QVERIFY(!Cola(*e.dm).fila(id)->cude.isEmpty());
+    }
+
+    // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the
+    // content built for it.
+    void impreso()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const Fila f = *Cola(*e.dm).fila(id);
+        ImpresionDocumentos impresion(*e.dm, e.contexto);
+        enlace_impresion(impresion, *e.dm);
+        PageDocument impreso;
+        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
+        impresion.job().permissions.setupDialog = false;
+        impresion.job().defaultDestination = ReportDestination::File;
+        impresion.job().destination = ReportDestination::File;
+        impresion.job().outputFileName = m_dir.filePath("factura.ndr");
+        const bool ok = impresion.imprima_factura(int(id), f.numero);
+        ReportJob::setObserver(nullptr);
+        QVERIFY(ok);
+        QVERIFY(impreso.findText(0, f.cude.left(32)));
+        QVERIFY(impreso.findText(0, f.cude.mid(32, 32)));
+        QVERIFY(impreso.findText(0, f.cude.mid(64)));
+        QVERIFY(render::pdf(impreso, m_dir.filePath("factura.pdf")));
+        QCOMPARE(QProcess::execute("pdftoppm", {"-r", "600", "-png", "-singlefile", m_dir.filePath("factura.pdf"),
+                                                 m_dir.filePath("factura")}), 0);
+        QProcess zbar;
+        zbar.start("zbarimg", {"--raw", "-q", m_dir.filePath("factura.png")});
+        QVERIFY(zbar.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), f.qr);
+        QVERIFY(f.qr.contains("\nNitFac=900123456\n"));
+
+        // An invoice without a document prints neither.
+        e.config(kModulo, kGrupo, "EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "NO");
+        const qint64 otra = venda();
+        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
+        QVERIFY(impresion.imprima_factura(int(otra), QString()));
+        ReportJob::setObserver(nullptr);
+        for (const PageItem &i : impreso.pages.value(0).items)
+            QVERIFY(i.kind != PageItem::Kind::Bitmap);
+    }
+
+    // Down, slow, refusing, and a restart in the middle of a send: every document reaches the
+    // service, each is accepted there exactly once, the refused one stays refused, and the
+    // queue says so.
+    void remitente()
+    {
+        active();
+        ServicioDian dian(m_dir.filePath("cert.pem"));
+        QVERIFY(dian.arranque());
+        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
+        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        const Configuracion config = Configuracion::lea(*e.dm);
+        const qint64 a = venda(), b = venda();
+        QVERIFY(a && b);
+        Cola cola(*e.dm);
+        const QString cudeA = cola.fila(a)->cude, cudeB = cola.fila(b)->cude;
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
+        auto ronda = [&](Remitente &r, const QDateTime &t) {
+            QSignalSpy fin(&r, &Remitente::ronda_terminada);
+            r.envie_pendientes(t);
+            QVERIFY(fin.count() == 1 || fin.wait(60000));
+        };
+
+        // Down: not delivered, due again a minute later, and not before.
+        dian.detenga();
+        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0);
+        QCOMPARE(cola.fila(a)->estado, kNoEntregado);
+        QCOMPARE(cola.fila(b)->intentos, 1);
+        QVERIFY(cola.fila(a)->respuesta.startsWith("No se pudo comunicar con la DIAN"));
+        QCOMPARE(cola.fila(a)->proximo, t0.addSecs(60));
+        ronda(*remitente, t0.addSecs(30));
+        QCOMPARE(cola.fila(a)->intentos, 1);
+
+        // Slow: the service takes both and never answers; the sender gives up waiting.
+        QVERIFY(dian.arranque());
+        dian.modo = ServicioDian::Modo::Lento;
+        ronda(*remitente, t0.addSecs(61));
+        QCOMPARE(dian.aceptados.value(cudeA), 1);
+        QCOMPARE(dian.aceptados.value(cudeB), 1);
+        QCOMPARE(cola.fila(a)->estado, kNoEntregado);
+        QCOMPARE(cola.fila(a)->intentos, 2);
+        QCOMPARE(cola.fila(b)->proximo, t0.addSecs(61 + 120));
+
+        // A third document is in flight when the program ends; the next program sends it again.
+        const qint64 c = venda();
+        const QString cudeC = cola.fila(c)->cude;
+        remitente->envie_pendientes(t0.addSecs(62));
+        QTRY_COMPARE_WITH_TIMEOUT(dian.recibidos.value(cudeC), 1, 60000);
+        remitente.reset();
+        QCOMPARE(cola.fila(c)->estado, kPendiente);
+
+        // Back to normal, after a restart: the authority already holds all three, and says so.
+        dian.modo = ServicioDian::Modo::Acepta;
+        remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0.addSecs(61 + 121));
+        for (qint64 f : {a, b, c}) {
+            QCOMPARE(cola.fila(f)->estado, kAceptado);
+            QVERIFY(cola.fila(f)->respuesta.contains("Regla: 90"));
+        }
+
+        // Refused: the rule is kept, and it is not sent again by itself.
+        dian.modo = ServicioDian::Modo::Rechaza;
+        const qint64 d = venda();
+        const QString cudeD = cola.fila(d)->cude;
+        ronda(*remitente, t0.addSecs(400));
+        QCOMPARE(cola.fila(d)->estado, kRechazado);
+        QVERIFY(cola.fila(d)->respuesta.contains("Regla: FAJ43b"));
+        ronda(*remitente, t0.addSecs(4000));
+        QCOMPARE(dian.recibidos.value(cudeD), 1);
+        // The owner's resend: built again, sent, accepted.
+        dian.modo = ServicioDian::Modo::Acepta;
+        QVERIFY(cola.reenvie(d, config, t0.addSecs(4001)));
+        ronda(*remitente, t0.addSecs(4001));
+        QCOMPARE(cola.fila(d)->estado, kAceptado);
+
+        QCOMPARE(dian.fallas, QStringList());
+        for (const QString &cude : {cudeA, cudeB, cudeC, cudeD})
+            QCOMPARE(dian.aceptados.value(cude), 1);
+        QCOMPARE(dian.recibidos.value(cudeA), 2);
+        QCOMPARE(dian.recibidos.value(cudeC), 2);
+        // Accepted documents are left alone.
+        ronda(*remitente, t0.addSecs(9000));
+        QCOMPARE(dian.recibidos.value(cudeA), 2);
+        QCOMPARE(cola.atrasados(t0.addSecs(9000)), 0);
+    }
+
+    // The owner's window: the rows with their state and message, the resend of a refused
+    // document, its XML; and the status line's warning text.
+    void ventana()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        Cola(*e.dm).registre(id, {Respuesta::Tipo::Rechazado, "99 Validación contiene errores en campos mandatorios.\n"
+                                                             "Regla: FAD06, Rechazo: CUDE no válido"},
+                             QDateTime::currentDateTime());
+        auto *w = new Tfdocselectronicos(*e.dm);
+        QAbstractItemModelTester tester(&w->modelo());
+        w->show();
+        QCOMPARE(w->modelo().rowCount(), 1);
+        const auto celda = [w](int c) { return w->modelo().index(0, c).data().toString(); };
+        QCOMPARE(celda(0), Cola(*e.dm).fila(id)->numero);
+        QCOMPARE(celda(2), kRechazado);
+        QCOMPARE(celda(5), "99 Validación contiene errores en campos mandatorios.");
+        QVERIFY(w->modelo().index(0, 5).data(Qt::ToolTipRole).toString().contains("Regla: FAD06"));
+
+        QTest::keyClick(w, Qt::Key_F5);
+        QCOMPARE(e.messages().last(), "El documento " + celda(0) + " se enviará de nuevo a la DIAN.");
+        QCOMPARE(celda(2), kPendiente);
+
+        QTest::keyClick(w, Qt::Key_F6);
+        QPlainTextEdit *xml = w->findChild<QPlainTextEdit *>("xml");
+        QVERIFY(xml);
+        QVERIFY(xml->toPlainText().contains(Cola(*e.dm).fila(id)->cude));
+        w->close();
+
+        QCOMPARE(aviso_atrasados(0, 60), QString());
+        QCOMPARE(aviso_atrasados(2, 60),
+                 "Hay 2 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de 60 minutos.");
+    }
+};
+
+QTEST_MAIN(tst_cola)
+#include "tst_cola.moc"

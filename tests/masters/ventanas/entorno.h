@@ -26,6 +26,11 @@ public:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!w->parentWidget())
                 abiertas << w;
+        // Hidden first, as closing does: a window deleted while shown hides as the last act of its
+        // base, after its fields, data sets and models are gone.
+        for (const QPointer<QWidget> &w : abiertas)
+            if (w)
+                w->hide();
         for (const QPointer<QWidget> &w : abiertas)
             delete w.data();
         ter.reset();

@@ -1161,7 +1161,7 @@ private slots:
         // Each action on a search just opened, which has read its first packet only.
         auto abierta = [this] {
             if (auto *vieja = Entorno::ventana<Tfbuscclie>())
-                delete vieja;
+                vieja->close();
             auto *w = abra(new Tfbuscclie(*e.dm));
             w->grid()->setCurrentIndex(w->grid()->model()->index(0, 2));
             return w;

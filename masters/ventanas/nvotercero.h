@@ -6,7 +6,7 @@
 class Tfnvotercero : public Fichatercero {
     Q_OBJECT
 public:
-    Tfnvotercero(Tfdm &dm, QWidget *parent = nullptr);
+    Tfnvotercero(Modulos &modulos, QWidget *parent = nullptr);
 
     void activar() override;
     void grabe() override;

@@ -15,7 +15,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Crea instalaciones del punto de venta de parqueaderos.\n"
-        "  crear     directorio de la aplicación, bases de datos (empresa 001 de demostración) y usuarios\n"
+        "  crear     directorio de la aplicación, bases de datos (empresa 001 de demostración, con el documento\n"
+        "            equivalente electrónico en el ambiente de habilitación) y usuarios\n"
         "  estacion  solo los archivos de una estación que usa un servidor ya instalado"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("crear | estacion"));
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     options.overwrite = parser.isSet(overwrite);
     options.skipIfExists = parser.isSet(ifMissing);
     options.machineWideSetting = parser.isSet(machineWide);
+    options.electronicDemo = true;
 
     QStringList log;
     try {

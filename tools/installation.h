@@ -29,6 +29,7 @@ struct Options {
     bool skipIfExists = false;
     bool machineWideSetting = false;
     QString sqlDirectory;     // where the schema and demo scripts are
+    bool electronicDemo = false;  // the demo company issues electronic documents (demoElectronicIssue)
 };
 
 enum class Database { General, Company };
@@ -47,6 +48,16 @@ QString companyDatabase(const Options &options, const QString &company);
 // Writes SERVIDORES.cfg, impresoras.cfg, cnfptocaj.ini, cnfptobal.ini and the settings value.
 // A workstation of a multi-workstation site needs only this.
 void writeWorkstation(const Options &options, QStringList &log);
+
+// Switches the demo company's electronic equivalent documents on, in the tax authority's test
+// environment: a self-made PKCS#12 certificate in the application directory with a random
+// password kept in the configuration, a demo software identifier, PIN and test set, the
+// authorisation of the demo prefix, and a web service address on this machine that nobody
+// answers, so that the documents wait in the queue instead of reaching the authority signed by a
+// certificate it does not know.
+void demoElectronicIssue(const Options &options, QStringList &log);
+// The certificate demoElectronicIssue makes, relative to the application directory.
+inline const QString kDemoCertificate = QStringLiteral("certificado-demo.p12");
 
 // The whole installation. Throws db::DbError or std::runtime_error with a Spanish message.
 // Returns false (and does nothing) when it exists and skipIfExists is set.

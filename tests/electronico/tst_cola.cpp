@@ -3,6 +3,7 @@
 // issue off, a missing certificate never stops a sale, the printed invoice carries the CUDE and
 // a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
 // stand-in service that is down, slow or refuses, across a restart.
+#include "compania_demo.h"
 #include "cude_factura.h"
 #include "modulosdemo.h"
 #include "servicio_dian.h"
@@ -112,10 +113,7 @@ private slots:
     void init()
     {
         e.init();
-        // The company record, as the sign-in leaves it: the issuer of the documents.
-        e.dm->conecte_general(e.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
-        e.dm->CCompania.open();
-        e.dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        abra_compania(e);
         m_modulos.init(e);
     }
     void cleanup()

@@ -2,6 +2,7 @@
 // the test environment, with a self-made certificate. An exit of the point of sale queues the
 // signed document with the CUDE of what was stored; the signature holds for the xmlsec1 tool;
 // and the document waits, not delivered, because the web service the demo names does not answer.
+#include "compania_demo.h"
 #include "cude_factura.h"
 #include "firma_xmlsec.h"
 #include "modulosdemo.h"
@@ -43,10 +44,7 @@ private slots:
     void init()
     {
         e.init();
-        // The company record, as the sign-in leaves it: the issuer of the documents.
-        e.dm->conecte_general(e.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
-        e.dm->CCompania.open();
-        e.dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        abra_compania(e);
         m_modulos.init(e);
     }
     void cleanup()

@@ -67,9 +67,9 @@ QByteArray sobre(const QString &url, Operacion operacion, const std::vector<std:
                  const Certificado &certificado, const QDateTime &ahora)
 {
     xml::Documento doc(xml::Soap, "Envelope");
-    xmlNodePtr sobre = doc.raiz();
-    xml::espacio(sobre, xml::Wcf);
-    xmlNodePtr cabecera = xml::hijo(sobre, xml::Soap, "Header");
+    xmlNodePtr raiz = doc.raiz();
+    xml::espacio(raiz, xml::Wcf);
+    xmlNodePtr cabecera = xml::hijo(raiz, xml::Soap, "Header");
     xml::espacio(cabecera, xml::Wsa);
     xmlNodePtr seguridad = xml::hijo(cabecera, xml::Wsse, "Security");
     xml::espacio(seguridad, xml::Wsu);
@@ -90,7 +90,7 @@ QByteArray sobre(const QString &url, Operacion operacion, const std::vector<std:
     const QString paraId = id("id-");
     xmlSetNsProp(para, xml::espacio(para, xml::Wsu), x("Id"), x(paraId.toUtf8().constData()));
 
-    xmlNodePtr cuerpo = xml::hijo(xml::hijo(sobre, xml::Soap, "Body"), xml::Wcf, nombre(operacion));
+    xmlNodePtr cuerpo = xml::hijo(xml::hijo(raiz, xml::Soap, "Body"), xml::Wcf, nombre(operacion));
     for (const auto &[parametro, valor] : parametros)
         xml::hijo(cuerpo, xml::Wcf, parametro, valor);
 

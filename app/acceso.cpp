@@ -5,9 +5,9 @@
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "core/appdir.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -324,7 +324,7 @@ bool Tfacceso::valide_clave()
     descargue_compania();
     m_dm.CCompania.close();
 
-    try {
+    const bool conectado = guarded([&] {
         const auto encontrado = m_ingreso->valide_usuario(servidor(), usuario, m_clave->text());
         m_usuarioConectado = usuario;
         m_claveConectada = m_clave->text();
@@ -335,13 +335,11 @@ bool Tfacceso::valide_clave()
                 m_pos.es_administrador = true;
             }
         }
-    } catch (const db::DbError &e) {
-        m_dm.ENoManejada(e);
-        // A refused connection keeps the cashier on the password, to type it again.
+    });
+    // A refused connection keeps the cashier on the password, to type it again.
+    if (!conectado)
         m_clave->setFocus();
-        return false;
-    }
-    return true;
+    return conectado;
 }
 
 // ---------------------------------------------------------------- company
@@ -372,50 +370,49 @@ bool Tfacceso::valide_compania()
         return false;
     }
 
-    try {
-        const auto encontrada = m_ingreso->nombre_compania(codigo);
-        if (!encontrada) {
-            muestre(QStringLiteral("Compañía no encontrada."));
-            m_compania->clear();
-            m_compania->setFocus();
-            return false;
-        }
-        const QString nombre = *encontrada;
-        m_nombreCompania->setText(nombre);
-        m_aviso->setText(QStringLiteral("Conectando a la base de datos ") + nombre + QStringLiteral(" ..."));
-        m_aviso->show();
-        m_aviso->repaint();
-
-        descargue_compania();
-        m_ingreso->conecte_compania(servidor(), codigo, m_usuarioConectado, m_claveConectada);
+    bool conectada = false;
+    if (!guarded([&] { conectada = conecte_compania(codigo); })) {
         m_aviso->hide();
-        if (!m_dm.Quorbit.isOpen())
-            return false;
-        if (!m_ingreso->usuario_en_compania(m_usuarioConectado)) {
-            Dialogs::current().error(QStringLiteral("El usuario no esta registrado en la compañia"));
-            m_compania->clear();
-            m_compania->setFocus();
-            return false;
-        }
-        m_puntoVenta->setEnabled(true);
-        m_vendedor->setEnabled(true);
-        m_prefijo->setEnabled(true);
-        m_fecha->setReadOnly(m_dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                                         QStringLiteral("INHABILITAR FECHA EN DOCUMENTOS")));
-        cargue_puntos_venta();
-        cargue_listas_precios();
-        m_entrar->setEnabled(true);
-    } catch (const db::DbError &e) {
-        m_aviso->hide();
-        m_dm.ENoManejada(e);
-        m_compania->setFocus();
-        return false;
-    } catch (const ConversionError &e) {
-        m_aviso->hide();
-        m_dm.ENoManejada(e.message());
         m_compania->setFocus();
         return false;
     }
+    return conectada;
+}
+
+bool Tfacceso::conecte_compania(const QString &codigo)
+{
+    const auto encontrada = m_ingreso->nombre_compania(codigo);
+    if (!encontrada) {
+        muestre(QStringLiteral("Compañía no encontrada."));
+        m_compania->clear();
+        m_compania->setFocus();
+        return false;
+    }
+    const QString nombre = *encontrada;
+    m_nombreCompania->setText(nombre);
+    m_aviso->setText(QStringLiteral("Conectando a la base de datos ") + nombre + QStringLiteral(" ..."));
+    m_aviso->show();
+    m_aviso->repaint();
+
+    descargue_compania();
+    m_ingreso->conecte_compania(servidor(), codigo, m_usuarioConectado, m_claveConectada);
+    m_aviso->hide();
+    if (!m_dm.Quorbit.isOpen())
+        return false;
+    if (!m_ingreso->usuario_en_compania(m_usuarioConectado)) {
+        Dialogs::current().error(QStringLiteral("El usuario no esta registrado en la compañia"));
+        m_compania->clear();
+        m_compania->setFocus();
+        return false;
+    }
+    m_puntoVenta->setEnabled(true);
+    m_vendedor->setEnabled(true);
+    m_prefijo->setEnabled(true);
+    m_fecha->setReadOnly(m_dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
+                                     QStringLiteral("INHABILITAR FECHA EN DOCUMENTOS")));
+    cargue_puntos_venta();
+    cargue_listas_precios();
+    m_entrar->setEnabled(true);
     return true;
 }
 
@@ -464,16 +461,14 @@ void Tfacceso::elija_punto_venta()
     Ocupado ocupado(m_ocupado);
     const Ingreso::PuntoVenta *punto = punto_actual();
     m_pos.nit_punto_venta = punto ? punto->nit : QString();
-    try {
+    guarded([&] {
         m_vendedores = m_ingreso->vendedores(punto ? punto->id : QString());
         QList<std::pair<QString, QString>> entradas;
         for (const Ingreso::Vendedor &v : m_vendedores)
             entradas.append({v.nombre, QString::number(v.codigo)});
         llene(m_vendedor, entradas);
         cargue_prefijos(punto ? punto->prefijo : QString());
-    } catch (const db::DbError &e) {
-        m_dm.ENoManejada(e);
-    }
+    });
     elija_prefijo();
 }
 
@@ -535,7 +530,8 @@ void Tfacceso::entre()
         return;
     }
 
-    try {
+    bool registrado = false;
+    guarded([&] {
         if (m_ingreso->facturas_posteriores(fecha) >= 1 &&
             !Dialogs::current().askOkNo(QStringLiteral("Hay facturas de fecha posterior a ") + sqltext::date(fecha) +
                                         QStringLiteral(". Esta seguro de continuar?")))
@@ -543,11 +539,10 @@ void Tfacceso::entre()
         m_ingreso->avise_vencimiento(*autorizacion, fecha);
         m_ingreso->registre(m_pos, m_usuarioConectado, m_nombreUsuario->text(), fecha, *punto, *vendedor,
                             m_prefijo->currentText());
-    } catch (const db::DbError &e) {
-        m_dm.ENoManejada(e);
-        return;
-    }
-    done(QDialog::Accepted);
+        registrado = true;
+    });
+    if (registrado)
+        done(QDialog::Accepted);
 }
 
 void Tfacceso::salga() { done(QDialog::Rejected); }

@@ -47,6 +47,8 @@ public slots:
 private:
     void construya();
     void descargue_compania();
+    // The company's name, connection and lookups; false with the cashier told why.
+    bool conecte_compania(const QString &codigo);
     void cargue_puntos_venta();
     void cargue_listas_precios();
     void cargue_prefijos(const QString &prefijoPunto);

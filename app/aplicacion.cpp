@@ -1,6 +1,6 @@
 #include "app/aplicacion.h"
 
-#include "platform/guard.h"
+#include "core/guard.h"
 #include "platform/qtdialogs.h"
 
 #include <QSocketNotifier>

@@ -1,8 +1,8 @@
 #include "app/clave.h"
 
 #include "data/dm.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,8 +1,6 @@
 #include "app/configura.h"
 
-#include "data/dm.h"
-#include "platform/appdir.h"
-#include "platform/guard.h"
+#include "core/appdir.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,8 +11,8 @@ const QString Tfconfigura::archivo_balanza = QStringLiteral("cnfptobal.ini");
 Tfconfigura::Tfconfigura(QWidget *parent, EditorDialog editor)
     : ChildWindow(parent),
       m_editor(editor ? std::move(editor) : EditorDialog(&SerialSettingsDialog::edit)),
-      m_monedero(new QPushButton(QStringLiteral("F4: Monedero"), this)),
-      m_balanza(new QPushButton(QStringLiteral("F7: Balanza"), this))
+      m_monedero(button(QStringLiteral("F4: Monedero"), "monedero", Qt::Key_F4, [this] { monedero(); })),
+      m_balanza(button(QStringLiteral("F7: Balanza"), "balanza", Qt::Key_F7, [this] { balanza(); }))
 {
     setWindowTitle(QStringLiteral("Configuración"));
     auto *layout = new QVBoxLayout(this);
@@ -22,15 +20,6 @@ Tfconfigura::Tfconfigura(QWidget *parent, EditorDialog editor)
     layout->addWidget(m_balanza);
     setFixedSize(240, 110);
 
-    // The buttons must not steal Enter as default buttons of the dialog.
-    for (QPushButton *button : {m_monedero, m_balanza})
-        button->setAutoDefault(false);
-    connect(m_monedero, &QPushButton::clicked, this, guard([this] { monedero(); }));
-    connect(m_balanza, &QPushButton::clicked, this, guard([this] { balanza(); }));
-    setKeyHandler(Qt::Key_F4, [this] { monedero(); });
-    setKeyHandler(Qt::Key_F7, [this] { balanza(); });
-
-    Tfdm::instance().ConfigurarProviders(this);
 }
 
 void Tfconfigura::monedero() { configure(QStringLiteral("Monedero"), archivo_monedero); }
@@ -47,9 +36,6 @@ void Tfconfigura::configure(const QString &device, const QString &fileName)
     const QString path = ApplicationDirectory::fileToWrite(fileName);
     if (path.isEmpty())
         return;
-    try {
-        saveSerialSettings(m_settings, path);
-    } catch (const SerialSettingsError &error) {
-        Tfdm::instance().ENoManejada(error.message());
-    }
+    // A file that cannot be written reaches the central handler through the caller's guard.
+    saveSerialSettings(m_settings, path);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/childwindow.h"
-#include "platform/serialsettingsdialog.h"
+#include "pos/ventanas/serialsettingsdialog.h"
 
 #include <functional>
 #include <optional>

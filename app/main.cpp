@@ -5,14 +5,15 @@
 #include "data/dm.h"
 #include "electronico/ventanas/docselectronicos.h"
 #include "electronico/ventanas/enlace.h"
-#include "masters/buscclie.h"
-#include "masters/nvovehiculo.h"
-#include "masters/tipovehi.h"
-#include "masters/vehiculos.h"
-#include "pos/factpos05.h"
-#include "reports/cierre.h"
-#include "reports/ocupacion.h"
-#include "reports/rngcronologico.h"
+#include "masters/ventanas/buscclie.h"
+#include "masters/ventanas/nvovehiculo.h"
+#include "masters/ventanas/tipovehi.h"
+#include "masters/ventanas/vehiculos.h"
+#include "pos/ventanas/factpos05.h"
+#include "print/ventanas/reportdevices.h"
+#include "reports/ventanas/cierre.h"
+#include "reports/ventanas/ocupacion.h"
+#include "reports/ventanas/rngcronologico.h"
 #include "services/dmart.h"
 #include "services/dmcar.h"
 #include "services/dmcja.h"
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     Aplicacion::bloquee_senales_de_terminacion();
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parqueaderos - Quorbit 2009"));
+    QtReportDevices impresion;
+    ReportDevices::install(&impresion);
 
     // The central module comes first: it fixes the date format and receives unhandled errors.
     Tfdm dm;

@@ -3,8 +3,9 @@
 #include "app/acercade.h"
 #include "app/clave.h"
 #include "data/dm.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
+#include "platform/statuscolour.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -227,7 +228,7 @@ void Tfprincipal::actualice_menu_ventana()
 void Tfprincipal::pinte_estado()
 {
     QPalette p = m_estadoTexto->palette();
-    p.setColor(QPalette::Window, m_dm.statusLine().colour());
+    p.setColor(QPalette::Window, statusColour(m_dm.statusLine().state()));
     m_estadoTexto->setPalette(p);
     m_estadoTexto->setText(m_dm.statusLine().text());
 }

@@ -1,6 +1,6 @@
 #include "bench/arranque.h"
 
-#include "platform/appdir.h"
+#include "core/appdir.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

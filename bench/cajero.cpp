@@ -3,7 +3,7 @@
 #include "bench/historia.h"
 #include "bench/sesion.h"
 #include "bench/traza.h"
-#include "pos/factpos05.h"
+#include "pos/ventanas/factpos05.h"
 #include "print/reportjob.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "bench/sesion.h"
 #include "data/dataset/clientdataset.h"
 #include "data/dataset/tablemodel.h"
-#include "platform/exports.h"
+#include "core/exports.h"
 #include "platform/grid.h"
-#include "reports/cierre.h"
-#include "reports/ocupacion.h"
-#include "reports/rngcronologico.h"
+#include "reports/ventanas/cierre.h"
+#include "reports/ventanas/ocupacion.h"
+#include "reports/ventanas/rngcronologico.h"
 
 #include <QApplication>
 #include <QDateEdit>

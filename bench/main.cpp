@@ -7,6 +7,7 @@
 #include "bench/escala.h"
 #include "bench/historia.h"
 #include "bench/informe.h"
+#include "print/ventanas/reportdevices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,6 +22,9 @@ int main(int argc, char **argv)
     if (orden == QLatin1String("minima"))
         return bench::ventana_minima(argc, argv);
     QApplication app(argc, argv);
+    // The program's print devices, as the program installs them.
+    QtReportDevices impresion;
+    ReportDevices::install(&impresion);
     QTextStream out(stdout);
     if (orden == QLatin1String("generar") && argc >= 4) {
         bench::Historia h;

@@ -1,6 +1,6 @@
 #include "bench/sesion.h"
 
-#include "platform/appdir.h"
+#include "core/appdir.h"
 
 #include <QDir>
 

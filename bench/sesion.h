@@ -4,7 +4,7 @@
 // 1, cashier 1, prefix PQ, working date today, the options of the configuration.
 #include "data/context.h"
 #include "data/dm.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 #include "services/dmart.h"
 #include "services/dmcar.h"
 #include "services/dmcja.h"

@@ -3,16 +3,16 @@
 #include "data/amountwords.h"
 #include "data/numbering.h"
 #include "data/sqltext.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "core/appdir.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QTextStream>
 #include <QTime>
 
-Tfdm *Tfdm::s_instance = nullptr;
+Tfdm *Tfdm::s_handlerOwner = nullptr;
 
 namespace {
 
@@ -32,7 +32,7 @@ Tfdm::Tfdm(QObject *parent)
                [this]() -> db::Connection & { return Quorbit; }, this),
       CAgencia(QStringLiteral("CAgencia"), this)
 {
-    s_instance = this;
+    s_handlerOwner = this;
     setUnhandledErrorHandler([this](std::exception_ptr error) { ENoManejada(error); });
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
     CCompania.setProvider(&PCompania);
@@ -43,16 +43,10 @@ Tfdm::Tfdm(QObject *parent)
 
 Tfdm::~Tfdm()
 {
-    if (s_instance == this) {
-        s_instance = nullptr;
+    if (s_handlerOwner == this) {
+        s_handlerOwner = nullptr;
         setUnhandledErrorHandler({});
     }
-}
-
-Tfdm &Tfdm::instance()
-{
-    Q_ASSERT(s_instance);
-    return *s_instance;
 }
 
 QString Tfdm::fecha(const QDate &date) { return date.toString(u"yyyy/MM/dd"); }

@@ -5,7 +5,7 @@
 #include "data/dataset/clientdataset.h"
 #include "data/db/connection.h"
 #include "data/db/money.h"
-#include "platform/statusline.h"
+#include "core/statusline.h"
 
 #include <QDate>
 #include <QObject>
@@ -20,9 +20,6 @@ public:
     // The first module created; installs the program's date format. One per process.
     explicit Tfdm(QObject *parent = nullptr);
     ~Tfdm() override;
-    static Tfdm &instance();
-    // The module of this process, or nullptr before it is created (windows used without one).
-    static Tfdm *current() { return s_instance; }
 
     // Connections. A refused attach throws db::DbError; the caller's unhandled path reports it.
     db::Connection Quorbit;     // company database
@@ -102,5 +99,6 @@ private:
 
     StatusLine m_status;
     ConfigurationCache m_configuracion;
-    static Tfdm *s_instance;
+    // The newest module receives the unhandled errors; only it takes its handler away again.
+    static Tfdm *s_handlerOwner;
 };

@@ -1,7 +1,7 @@
 #include "electronico/configuracion.h"
 
 #include "data/dm.h"
-#include "platform/appdir.h"
+#include "core/appdir.h"
 
 #include <QDir>
 

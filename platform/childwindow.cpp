@@ -1,6 +1,6 @@
 #include "platform/childwindow.h"
 
-#include "platform/guard.h"
+#include "core/guard.h"
 
 #include <QDateEdit>
 
@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 // ---------------------------------------------------------------- placement
@@ -124,6 +125,22 @@ void ChildWindow::removeKeyHandler(QKeyCombination key)
 bool ChildWindow::hasKeyHandler(QKeyCombination key) const
 {
     return m_keyHandlers.contains(key);
+}
+
+QPushButton *ChildWindow::button(const QString &caption, const char *name, Qt::Key key, std::function<void()> action)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    const std::function<void()> run = guard(std::move(action));
+    connect(b, &QPushButton::clicked, this, run);
+    if (key != Qt::Key_unknown)
+        setKeyHandler(QKeyCombination(key), [b, run] {
+            if (b->isEnabled())
+                run();
+        });
+    return b;
 }
 
 bool ChildWindow::takeKey(QKeyCombination key)

@@ -33,6 +33,8 @@ QPoint cascadeOffset(int openChildWindows);
 // on Shift+F2) is taken by the window and never reaches the field. Enter in an
 // entry field (line edit, spin or date box, combo box) moves the focus to the
 // next field. Esc does nothing unless a handler is registered for it.
+class QPushButton;
+
 class ChildWindow : public QDialog
 {
     Q_OBJECT
@@ -45,6 +47,10 @@ public:
     void setKeyHandler(QKeyCombination key, KeyHandler handler);
     void removeKeyHandler(QKeyCombination key);
     bool hasKeyHandler(QKeyCombination key) const;
+    // A button for an action and its function key (Qt::Key_unknown: none). The click and the key
+    // run the action through guarded(); the key of a disabled button does nothing. The button
+    // never takes the focus, so pressing it leaves the cashier in the field being typed.
+    QPushButton *button(const QString &caption, const char *name, Qt::Key key, std::function<void()> action);
 
     // Adds the window to the workspace and shows it; returns its frame.
     QMdiSubWindow *openIn(QMdiArea *workspace);

@@ -1,7 +1,7 @@
 #include "platform/grid.h"
 
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
 
 #include <QApplication>
 #include <QClipboard>

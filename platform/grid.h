@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/exports.h"
+#include "core/exports.h"
 
 #include <QDate>
 #include <QElapsedTimer>

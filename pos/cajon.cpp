@@ -1,6 +1,6 @@
 #include "pos/cajon.h"
 
-#include "platform/serialsettings.h"
+#include "pos/serialsettings.h"
 
 #include <QFile>
 

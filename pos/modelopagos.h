@@ -3,7 +3,6 @@
 #include "pos/pagos.h"
 
 #include <QAbstractTableModel>
-#include <QStyledItemDelegate>
 #include <functional>
 
 // The payment grid: the posted lines of the receipt and, below them, a new line being edited.
@@ -41,19 +40,4 @@ private:
     const PagosRecibo::Linea *linea(int fila) const;
     void fila_cambiada(int fila);
     PagosRecibo &m_pagos;
-};
-
-// The "Forma pago" cell: a drop-down of the payment forms' names.
-class EditorFormaPago : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    explicit EditorFormaPago(std::function<QStringList()> nombres, QObject *parent = nullptr)
-        : QStyledItemDelegate(parent), m_nombres(std::move(nombres)) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-private:
-    std::function<QStringList()> m_nombres;
 };

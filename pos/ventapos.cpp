@@ -5,7 +5,7 @@
 #include "data/dm.h"
 #include "data/montos.h"
 #include "data/sqltext.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 #include "pos/cajon.h"
 #include "services/campo.h"
 #include "services/dmart.h"

@@ -7,7 +7,6 @@
 #include "print/formatrenderer.h"
 #include "print/reportjob.h"
 
-#include <QWidget>
 
 namespace {
 const QString kFacturacion = QStringLiteral("FACTURACION");
@@ -28,7 +27,7 @@ void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool pr
     job.paperSize = format.papelAncho && format.papelAlto ? QSizeF(*format.papelAncho, *format.papelAlto) : QSizeF();
 }
 
-ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *window)
+ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QObject *window)
     : m_dm(dm), m_contexto(contexto), m_window(window), m_job(std::make_unique<ReportJob>())
 {
     try {
@@ -41,7 +40,7 @@ ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &con
     m_job->permissions.setupDialog = m_previsualizar;
     m_job->defaultDestination = ReportDestination::Printer;
     m_job->destination = ReportDestination::Printer;
-    m_job->parentWidget = window;
+    m_job->parentWindow = window;
 }
 
 ImpresionDocumentos::~ImpresionDocumentos() = default;
@@ -120,7 +119,7 @@ bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
 
 bool ImpresionDocumentos::ejecute()
 {
-    m_job->parentWidget = m_window;
+    m_job->parentWindow = m_window;
     m_job->beforePrint = [this](ReportJob &job) { RvSystem1BeforePrint(job); };
     m_job->onPrint = [this](Canvas &canvas) { RvSystem1Print(canvas); };
     // The page progress leaves the status line as it found it.

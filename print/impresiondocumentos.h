@@ -4,7 +4,7 @@
 // and the sales invoice (print format 31).
 //
 //   // when the window opens (reads the formats of contexto.prefijo once, and the preview key):
-//   m_impresion = std::make_unique<ImpresionDocumentos>(Tfdm::instance(), *dm.principal, this);
+//   m_impresion = std::make_unique<ImpresionDocumentos>(dm, contexto, this);
 //   if (!m_impresion->hayFormatoIngreso())
 //       Dialogs::current().information("No se encontró el formato de impresión del ingreso.");
 //
@@ -31,7 +31,6 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
 class Tfdm;
 class Canvas;
 class ReportJob;
@@ -51,7 +50,7 @@ class ImpresionDocumentos : public QObject {
 public:
     // contexto must outlive this object (the main window's context does). window: the calling
     // window, parent of the setup dialog and the preview; may be null.
-    ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *window = nullptr);
+    ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QObject *window = nullptr);
     ~ImpresionDocumentos() override;
 
     bool hayFormatoIngreso() const { return m_ingreso.exists; }
@@ -98,7 +97,7 @@ private:
 
     Tfdm &m_dm;
     const ContextoPuntoVenta &m_contexto;
-    QPointer<QWidget> m_window;
+    QPointer<QObject> m_window;
     PrintFormat m_factura;
     PrintFormat m_ingreso;
     bool m_previsualizar = false;

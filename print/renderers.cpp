@@ -10,7 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -52,12 +51,12 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+} // namespace
+
 QPageSize pageSizeOf(const PageDocument &doc)
 {
     return QPageSize(PageDocument::sanePaper(doc.paper), QPageSize::Inch, QString(), QPageSize::ExactMatch);
 }
-
-} // namespace
 
 void paintPage(QPainter &painter, const Page &page, double dpiX, double dpiY, double bitmapDpi)
 {
@@ -151,32 +150,6 @@ bool pdf(const PageDocument &doc, const QString &path, QString *error)
         if (i > 0)
             writer.newPage();
         paintPage(painter, doc.pages.at(i), dpi, dpi);
-    }
-    painter.end();
-    return true;
-}
-
-bool printer(const PageDocument &doc, QPrinter &printer, QString *error, int fromPage, int toPage,
-             const std::function<void(int page)> &progress, PaperFrom paper)
-{
-    printer.setDocName(doc.title);
-    printer.setFullPage(true);
-    if (paper == PaperFrom::Document)
-        printer.setPageLayout(QPageLayout(pageSizeOf(doc), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        setError(error, QStringLiteral("No se pudo imprimir en ") + printer.printerName());
-        return false;
-    }
-    const int first = fromPage > 0 ? fromPage - 1 : 0;
-    const int last = toPage > 0 ? qMin(toPage, doc.pageCount()) - 1 : doc.pageCount() - 1;
-    const double dpiX = printer.resolution();
-    for (int i = first; i <= last; ++i) {
-        if (progress)
-            progress(i + 1);
-        if (i > first)
-            printer.newPage();
-        paintPage(painter, doc.pages.at(i), dpiX, dpiX, printer.outputFormat() == QPrinter::PdfFormat ? kNominalDpi : dpiX);
     }
     painter.end();
     return true;

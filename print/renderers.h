@@ -6,7 +6,7 @@
 #include <functional>
 
 class QPainter;
-class QPrinter;
+class QPageSize;
 
 // Turning a page document into output. Every function answers false with a readable reason in
 // *error when the output cannot be written; none throws.
@@ -18,18 +18,12 @@ constexpr double kNominalDpi = 96;
 
 // Draws one page on a painter whose device has the given resolution, origin at the sheet's corner.
 void paintPage(QPainter &painter, const Page &page, double dpiX, double dpiY, double bitmapDpi = kNominalDpi);
+// The document's paper, upright.
+QPageSize pageSizeOf(const PageDocument &doc);
 // One page as an image at the given zoom (1 = 96 pixels per inch), white background.
 QImage pageImage(const PageDocument &doc, int page, double zoom);
 
 bool pdf(const PageDocument &doc, const QString &path, QString *error = nullptr);
-// Whose page a printout uses: the document's paper upright, or the page the user set up on the
-// printer (paper and orientation), on which the document is drawn from the top-left corner.
-enum class PaperFrom { Document, Printer };
-// Prints on a configured printer (name, copies, collation, duplex already set). fromPage/toPage
-// count from 1; 0 means all pages.
-bool printer(const PageDocument &doc, QPrinter &printer, QString *error = nullptr, int fromPage = 0, int toPage = 0,
-             const std::function<void(int page)> &progress = {}, PaperFrom paper = PaperFrom::Document);
-
 // The program's own snapshot file (.ndr). Layout (QDataStream, big endian, Qt 6.0 stream version):
 //   quint32 magic "PNDR", quint16 format version (1), QString title, double paper width and height
 //   in inches, qint32 page count; per page qint32 item count; per item qint8 kind (0 line,

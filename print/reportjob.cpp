@@ -1,19 +1,16 @@
 #include "print/reportjob.h"
 
-#include "platform/dialogs.h"
-#include "print/mypreview.h"
-#include "print/dtsetup.h"
+#include "core/dialogs.h"
 #include "print/renderers.h"
-
-#include <QCoreApplication>
-#include <QPrintEngine>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QThread>
 
 namespace {
 std::function<void(const ReportJob &, const PageDocument &)> s_observer;
+ReportDevices *s_devices = nullptr;
 }
+
+ReportDevices *ReportDevices::current() { return s_devices; }
+
+void ReportDevices::install(ReportDevices *devices) { s_devices = devices; }
 
 QString ReportFileFormat::firstExtension() const
 {
@@ -43,47 +40,18 @@ ReportFileFormat ReportFileFormat::pdf()
     return {QStringLiteral("PDF"), QStringLiteral("*.pdf"), render::pdf};
 }
 
-namespace {
-// The CUPS print engine's key for the options of the printer's driver (tray, quality, ...).
-const auto kDriverOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-}
-
-PrinterSetup PrinterSetup::of(QPrinter &printer)
-{
-    PrinterSetup setup;
-    setup.m_printer = printer.printerName();
-    QPrintEngine *engine = printer.printEngine();
-    for (const auto key : {kDriverOptions, QPrintEngine::PPK_QPageLayout, QPrintEngine::PPK_PaperSource,
-                           QPrintEngine::PPK_Duplex, QPrintEngine::PPK_ColorMode, QPrintEngine::PPK_CopyCount,
-                           QPrintEngine::PPK_CollateCopies, QPrintEngine::PPK_PageOrder}) {
-        const QVariant value = engine->property(key);
-        if (value.isValid())
-            setup.m_properties.append({int(key), value});
-    }
-    return setup;
-}
-
-void PrinterSetup::applyTo(QPrinter &printer) const
-{
-    if (printer.printerName() != m_printer)
-        return;
-    for (const auto &[key, value] : m_properties)
-        printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(key), value);
-}
-
 ReportJob::ReportJob() = default;
 
 QString ReportJob::printerCaption(const QString &name)
 {
-    const QString where = QPrinterInfo::printerInfo(name).location();
-    return where.isEmpty() ? name : QStringLiteral("%1 en %2").arg(name, where);
+    return s_devices ? s_devices->printerCaption(name) : name;
 }
 
 QString ReportJob::effectivePrinter() const { return printerName.isEmpty() ? defaultPrinter() : printerName; }
 
-QStringList ReportJob::installedPrinters() { return QPrinterInfo::availablePrinterNames(); }
+QStringList ReportJob::installedPrinters() { return s_devices ? s_devices->printers() : QStringList(); }
 
-QString ReportJob::defaultPrinter() { return QPrinterInfo::defaultPrinterName(); }
+QString ReportJob::defaultPrinter() { return s_devices ? s_devices->defaultPrinter() : QString(); }
 
 void ReportJob::selectPrinter(int index)
 {
@@ -111,9 +79,8 @@ void ReportJob::status(const QString &pattern, int page)
 
 bool ReportJob::runSetup()
 {
-    TdtSetupForm form(*this, parentWidget);
-    form.setWindowTitle(setupTitle);
-    aborted = form.exec() != QDialog::Accepted;
+    // Nobody to ask: the job goes out as the calling window set it.
+    aborted = s_devices && !s_devices->setup(*this);
     return !aborted;
 }
 
@@ -166,25 +133,10 @@ bool ReportJob::output()
         return toPrinter();
     case ReportDestination::File:
         return toFile();
-    case ReportDestination::Preview: {
-        auto *preview = new TFormMyPreview(parentWidget);
-        preview->setAttribute(Qt::WA_DeleteOnClose, false);
-        preview->setWindowTitle(previewTitle);
-        preview->setDocument(m_document);
-        if (previewMaximized)
-            preview->setWindowState(preview->windowState() | Qt::WindowMaximized);
-        if (modalPreview) {
-            preview->exec();
-        } else {
-            preview->show();
-            while (preview->isVisible()) {
-                QThread::msleep(250);
-                QCoreApplication::processEvents();
-            }
-        }
-        delete preview;
+    case ReportDestination::Preview:
+        if (s_devices)
+            s_devices->preview(*this);
         return true;
-    }
     }
     return false;
 }
@@ -195,24 +147,7 @@ bool ReportJob::toPrinter()
         Dialogs::current().warning(noPrinterMessage());
         return false;
     }
-    QPrinter printer(QPrinterInfo::printerInfo(effectivePrinter()), QPrinter::HighResolution);
-    // What the user set up for this printer goes first; copies, collation and duplex as the
-    // setup dialog left them after that.
-    const bool setUp = printerSetup && printerSetup->printer() == printer.printerName();
-    if (setUp)
-        printerSetup->applyTo(printer);
-    printer.setCopyCount(qMax(1, copies));
-    printer.setCollateCopies(collate);
-    printer.setDuplex(duplex == ReportDuplex::LongSide    ? QPrinter::DuplexLongSide
-                      : duplex == ReportDuplex::ShortSide ? QPrinter::DuplexShortSide
-                                                          : QPrinter::DuplexNone);
-    QString error;
-    if (!render::printer(m_document, printer, &error, 0, 0, [this](int page) { status(printingText, page); },
-                         setUp ? render::PaperFrom::Printer : render::PaperFrom::Document)) {
-        Dialogs::current().error(error);
-        return false;
-    }
-    return true;
+    return s_devices->print(*this);
 }
 
 bool ReportJob::toFile()

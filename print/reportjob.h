@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSizeF>
 #include <QVariant>
 #include <QString>
@@ -11,8 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QPrinter;
-class QWidget;
+class ReportJob;
 
 enum class ReportDestination { Preview, Printer, File };
 enum class ReportDuplex { None, LongSide, ShortSide };
@@ -34,19 +34,39 @@ struct ReportFileFormat {
 };
 
 // What the user set in a printer's own dialog ("Configurar" of the setup dialog): page (paper,
-// orientation, margins), tray, duplex, colour, copies and the driver's own options. They belong
-// to the printer they were made for.
+// orientation, margins), tray, duplex, colour, copies and the driver's own options, as the print
+// engine's properties in the order they are set. They belong to the printer they were made for.
 class PrinterSetup {
 public:
-    // The settings of a printer as its dialog left them.
-    static PrinterSetup of(QPrinter &printer);
+    using Properties = QList<QPair<int, QVariant>>;
+    PrinterSetup(QString printer, Properties properties)
+        : m_printer(std::move(printer)), m_properties(std::move(properties)) {}
     QString printer() const { return m_printer; }
-    // Gives a printer of the same name these settings.
-    void applyTo(QPrinter &printer) const;
+    const Properties &properties() const { return m_properties; }
 
 private:
     QString m_printer;
-    QList<QPair<int, QVariant>> m_properties;  // print engine properties, in the order they are set
+    Properties m_properties;
+};
+
+// What only the widget stack does for a job: the setup dialog, the preview and the printers.
+// The program installs its own at start; without one a job can write files and nothing else.
+class ReportDevices {
+public:
+    virtual ~ReportDevices() = default;
+    virtual QStringList printers() const = 0;
+    virtual QString defaultPrinter() const = 0;
+    // "%s en %s" (name, port or location), or the name alone.
+    virtual QString printerCaption(const QString &name) const = 0;
+    // The setup dialog (TdtSetupForm); false when cancelled.
+    virtual bool setup(ReportJob &job) = 0;
+    // job.document() on job.effectivePrinter(); false with the reason shown.
+    virtual bool print(ReportJob &job) = 0;
+    virtual void preview(ReportJob &job) = 0;
+
+    static ReportDevices *current();
+    // The installed object must outlive every job; nullptr uninstalls.
+    static void install(ReportDevices *devices);
 };
 
 // The report engine's job: what to run, where the output goes and how. A window fills it, sets
@@ -92,7 +112,8 @@ public:
     // Status texts; %p is the page number.
     QString generatingText = QStringLiteral("Generando pag %p");
     QString printingText = QStringLiteral("Imprimiendo pag %p");
-    QWidget *parentWidget = nullptr;   // parent of the setup dialog and the preview
+    // The window the setup dialog and the preview belong to; a job outlives a closed window.
+    QPointer<QObject> parentWindow;
 
     // Printers of the system, by name, and the default one (empty when none).
     static QStringList installedPrinters();
@@ -123,8 +144,10 @@ public:
     // Sends document() where destination says; the preview is shown as the job asks.
     bool output();
 
-    // Shows the setup dialog (TdtSetupForm); false when cancelled (aborted is set).
+    // Shows the setup dialog; false when cancelled (aborted is set).
     bool runSetup();
+    // Tells onStatus the pattern with %p replaced by the page.
+    void status(const QString &pattern, int page);
 
     // Every document a job produced, as it goes to its output. Logs and tests listen here.
     static void setObserver(std::function<void(const ReportJob &, const PageDocument &)> observer);
@@ -132,7 +155,6 @@ public:
 private:
     bool toPrinter();
     bool toFile();
-    void status(const QString &pattern, int page);
 
     PageDocument m_document;
 };

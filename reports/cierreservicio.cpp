@@ -3,7 +3,7 @@
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 #include "print/impresiondocumentos.h"
 #include "print/printformat.h"
 #include "print/reportjob.h"
@@ -218,7 +218,7 @@ QList<std::pair<QString, QString>> ServicioCierre::resumen(const CierreFacturaci
     return r;
 }
 
-bool ServicioCierre::imprima(QWidget *ventana)
+bool ServicioCierre::imprima(QObject *ventana)
 {
     PrintFormat formato = PrintFormat::load(m_dm.Quorbit, 120, m_contexto.prefijo);
     if (!formato.exists) {
@@ -233,7 +233,7 @@ bool ServicioCierre::imprima(QWidget *ventana)
     const CodigosCierre codigos(m_cierre, m_dm.fecha_trabajo, m_dm.usuario, m_dm.nombre_usuario);
 
     ReportJob job;
-    job.parentWidget = ventana;
+    job.parentWindow = ventana;
     job.permissions.setupDialog = previsualizar;
     job.defaultDestination = ReportDestination::Printer;
     job.formats = {ReportFileFormat::rtf(), ReportFileFormat::txt()};

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-class QWidget;
+class QObject;
 class Tfdm;
 struct ContextoPuntoVenta;
 
@@ -77,7 +77,7 @@ public:
 
     // Loads the format and prints. Without a format shows "No se encontró el formato de impresión."
     // False when nothing was output (no format, setup cancelled, no printer).
-    bool imprima(QWidget *ventana = nullptr);
+    bool imprima(QObject *ventana = nullptr);
 
 private:
     Tfdm &m_dm;

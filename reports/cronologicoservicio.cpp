@@ -2,8 +2,8 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
+#include "core/appdir.h"
+#include "core/dialogs.h"
 #include "print/renderers.h"
 #include "print/reportjob.h"
 
@@ -177,10 +177,10 @@ std::optional<ReportProject> ServicioCronologico::proyecto(const QList<db::Row> 
     return p;
 }
 
-bool ServicioCronologico::imprima(const ReportProject &proyecto, QWidget *ventana)
+bool ServicioCronologico::imprima(const ReportProject &proyecto, QObject *ventana)
 {
     ReportJob job;
-    job.parentWidget = ventana;
+    job.parentWindow = ventana;
     job.defaultDestination = ReportDestination::Preview;
     job.previewMaximized = true;
     job.modalPreview = true;

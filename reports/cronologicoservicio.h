@@ -2,7 +2,7 @@
 
 #include "data/db/connection.h"
 #include "data/db/money.h"
-#include "platform/exports.h"
+#include "core/exports.h"
 #include "print/reportproject.h"
 
 #include <QDate>
@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-class QWidget;
+class QObject;
 class Tfdm;
 
 // What the voucher report's screen asks for.
@@ -64,7 +64,7 @@ public:
     std::optional<ReportProject> proyecto(const QList<db::Row> &lineas, const QString &titulo, QString *error);
 
     // The report through the setup dialog (preview first); false when nothing was output.
-    bool imprima(const ReportProject &proyecto, QWidget *ventana = nullptr);
+    bool imprima(const ReportProject &proyecto, QObject *ventana = nullptr);
     // The save dialog, then the file in the chosen format; false when cancelled or not written
     // (the reason shown).
     bool exporte(const QList<db::Row> &lineas, const QString &titulo);

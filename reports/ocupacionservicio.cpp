@@ -55,7 +55,7 @@ db::Row ServicioOcupacion::tiquete(const QString &placa)
     return m_dm.Quorbit.queryFirst(QStringLiteral("select * from impr_parqueadero(") + sqltext::text(placa) + u')');
 }
 
-bool ServicioOcupacion::imprima_tiquete(const QString &placa, QWidget *ventana)
+bool ServicioOcupacion::imprima_tiquete(const QString &placa, QObject *ventana)
 {
     const db::Row fila = tiquete(placa);
     const TicketCodes codigos(DocumentContext::from(m_dm), placa);
@@ -69,7 +69,7 @@ bool ServicioOcupacion::imprima_tiquete(const QString &placa, QWidget *ventana)
         return codigos(code, row, page, detail);
     };
     ReportJob job;
-    job.parentWidget = ventana;
+    job.parentWindow = ventana;
     job.defaultDestination = ReportDestination::Printer;
     job.beforePrint = [this, &placa](ReportJob &j) {
         apliqueFormato(j, m_dm, m_formato, previsualizarDocumentos(m_dm));

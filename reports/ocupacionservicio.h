@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
+class QObject;
 class Tfdm;
 
 // The rules and statements of the occupancy board, without a window: the list of the vehicles
@@ -30,7 +30,7 @@ public:
     // The ticket data of the plate: the first row of IMPR_PARQUEADERO; empty when none.
     db::Row tiquete(const QString &placa);
     // Prints the plate's ticket again through the setup dialog; false when nothing was output.
-    bool imprima_tiquete(const QString &placa, QWidget *ventana = nullptr);
+    bool imprima_tiquete(const QString &placa, QObject *ventana = nullptr);
 
 private:
     Tfdm &m_dm;

@@ -3,7 +3,7 @@
 #include "data/configuration.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 #include "services/redondeo.h"
 
 using sqltext::text;

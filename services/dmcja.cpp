@@ -2,7 +2,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 using sqltext::text;
 

@@ -3,7 +3,7 @@
 #include "data/configuration.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 using sqltext::text;
 

@@ -2,7 +2,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 DocumentosTercero::DocumentosTercero(Tfdm &dm, Variante variante, QObject *parent)
     : QObject(parent), m_dm(dm), m_variante(std::move(variante))

@@ -1,5 +1,6 @@
 // parqueaderos-admin: creates installations of the parking point of sale.
 #include "data/db/error.h"
+#include "electronico/firma.h"
 #include "tools/installation.h"
 
 #include <QCommandLineParser>
@@ -71,13 +72,13 @@ int main(int argc, char **argv)
     options.overwrite = parser.isSet(overwrite);
     options.skipIfExists = parser.isSet(ifMissing);
     options.machineWideSetting = parser.isSet(machineWide);
-    options.electronicDemo = true;
 
     QStringList log;
     try {
         if (command == QLatin1String("estacion")) {
             installation::writeWorkstation(options, log);
         } else if (installation::create(options, log)) {
+            installation::demoElectronicIssue(options, electronico::cree_certificado_prueba, log);
             log << QStringLiteral("Instalación creada. Usuarios: CAJERO y ADMIN, empresa 001.");
         }
     } catch (const db::DbError &e) {

@@ -3,9 +3,8 @@
 #include "data/db/connection.h"
 #include "data/db/script.h"
 #include "data/sqltext.h"
+#include "core/appdir.h"
 #include "electronico/configuracion.h"
-#include "electronico/firma.h"
-#include "platform/appdir.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,8 +248,6 @@ bool create(const Options &input, QStringList &log)
         }
     }
     writeWorkstation(options, log);
-    if (options.electronicDemo)
-        demoElectronicIssue(options, log);
     return true;
 }
 
@@ -273,8 +270,10 @@ QString randomPassword()
 
 } // namespace
 
-void demoElectronicIssue(const Options &options, QStringList &log)
+void demoElectronicIssue(const Options &input, const CertificateMaker &makeCertificate, QStringList &log)
 {
+    Options options = input;
+    options.appDirectory = QDir(options.appDirectory).absolutePath();
     db::Connection general = db::Connection::attach(adminParams(options, generalDatabase(options)));
     const db::Row compania = general.queryFirst(QStringLiteral("select com_nombre from compania where comp_cod = ") +
                                                 sqltext::text(kDemoCompany));
@@ -282,7 +281,7 @@ void demoElectronicIssue(const Options &options, QStringList &log)
         fail(QStringLiteral("No existe la compañía de demostración ") + kDemoCompany);
     const QString clave = randomPassword();
     const QString certificado = options.appDirectory + u'/' + kDemoCertificate;
-    electronico::cree_certificado_prueba(certificado, clave, compania.at(0).toString().trimmed());
+    makeCertificate(certificado, clave, compania.at(0).toString().trimmed());
     // A private key: its owner's alone, unless every user of the machine signs with it.
     if (!options.machineWideSetting)
         QFile::setPermissions(certificado, QFile::ReadOwner | QFile::WriteOwner);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -29,7 +30,6 @@ struct Options {
     bool skipIfExists = false;
     bool machineWideSetting = false;
     QString sqlDirectory;     // where the schema and demo scripts are
-    bool electronicDemo = false;  // the demo company issues electronic documents (demoElectronicIssue)
 };
 
 enum class Database { General, Company };
@@ -49,13 +49,18 @@ QString companyDatabase(const Options &options, const QString &company);
 // A workstation of a multi-workstation site needs only this.
 void writeWorkstation(const Options &options, QStringList &log);
 
+// Makes a self-signed certificate with its private key in a PKCS#12 file: path, password and
+// holder's name. The electronic documents' rules have one (electronico::cree_certificado_prueba);
+// the tool is handed it, for it draws nothing.
+using CertificateMaker = std::function<void(const QString &path, const QString &password, const QString &name)>;
+
 // Switches the demo company's electronic equivalent documents on, in the tax authority's test
 // environment: a self-made PKCS#12 certificate in the application directory with a random
 // password kept in the configuration, a demo software identifier, PIN and test set, the
 // authorisation of the demo prefix, and a web service address on this machine that nobody
 // answers, so that the documents wait in the queue instead of reaching the authority signed by a
-// certificate it does not know.
-void demoElectronicIssue(const Options &options, QStringList &log);
+// certificate it does not know. The tool's "crear" does it after create().
+void demoElectronicIssue(const Options &options, const CertificateMaker &makeCertificate, QStringList &log);
 // The certificate demoElectronicIssue makes, relative to the application directory.
 inline const QString kDemoCertificate = QStringLiteral("certificado-demo.p12");
 

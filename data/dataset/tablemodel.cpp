@@ -1,5 +1,7 @@
 #include "data/dataset/tablemodel.h"
 
+#include "core/guard.h"
+
 namespace dataset {
 
 QString displayText(const db::Value &value)
@@ -96,8 +98,13 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     const std::optional<db::Value> v = f ? parseCell(f->type, value.toString()) : std::nullopt;
     if (!v)
         return false;  // text that does not parse leaves the value as it was
-    m_data->setValue(field, *v);
-    return m_data->post();
+    // The view calls here from its event handling: a refused post stops at the central handler.
+    bool posted = false;
+    guarded([&] {
+        m_data->setValue(field, *v);
+        posted = m_data->post();
+    });
+    return posted;
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
@@ -123,7 +130,7 @@ bool TableModel::canFetchMore(const QModelIndex &parent) const
 void TableModel::fetchMore(const QModelIndex &parent)
 {
     if (!parent.isValid())
-        m_data->fetchMore();
+        guarded([this] { m_data->fetchMore(); });
 }
 
 } // namespace dataset

@@ -3,8 +3,8 @@
 #include "data/dm.h"
 #include "electronico/configuracion.h"
 #include "electronico/ventanas/enlace.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
 #include "print/impresiondocumentos.h"
 
 #include <QHBoxLayout>
@@ -77,11 +77,7 @@ Tfdocselectronicos::Tfdocselectronicos(Tfdm &dm, QWidget *parent) : ChildWindow(
     layout->addWidget(m_tabla);
     auto *botones = new QHBoxLayout;
     const auto boton = [this, botones](const QString &texto, Qt::Key tecla, std::function<void()> accion) {
-        auto *b = new QPushButton(texto, this);
-        const std::function<void()> protegida = guard(std::move(accion));
-        connect(b, &QPushButton::clicked, this, protegida);
-        setKeyHandler(QKeyCombination(tecla), protegida);
-        botones->addWidget(b);
+        botones->addWidget(button(texto, "", tecla, std::move(accion)));
     };
     boton(QStringLiteral("F5: Reenviar"), Qt::Key_F5, [this] { reenvie(); });
     boton(QStringLiteral("F6: Ver XML"), Qt::Key_F6, [this] { vea_xml(); });

@@ -3,7 +3,7 @@
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "fixtures.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "app/aplicacion.h"
 #include "data/configuration.h"
 #include "data/dm.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "app/clave.h"
 #include "data/dm.h"
 #include "fixtures.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "app/configura.h"
 
 #include "data/dm.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
-#include "platform/serialsettingsdialog.h"
+#include "core/appdir.h"
+#include "core/dialogs.h"
+#include "pos/ventanas/serialsettingsdialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "app/principal.h"
 #include "data/dm.h"
 #include "platform/childwindow.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QApplication>
 #include <QLabel>

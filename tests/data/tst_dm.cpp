@@ -4,8 +4,8 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
+#include "core/appdir.h"
+#include "core/dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/ingreso.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Files the program reads from disk, fed with whatever bytes: the own snapshot format (.ndr) the
 // preview reads back, a report project (.rav), and the drawer's INI file. None may crash, hang
 // or exhaust memory; a broken file gives an error or the defaults.
-#include "platform/serialsettings.h"
+#include "pos/serialsettings.h"
 #include "print/pagedocument.h"
 #include "print/renderers.h"
 #include "print/reportproject.h"

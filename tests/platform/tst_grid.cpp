@@ -1,7 +1,7 @@
-#include "platform/dialogs.h"
-#include "platform/exports.h"
+#include "core/dialogs.h"
+#include "core/exports.h"
 #include "platform/grid.h"
-#include "platform/guard.h"
+#include "core/guard.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

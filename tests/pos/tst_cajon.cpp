@@ -1,7 +1,7 @@
 // The cash drawer: the bytes that reach a pseudo-terminal standing in for the serial port, and
 // the printer device.
 #include "pos/cajon.h"
-#include "platform/serialsettings.h"
+#include "pos/serialsettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 #include "pos/cajon.h"
 #include "pos/ventapos.h"
 #include "services/dmart.h"
@@ -15,7 +15,7 @@
 #include "services/dmfact.h"
 #include "services/dmter.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -295,7 +295,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("PQ_CARGA_TRABAJADOR"))
         return trabajador(qEnvironmentVariableIntValue("PQ_CARGA_TRABAJADOR"));
     tst_carga test;

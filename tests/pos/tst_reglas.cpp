@@ -4,7 +4,7 @@
 #include "pos/modelopagos.h"
 #include "pos/pagos.h"
 
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -6,11 +6,8 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
-#include "platform/appdir.h"
-#include "platform/dialogs.h"
-
-#include <QApplication>
-#include <QWidget>
+#include "core/appdir.h"
+#include "core/dialogs.h"
 
 #include <QTest>
 #include <memory>
@@ -111,15 +108,6 @@ public:
     }
 
     int count(const QString &sql) { return int(company.queryFirst(sql).at(0).toInt()); }
-
-    // The open window of a class, if any.
-    template <typename T> static T *ventana()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-                return t;
-        return nullptr;
-    }
 
 private:
     QString m_settings;

@@ -1,6 +1,6 @@
 #include "fixtures.h"
 
-#include "platform/appdir.h"
+#include "core/appdir.h"
 #include "tools/installation.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The administration tool: a complete installation, embedded and on the server.
 #include "fixtures.h"
 
-#include "platform/appdir.h"
+#include "core/appdir.h"
 #include "tools/installation.h"
 
 #include <QFile>

@@ -1,9 +1,0 @@
-#include "masters/vehilineas.h"
-
-#include "services/dmter.h"
-
-Tfvehilinea::Tfvehilinea(Tfdm &dm, QWidget *parent)
-    : VentanaCodigoNombre(dm, parent, QStringLiteral("Vehilinea"), ter().TVehilinea, QStringLiteral("VEHICULO_LINEA"),
-                          QStringLiteral("VHLI"), QStringLiteral("Linea vehículos"))
-{
-}

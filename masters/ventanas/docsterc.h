@@ -1,0 +1,30 @@
+#pragma once
+
+#include "masters/ventanas/ventanadocumento.h"
+
+class Grid;
+
+// "Documentos por tercero": the PDF documents of the third party named by nit_actual.
+class Tfdocsterc : public VentanaDocumento {
+    Q_OBJECT
+public:
+    Tfdocsterc(Tfdm &dm, QWidget *parent = nullptr);
+    ~Tfdocsterc() override;
+
+    Grid *grid() const { return m_grid; }
+    // The temporary file of the current row, empty when the row has no file.
+    QString archivo_actual() const { return m_archivo; }
+
+    void activar() override;
+    void recargue();
+    void nuevo();
+    void borre();
+    void done(int result) override;
+
+private:
+    void fila_cambiada(int fila);
+    void suelte_archivo();
+
+    QString m_archivo;
+    Grid *m_grid;
+};

@@ -1,0 +1,78 @@
+#include "masters/ventanas/modtercero.h"
+
+#include "data/dm.h"
+#include "masters/ventanas/docsterc.h"
+#include "core/dialogs.h"
+#include "services/dmter.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+Tfmodtercero::Tfmodtercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent, QStringLiteral("Modificar tercero"))
+{
+    auto *estado = new QGroupBox(QStringLiteral("Estado "), this);
+    auto *le = new QHBoxLayout(estado);
+    m_activo = new QRadioButton(QStringLiteral("&Activo"), estado);
+    m_inactivo = new QRadioButton(QStringLiteral("I&nactivo"), estado);
+    le->addWidget(m_activo);
+    le->addWidget(m_inactivo);
+    layoutEstado()->addWidget(estado);
+
+    QPushButton *grabar = boton(layoutBotones(), QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
+    boton(layoutBotones(), QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    // F7 has no key here: the panel opens from its button only.
+    boton(layoutBotones(), QStringLiteral("F7:Contabilidad"), "contabilidadBoton", Qt::Key_unknown,
+          [this] { muestre_contabilidad(); });
+    boton(layoutBotones(), QStringLiteral("F8:Doctos"), "doctos", Qt::Key_F8, [this] { documentos(); });
+    campo(QStringLiteral("TERC_NIT"))->setReadOnly(true);
+
+    const bool ok = guarded([this, grabar] {
+        if (!cargue_tercero(ter().nit_actual)) {
+            Dialogs::current().information(QStringLiteral("No se encontró el NIT seleccionado."));
+            m_rechazada = true;
+            return;
+        }
+        muestre_registro();
+        m_eraCliente = cliente()->isChecked();
+        const bool activo = m_datos.value(QStringLiteral("TERC_ESTADO")).toString() != QLatin1String("N");
+        m_activo->setChecked(activo);
+        m_inactivo->setChecked(!activo);
+        edite();
+        grabar->setEnabled(m_dm.valide_acceso(QStringLiteral("FACTURACION"), 10));
+    });
+    if (!ok)
+        m_rechazada = true;
+}
+
+void Tfmodtercero::edite()
+{
+    m_datos.edit();
+    m_datos.setValue(QStringLiteral("TERC_USUARIO"), m_dm.usuario.isEmpty() ? db::Value() : db::Value(m_dm.usuario));
+}
+
+void Tfmodtercero::activar() { campo(QStringLiteral("TERC_NOM"))->setFocus(); }
+
+void Tfmodtercero::grabe()
+{
+    if (!revise_nombre_y_tipo())
+        return;
+    pase_a_registro();
+    m_datos.setValue(QStringLiteral("TERC_ESTADO"), m_inactivo->isChecked() ? QStringLiteral("N") : QStringLiteral("S"));
+    if (m_datos.post() && m_datos.applyUpdates()) {
+        m_servicio.complete_companeros(campo(QStringLiteral("TERC_NIT"))->text().trimmed(), cliente()->isChecked(),
+                                       acreedor()->isChecked(), cliente()->isChecked() && !m_eraCliente);
+        m_eraCliente = cliente()->isChecked();
+    }
+    edite();
+    campo(QStringLiteral("TERC_NIT"))->setFocus();
+}
+
+void Tfmodtercero::documentos()
+{
+    ter().nit_actual = campo(QStringLiteral("TERC_NIT"))->text().trimmed();
+    abra_otra(new Tfdocsterc(m_dm));
+}

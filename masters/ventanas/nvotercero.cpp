@@ -1,0 +1,111 @@
+#include "masters/ventanas/nvotercero.h"
+
+#include "data/dm.h"
+#include "core/dialogs.h"
+#include "services/dmter.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+Tfnvotercero::Tfnvotercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent, QStringLiteral("Nuevo tercero"))
+{
+    boton(layoutBotones(), QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
+    boton(layoutBotones(), QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    boton(layoutBotones(), QStringLiteral("F11:Contabilidad"), "contabilidadBoton", Qt::Key_F11,
+          [this] { muestre_contabilidad(); });
+
+    QLineEdit *nit = campo(QStringLiteral("TERC_NIT"));
+    m_nitSoloDigitos = dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+                                        QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT")) ==
+                       QLatin1String("NO");
+    if (m_nitSoloDigitos) {
+        nit->setMaxLength(15);
+        nit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,15}")), nit));
+    }
+    connect(nit, &QLineEdit::editingFinished, this, [this, nit] {
+        if (nit->isModified()) {
+            nit->setModified(false);
+            guarded([this] { revise_nit(); });
+        }
+    });
+    guarded([this] {
+        cargue_tercero(QString());
+        nuevo_registro();
+        Tfdmter &t = ter();
+        if (!t.nit_pendiente.isEmpty()) {
+            campo(QStringLiteral("TERC_NIT"))->setText(t.nit_pendiente.left(campo(QStringLiteral("TERC_NIT"))->maxLength()));
+            t.nit_pendiente.clear();
+            revise_nit();
+        }
+    });
+}
+
+void Tfnvotercero::nuevo_registro()
+{
+    m_datos.cancel();
+    m_datos.insert();
+    for (const char *f : {"TERC_CLIE", "TERC_PROV", "TERC_EMPL", "TERC_CONDUCTOR", "TERC_SIMPLIFICA", "TERC_EXENTO"})
+        m_datos.setValue(QLatin1String(f), QStringLiteral("N"));
+    m_datos.setValue(QStringLiteral("TERC_TIPOID"), QStringLiteral("J"));
+    m_datos.setValue(QStringLiteral("TERC_ESTADO"), QStringLiteral("S"));
+    m_datos.setValue(QStringLiteral("PAIS_ID"), QStringLiteral("169"));
+    const QString ciudad = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+                                              QStringLiteral("CODIGO DE CIUDAD A SUGERIR"));
+    // The suggested city is stored even when it is not active (the administrator chose it), with
+    // its own name.
+    m_datos.setValue(QStringLiteral("CIUD_COD"), ciudad.isEmpty() ? db::Value() : db::Value(ciudad));
+    const QString nombreCiudad = ciudad.isEmpty() ? QString() : m_servicio.nombre_ciudad(ciudad).left(40);
+    m_datos.setValue(QStringLiteral("TERC_CIU"), nombreCiudad.isEmpty() ? db::Value() : db::Value(nombreCiudad));
+    const bool mover = m_moverFoco;
+    muestre_registro();
+    m_moverFoco = mover;
+    // The default type set on opening moves no focus; later changes do.
+    if (!isVisible())
+        m_moverFoco = false;
+    tipo_cambiado();
+    contabilidad()->hide();
+}
+
+void Tfnvotercero::revise_nit()
+{
+    QLineEdit *nit = campo(QStringLiteral("TERC_NIT"));
+    const QString texto = nit->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    if (ter().existe_nit(texto)) {
+        Dialogs::current().information(QStringLiteral("El Nit ya está Registrado."));
+        nit->clear();
+        return;
+    }
+    if (m_nitSoloDigitos)
+        campo(QStringLiteral("TERC_DV"))->setText(QString::number(ter().dv(texto)));
+}
+
+void Tfnvotercero::activar()
+{
+    cargue_ciudades();
+    campo(QStringLiteral("TERC_NIT"))->setFocus();
+}
+
+void Tfnvotercero::grabe()
+{
+    if (campo(QStringLiteral("TERC_NIT"))->text().trimmed().isEmpty()) {
+        Dialogs::current().information(QStringLiteral("Falta ingresar el NIT o identificación del tercero."));
+        return;
+    }
+    if (!revise_nombre_y_tipo())
+        return;
+    pase_a_registro();
+    if (!m_datos.post() || !m_datos.applyUpdates())
+        return;
+    const QString nit = campo(QStringLiteral("TERC_NIT"))->text().trimmed();
+    // A NIT typed here is new: a customer row found for it is a left-over of an earlier third party.
+    m_servicio.complete_companeros(nit, cliente()->isChecked(), acreedor()->isChecked(), true);
+    nuevo_registro();
+    campo(QStringLiteral("TERC_NIT"))->setFocus();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "masters/ventanas/fichatercero.h"
+
+// "Nuevo tercero": one blank record after another until closed. Takes the NIT from nit_pendiente.
+class Tfnvotercero : public Fichatercero {
+    Q_OBJECT
+public:
+    Tfnvotercero(Tfdm &dm, QWidget *parent = nullptr);
+
+    void activar() override;
+    void grabe() override;
+    // A blank record with the defaults.
+    void nuevo_registro();
+    void revise_nit();
+};

@@ -1,0 +1,24 @@
+#include "masters/ventanas/paises.h"
+
+#include "platform/grid.h"
+#include "services/dmter.h"
+
+#include <QBoxLayout>
+
+Tfpaises::Tfpaises(Tfdm &dm, QWidget *parent)
+    : VentanaTabla(dm, parent, QStringLiteral("Paises"), ter().TPaises, QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS_NOM"),
+                   {{QStringLiteral("PAIS_ID"), QStringLiteral("Cód."), true},
+                    {QStringLiteral("PAIS_NOM"), QStringLiteral("Nombre"), true}})
+{
+    setWindowTitle(QStringLiteral("Paises"));
+    modelo()->descartarSinValor = QStringLiteral("PAIS_ID");
+    grid()->useSelectionColours();
+    grid()->setContextMenuEnabled(true);
+    grid()->setMultiSelect(true);
+    grid()->setExportName(QStringLiteral("Paises"));
+    boton(botones(), QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
+    boton(botones(), QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    cargue();
+    resize(480, 360);
+    placeCascaded();
+}

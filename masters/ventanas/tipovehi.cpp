@@ -1,0 +1,73 @@
+#include "masters/ventanas/tipovehi.h"
+
+#include "data/db/money.h"
+#include "data/dm.h"
+#include "core/dialogs.h"
+#include "platform/grid.h"
+#include "services/dmter.h"
+
+#include <QBoxLayout>
+#include <QLocale>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class DelegadoPatron : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return Tftipovehi::con_patron(value.toString(), locale);
+    }
+};
+
+} // namespace
+
+QString Tftipovehi::con_patron(const QString &valor, const QLocale &locale)
+{
+    if (valor.trimmed().isEmpty())
+        return {};
+    const std::optional<db::Money> m = db::Money::parse(valor);
+    if (!m)
+        return valor;
+    const QString fixed = m->toString(2);  // "-1234.50"
+    const bool negativo = fixed.startsWith(u'-');
+    const QString sinSigno = negativo ? fixed.mid(1) : fixed;
+    const int punto = int(sinSigno.indexOf(u'.'));
+    const QString entero = sinSigno.left(punto);
+    const QString decimales = sinSigno.mid(punto + 1);
+    QString grupos;
+    if (entero != QLatin1String("0")) {
+        for (int i = 0; i < entero.size(); ++i) {
+            if (i > 0 && (entero.size() - i) % 3 == 0)
+                grupos += locale.groupSeparator();
+            grupos += entero[i];
+        }
+    }
+    return (negativo ? QStringLiteral("-") : QString()) + grupos + locale.decimalPoint() + decimales;
+}
+
+Tftipovehi::Tftipovehi(Tfdm &dm, QWidget *parent)
+    : VentanaTabla(dm, parent, QStringLiteral("Tipovehi"), ter().TTipovehi, QStringLiteral("SELECT * FROM TIPO_VEHICULO"),
+                   {{QStringLiteral("TIVH_COD"), QStringLiteral("Tipo"), true},
+                    {QStringLiteral("TICH_NOM"), QStringLiteral("Nombre"), true},
+                    {QStringLiteral("TIVH_TARIFA"), QStringLiteral("Tarifa"), true},
+                    {QStringLiteral("TIVH_MAX"), QStringLiteral("Máximo"), true},
+                    {QStringLiteral("TIVH_FIJO"), QStringLiteral("Vr.Fijo"), true},
+                    {QStringLiteral("TIVH_ARTICULO"), QStringLiteral("Articulo"), true}})
+{
+    setWindowTitle(QStringLiteral("Tipos vehículo"));
+    boton(botones(), QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
+    boton(botones(), QStringLiteral("ESC:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    auto *patron = new DelegadoPatron(this);
+    grid()->setItemDelegateForColumn(2, patron);
+    grid()->setItemDelegateForColumn(4, patron);
+    cargue();
+    resize(655, 206);
+    placeAsSecondary();
+    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 70)) {
+        Dialogs::current().information(
+            QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+        m_rechazada = true;
+    }
+}

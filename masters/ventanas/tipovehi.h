@@ -1,0 +1,14 @@
+#pragma once
+
+#include "masters/ventanas/comun.h"
+
+// "Tipos vehículo": the vehicle types with their tariffs, for users with right 70.
+class Tftipovehi : public VentanaTabla {
+    Q_OBJECT
+public:
+    Tftipovehi(Tfdm &dm, QWidget *parent = nullptr);
+
+    // A tariff as the pattern "#,###.00" shows it: 0 gives ".00", 1500 gives "1,500.00" (separators
+    // of the locale).
+    static QString con_patron(const QString &valor, const QLocale &locale);
+};

@@ -1,0 +1,881 @@
+#include "pos/ventanas/factpos05.h"
+
+#include "data/dm.h"
+#include "data/montos.h"
+#include "electronico/ventanas/enlace.h"
+#include "core/appdir.h"
+#include "core/dialogs.h"
+#include "core/guard.h"
+#include "pos/modelopagos.h"
+#include "pos/ventanas/editorformapago.h"
+#include "pos/ventapos.h"
+
+#include "print/impresiondocumentos.h"
+#include "services/dmter.h"
+
+#include <QAbstractItemDelegate>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <algorithm>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using db::Money;
+
+namespace {
+
+const QString kSi = QStringLiteral("SI");
+
+QLineEdit *soloLectura(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+Tffactpos05::Tffactpos05(ModulosVenta modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas,
+                         std::shared_ptr<Cajon> cajon, QWidget *parent)
+    : ChildWindow(parent), m_dm(modulos.dm), m_terceros(modulos.terceros), m_ctx(contexto),
+      m_ventanas(std::move(ventanas)), m_venta(std::make_unique<VentaPos>(modulos, contexto)),
+      m_cajon(cajon ? std::move(cajon) : std::make_shared<Cajon>(contexto.puerto_cajon))
+{
+    setWindowTitle(QStringLiteral("Factura POS"));
+    setObjectName(QStringLiteral("Tffactpos05"));
+    construya();
+
+    setKeyHandler(Qt::Key_F2, [this] { tecla_f2(); });
+    // The button says "F4: Sale" and takes no focus: the key does what the button does, whenever
+    // the button can be pressed.
+    setKeyHandler(Qt::Key_F4, [this] {
+        if (m_panelVehiculo->isEnabled())
+            sale();
+    });
+    setKeyHandler(Qt::Key_F7, [this] {
+        if (m_panelVehiculo->isEnabled())
+            reimprima();
+    });
+    setKeyHandler(Qt::Key_F8, [this] {
+        if (m_panelVehiculo->isEnabled())
+            recibo_pendiente();
+    });
+    setKeyHandler(Qt::Key_F5, [this] {
+        if (m_panelEfectivo->isVisible())
+            pago_otros();
+    });
+    setKeyHandler(Qt::Key_F6, [this] {
+        if (m_ventanas.vehiculos)
+            m_ventanas.vehiculos();
+    });
+    setKeyHandler(Qt::Key_Escape, [this] { tecla_esc(); });
+
+    FormCreate();
+}
+
+Tffactpos05::~Tffactpos05() = default;
+
+// ---------------------------------------------------------------- screen
+
+void Tffactpos05::construya()
+{
+    auto *root = new QHBoxLayout(this);
+    auto *main = new QVBoxLayout;
+    root->addLayout(main, 1);
+
+    // Top band
+    m_compania = new QLabel;
+    m_compania->setObjectName(QStringLiteral("Compania"));
+    m_compania->setAlignment(Qt::AlignCenter);
+    m_compania->setStyleSheet(QStringLiteral("font: bold 20px; color: #1f4e8c;"));
+    main->addWidget(m_compania);
+    auto *band = new QGridLayout;
+    m_fecha = soloLectura("Fecha");
+    m_cajero = soloLectura("Cajero");
+    m_nit = soloLectura("Nit");
+    m_nomTerc = soloLectura("NomTerc");
+    auto *buscar = new QToolButton;
+    buscar->setObjectName(QStringLiteral("BuscarCliente"));
+    buscar->setText(QStringLiteral("..."));
+    buscar->setFocusPolicy(Qt::NoFocus);
+    buscar->setEnabled(bool(m_ventanas.buscar_cliente));
+    connect(buscar, &QToolButton::clicked, this, [this] { m_ventanas.buscar_cliente(); });
+    band->addWidget(new QLabel(QStringLiteral("Fecha:")), 0, 0);
+    band->addWidget(m_fecha, 0, 1);
+    band->addWidget(new QLabel(QStringLiteral("Cajero:")), 0, 2);
+    band->addWidget(m_cajero, 0, 3, 1, 2);
+    band->addWidget(new QLabel(QStringLiteral("Cliente:")), 1, 0);
+    band->addWidget(m_nit, 1, 1);
+    band->addWidget(m_nomTerc, 1, 2, 1, 2);
+    band->addWidget(buscar, 1, 4);
+    main->addLayout(band);
+
+    // Vehicle panel
+    auto *vehiculo = new QWidget;
+    m_panelVehiculo = vehiculo;
+    vehiculo->setObjectName(QStringLiteral("PanelVehiculo"));
+    auto *vl = new QGridLayout(vehiculo);
+    m_ltipo = new QComboBox;
+    m_ltipo->setObjectName(QStringLiteral("Ltipo"));
+    m_ltipo->setEditable(false);
+    auto *tipos = new QToolButton;
+    tipos->setObjectName(QStringLiteral("TiposVehiculo"));
+    tipos->setText(QStringLiteral("..."));
+    tipos->setFocusPolicy(Qt::NoFocus);
+    tipos->setEnabled(bool(m_ventanas.tipos_vehiculo));
+    connect(tipos, &QToolButton::clicked, this, [this] { m_ventanas.tipos_vehiculo(); });
+    m_placa = new QLineEdit;
+    m_placa->setObjectName(QStringLiteral("Placa"));
+    m_placa->setMaxLength(8);
+    m_placa->setStyleSheet(QStringLiteral("font: bold 28px;"));
+    m_placa->installEventFilter(this);
+    m_marca = new QLineEdit;
+    m_marca->setObjectName(QStringLiteral("Marca"));
+    m_linea = new QLineEdit;
+    m_linea->setObjectName(QStringLiteral("Linea"));
+    m_color = new QLineEdit;
+    m_color->setObjectName(QStringLiteral("Color"));
+    vl->addWidget(new QLabel(QStringLiteral("Tipo/Convenio:")), 0, 0);
+    vl->addWidget(m_ltipo, 0, 1);
+    vl->addWidget(tipos, 0, 2);
+    vl->addWidget(new QLabel(QStringLiteral("PLACA:")), 1, 0);
+    vl->addWidget(m_placa, 1, 1, 1, 2);
+    vl->addWidget(m_marca, 2, 0);
+    vl->addWidget(m_linea, 2, 1);
+    vl->addWidget(m_color, 2, 2);
+    auto *botones = new QHBoxLayout;
+    QPushButton *ingresa = button(QStringLiteral("F2: Ingresa"), "Ingresa", Qt::Key_unknown, [this] { ingrese(); });
+    QPushButton *saleB = button(QStringLiteral("F4: Sale"), "Sale", Qt::Key_unknown, [this] { sale(); });
+    m_salir = button(QStringLiteral("Salir"), "Salir", Qt::Key_unknown, [this] { close(); });
+    // After a failure the cashier finishes the sale from here: the invoice again, the missing receipt.
+    QPushButton *reimprimir = button(QStringLiteral("F7: Reimprimir"), "Reimprimir", Qt::Key_unknown, [this] { reimprima(); });
+    QPushButton *pendiente = button(QStringLiteral("F8: Recibo pendiente"), "ReciboPendiente", Qt::Key_unknown, [this] { recibo_pendiente(); });
+    botones->addWidget(ingresa);
+    botones->addWidget(saleB);
+    botones->addWidget(reimprimir);
+    botones->addWidget(pendiente);
+    botones->addWidget(m_salir);
+    vl->addLayout(botones, 3, 0, 1, 3);
+    main->addWidget(vehiculo);
+    connect(m_ltipo, &QComboBox::currentIndexChanged, this, &Tffactpos05::LtipoChange);
+    connect(m_placa, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty()) {
+            m_marca->clear();
+            m_linea->clear();
+            m_color->clear();
+        }
+    });
+
+    main->addWidget(construya_efectivo());
+    main->addWidget(construya_formas());
+    main->addWidget(construya_impresion());
+    main->addStretch();
+
+    // Side panel: pictures only.
+    auto *lado = new QLabel(QStringLiteral("Quorbit\nParqueaderos"));
+    lado->setObjectName(QStringLiteral("PanelLateral"));
+    lado->setAlignment(Qt::AlignCenter);
+    lado->setStyleSheet(QStringLiteral("font: bold 16px; color: #1f4e8c;"));
+    root->addWidget(lado);
+
+    m_reloj = new QTimer(this);
+    m_reloj->setInterval(1000);
+    connect(m_reloj, &QTimer::timeout, this, [this] {
+        m_fecha->setText(QDateTime::currentDateTime().toString(u"yyyy/MM/dd HH:mm:ss"));
+    });
+    m_fecha->setText(QDateTime::currentDateTime().toString(u"yyyy/MM/dd HH:mm:ss"));
+    m_reloj->start();
+
+    setTabOrder(m_ltipo, m_placa);
+}
+
+QWidget *Tffactpos05::construya_efectivo()
+{
+    m_panelEfectivo = new QGroupBox(QStringLiteral("Pago en Efectivo"));
+    m_panelEfectivo->setObjectName(QStringLiteral("PanelEfectivo"));
+    auto *form = new QFormLayout(m_panelEfectivo);
+    m_fechaEntrada = new QDateEdit;
+    m_fechaEntrada->setObjectName(QStringLiteral("FechaEntrada"));
+    m_horaEntrada = new QTimeEdit;
+    m_horaEntrada->setObjectName(QStringLiteral("HoraEntrada"));
+    m_fechaSalida = new QDateEdit;
+    m_fechaSalida->setObjectName(QStringLiteral("FechaSalida"));
+    m_horaSalida = new QTimeEdit;
+    m_horaSalida->setObjectName(QStringLiteral("HoraSalida"));
+    for (QTimeEdit *t : {m_horaEntrada, m_horaSalida})
+        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    // The charge was computed for these times; the stay is closed with them, so they are not edited.
+    for (QAbstractSpinBox *b : std::initializer_list<QAbstractSpinBox *>{m_fechaEntrada, m_horaEntrada, m_fechaSalida, m_horaSalida}) {
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    m_unidades = soloLectura("Unidades");
+    m_valorPagar = soloLectura("ValorPagar");
+    m_recibido = new QLineEdit;
+    m_recibido->setObjectName(QStringLiteral("Recibido"));
+    m_recibido->setAlignment(Qt::AlignRight);
+    // An amount as a Colombian types it: digits, thousands points, a decimal comma.
+    m_recibido->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\$? ?[0-9][0-9.]{0,20}(,[0-9]{0,2})?")), m_recibido));
+    m_cambio = new QLineEdit;
+    m_cambio->setObjectName(QStringLiteral("Cambio"));
+    m_cambio->setReadOnly(true);
+    m_cambio->setAlignment(Qt::AlignRight);
+    // Date and time side by side: the panel must fit a 1280×720 workspace.
+    auto parDe = [](const QString &horaTexto, QWidget *fecha, QWidget *hora) {
+        auto *fila = new QHBoxLayout;
+        fila->addWidget(fecha, 1);
+        fila->addWidget(new QLabel(horaTexto));
+        fila->addWidget(hora, 1);
+        return fila;
+    };
+    form->addRow(QStringLiteral("Fecha entrada:"), parDe(QStringLiteral("Hora entrada:"), m_fechaEntrada, m_horaEntrada));
+    form->addRow(QStringLiteral("Fecha salida:"), parDe(QStringLiteral("Hora salida:"), m_fechaSalida, m_horaSalida));
+    form->addRow(QStringLiteral("Unidades totales:"), m_unidades);
+    form->addRow(QStringLiteral("Valor a pagar:"), m_valorPagar);
+    form->addRow(QStringLiteral("Valor recibido:"), m_recibido);
+    form->addRow(QStringLiteral("Cambio:"), m_cambio);
+    auto *botones = new QHBoxLayout;
+    m_grabarEfectivo = button(QStringLiteral("F2: Grabar"), "GrabarEfectivo", Qt::Key_unknown, [this] { grabe_contado(); });
+    m_grabarEfectivo->setEnabled(false);
+    QPushButton *cancelar = button(QStringLiteral("Esc: Cancelar"), "CancelarEfectivo", Qt::Key_unknown, [this] { cancele_efectivo(); });
+    m_pagoOtros = button(QStringLiteral("F5: Pago Otros"), "PagoOtros", Qt::Key_unknown, [this] { pago_otros(); });
+    botones->addWidget(m_grabarEfectivo);
+    botones->addWidget(cancelar);
+    botones->addWidget(m_pagoOtros);
+    form->addRow(botones);
+    connect(m_recibido, &QLineEdit::textChanged, this, &Tffactpos05::RecibidoChange);
+    m_panelEfectivo->hide();
+    return m_panelEfectivo;
+}
+
+QWidget *Tffactpos05::construya_formas()
+{
+    m_panelFormas = new QGroupBox(QStringLiteral("Forma de pago:"));
+    m_panelFormas->setObjectName(QStringLiteral("PanelFormas"));
+    auto *layout = new QVBoxLayout(m_panelFormas);
+    // The totals on one line, so that the panel fits a 1280×720 workspace.
+    auto *totales = new QHBoxLayout;
+    m_totalFactura = soloLectura("TotalFactura");
+    m_baseGeneral = soloLectura("BaseGeneral");
+    m_iva = soloLectura("Iva");
+    for (auto [texto, campo] : {std::pair{"Total Factura:", m_totalFactura}, std::pair{"Base General:", m_baseGeneral},
+                                std::pair{"IVA:", m_iva}}) {
+        totales->addWidget(new QLabel(QString::fromUtf8(texto)));
+        totales->addWidget(campo, 1);
+    }
+    layout->addLayout(totales);
+
+    m_modelo = new ModeloPagos(m_venta->pagos, this);
+    m_modelo->nombre_forma = [this](qint64 id) { return m_venta->nombre_forma(id); };
+    m_modelo->forma_de_nombre = [this](const QString &name) -> qint64 {
+        for (const FormaPago &f : m_venta->formas)
+            if (f.nombre.compare(name, Qt::CaseInsensitive) == 0)
+                return f.id;
+        return 0;
+    };
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("GridPagos"));
+    m_grid->setModel(m_modelo);
+    m_grid->setItemDelegateForColumn(ModeloPagos::Forma, new EditorFormaPago([this] {
+        QStringList nombres;
+        for (const FormaPago &f : m_venta->formas)
+            nombres << f.nombre;
+        return nombres;
+    }, m_grid));
+    m_grid->setColumnWidth(ModeloPagos::Forma, 150);
+    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::EditKeyPressed);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->installEventFilter(this);
+    m_grid->setMaximumHeight(m_grid->horizontalHeader()->sizeHint().height() + 4 * m_grid->verticalHeader()->defaultSectionSize() + 4);
+    layout->addWidget(m_grid);
+    connect(m_modelo, &QAbstractItemModel::dataChanged, this, &Tffactpos05::actualice_suma);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &Tffactpos05::actualice_suma);
+    connect(m_modelo, &QAbstractItemModel::rowsInserted, this, &Tffactpos05::actualice_suma);
+    connect(m_modelo, &QAbstractItemModel::rowsRemoved, this, &Tffactpos05::actualice_suma);
+
+    auto *pie = new QHBoxLayout;
+    auto navegador = [&](const QString &text, const char *name, std::function<void()> f) {
+        auto *b = new QToolButton;
+        b->setText(text);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, f);
+        pie->addWidget(b);
+    };
+    // Moving to another line posts the one being edited first.
+    auto vaya = [this](int fila) {
+        const int col = std::max(0, m_grid->currentIndex().column());
+        if (m_venta->pagos.editando())
+            m_modelo->poste();
+        if (m_modelo->rowCount() > 0)
+            m_grid->setCurrentIndex(m_modelo->index(std::clamp(fila, 0, m_modelo->rowCount() - 1), col));
+    };
+    navegador(QStringLiteral("|<"), "PagoPrimero", [vaya] { vaya(0); });
+    navegador(QStringLiteral("<"), "PagoAnterior", [this, vaya] { vaya(m_grid->currentIndex().row() - 1); });
+    navegador(QStringLiteral(">"), "PagoSiguiente", [this, vaya] { vaya(m_grid->currentIndex().row() + 1); });
+    navegador(QStringLiteral(">|"), "PagoUltimo", [this, vaya] { vaya(m_modelo->rowCount() - 1); });
+    navegador(QStringLiteral("+"), "PagoInsertar", [this] {
+        m_modelo->nueva();
+        m_grid->setCurrentIndex(m_modelo->index(m_modelo->rowCount() - 1, ModeloPagos::Forma));
+    });
+    navegador(QStringLiteral("-"), "PagoBorrar", [this] {
+        if (m_grid->currentIndex().isValid())
+            m_modelo->elimine(m_grid->currentIndex().row());
+    });
+    navegador(QStringLiteral("x"), "PagoCancelar", [this] { m_modelo->cancele(); });
+    pie->addStretch();
+    m_suma = new QLabel;
+    m_suma->setObjectName(QStringLiteral("SumaPagos"));
+    pie->addWidget(m_suma);
+    pie->addSpacing(24);
+    // The buttons share the navigator's line, so that the panel fits a 1280×720 workspace.
+    QPushButton *grabar = button(QStringLiteral("F2: Grabar"), "GrabarFormas", Qt::Key_unknown, [this] { grabe_formas(); });
+    QPushButton *cancelar = button(QStringLiteral("Esc: Cancelar"), "CancelarFormas", Qt::Key_unknown, [this] { cancele_formas(); });
+    pie->addWidget(grabar);
+    pie->addWidget(cancelar);
+    layout->addLayout(pie);
+    m_panelFormas->hide();
+    return m_panelFormas;
+}
+
+QWidget *Tffactpos05::construya_impresion()
+{
+    m_panelImpresion = new QWidget;
+    m_panelImpresion->setObjectName(QStringLiteral("PanelImpresion"));
+    auto *layout = new QVBoxLayout(m_panelImpresion);
+    layout->addWidget(new QLabel(QStringLiteral("Prepare la impresora y presione Imprimir")));
+    auto *botones = new QHBoxLayout;
+    QPushButton *imprimir = button(QStringLiteral("F2: Imprimir"), "Imprimir", Qt::Key_unknown, [this] { imprima(); });
+    QPushButton *salir = button(QStringLiteral("ESC: Salir"), "SalirImpresion", Qt::Key_unknown, [this] { oculte_impresion(); });
+    botones->addWidget(imprimir);
+    botones->addWidget(salir);
+    layout->addLayout(botones);
+    m_panelImpresion->hide();
+    return m_panelImpresion;
+}
+
+QMdiSubWindow *Tffactpos05::abra_en(QMdiArea *workspace)
+{
+    const int abiertas = int(workspace->subWindowList().size());
+    QSize cliente = workspace->size();
+    if (QMainWindow *main = mainWindowOf(workspace))
+        cliente = mainClientSize(main);
+    QMdiSubWindow *frame = openIn(workspace);
+    frame->resize(std::max(200, cliente.width() - abiertas - 80), std::max(200, cliente.height() - abiertas - 120));
+    frame->move(6 * abiertas, 8 * abiertas);
+    // Back from the customer search or a vehicle window: take over the customer they left.
+    connect(workspace, &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow *active) {
+        if (active == frame)
+            FormActivate();
+    });
+    workspace->setActiveSubWindow(frame);
+    FormActivate();
+    return frame;
+}
+
+Tffactpos05::Estado Tffactpos05::estado() const
+{
+    if (m_panelImpresion->isVisibleTo(this))
+        return Estado::Impresion;
+    if (m_panelFormas->isVisibleTo(this))
+        return Estado::Formas;
+    if (m_panelEfectivo->isVisibleTo(this))
+        return Estado::Efectivo;
+    return Estado::Inactivo;
+}
+
+// ---------------------------------------------------------------- opening
+
+void Tffactpos05::FormCreate()
+{
+    m_imprimiendoIngreso = false;
+    m_dm.ConfigurarProviders(this);
+    // Each step reports its own failure and the next ones still run: a bad setting must not leave
+    // the window without its customer, cashier or drawer.
+    guarded([this] {
+        m_venta->cargue_referencias();
+        {
+            const QSignalBlocker block(m_ltipo);
+            m_ltipo->clear();
+            for (const TipoVehiculo &t : m_venta->tipos)
+                m_ltipo->addItem(t.nombre);
+        }
+        m_ltipo->setCurrentIndex(m_venta->tipos.empty() ? -1 : 0);
+        m_tipoActual = m_venta->tipos.empty() ? -1 : 0;
+        m_cajero->setText(m_venta->nombre_cajero);
+    });
+    guarded([this] {
+        m_compania->setText(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                               QStringLiteral("NOMBRE COMPAÑIA")));
+        m_preguntarDatos = m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
+                                              QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) == kSi;
+        m_marca->setVisible(m_preguntarDatos);
+        m_linea->setVisible(m_preguntarDatos);
+        m_color->setVisible(m_preguntarDatos);
+    });
+    guarded([this] {
+        m_impresion = std::make_unique<ImpresionDocumentos>(m_dm, m_ctx, this);
+        electronico::enlace_impresion(*m_impresion, m_dm);
+        if (!m_impresion->hayFormatoFactura())
+            Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión de la factura."));
+        else if (!m_impresion->hayFormatoIngreso())
+            Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión del ingreso."));
+    });
+    guarded([this] { m_venta->lea_exponente(); });
+    guarded([this] { m_venta->al_almacenar = electronico::emision(m_dm); });
+    m_modelo->bancos_automaticos = m_ctx.numeracion_formas_pago;
+    muestre_cliente();
+    guarded([this] { m_venta->limpie_factura_cero(); });
+    guarded([this] {
+        // One drawer per program: a second point-of-sale window uses the port the first opened.
+        if (m_ctx.puerto_cajon.left(3) == QLatin1String("COM") && !m_cajon->puerto_abierto())
+            m_cajon->abra_puerto(ApplicationDirectory::filePath(QStringLiteral("cnfptocaj.ini")));
+    });
+}
+
+void Tffactpos05::FormActivate()
+{
+    guarded([this] {
+        QString &pendiente = m_terceros.nit_pendiente;
+        if (!pendiente.isEmpty()) {
+            m_venta->cambie_cliente(pendiente);
+            pendiente.clear();
+            muestre_cliente();
+        }
+    });
+    // Back from another window while a payment is being taken, the cashier stays where they were.
+    if (estado() != Estado::Efectivo && estado() != Estado::Formas)
+        m_placa->setFocus();
+}
+
+bool Tffactpos05::event(QEvent *e)
+{
+    const bool handled = ChildWindow::event(e);
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return handled;
+}
+
+void Tffactpos05::closeEvent(QCloseEvent *e)
+{
+    // Whatever was assembled and not stored is discarded with the window.
+    m_venta->cancele_salida();
+    m_reloj->stop();
+    ChildWindow::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- fields
+
+void Tffactpos05::muestre_cliente()
+{
+    // The name follows the NIT: it is read when the NIT changes (or was not found), not each
+    // time a sale ends with the point of sale's own customer.
+    if (m_nit->text() == m_venta->cliente() && !m_nomTerc->text().isEmpty())
+        return;
+    m_nit->setText(m_venta->cliente());
+    QString nombre;
+    guarded([&] { nombre = m_terceros.nombre_cliente(m_venta->cliente()); });
+    m_nomTerc->setText(nombre);
+}
+
+void Tffactpos05::LtipoChange(int index)
+{
+    // Two types with the same name: the first of them.
+    const QString name = m_ltipo->itemText(index);
+    for (int i = 0; i < int(m_venta->tipos.size()); ++i)
+        if (m_venta->tipos[std::size_t(i)].nombre == name) {
+            m_tipoActual = i;
+            return;
+        }
+    m_tipoActual = index;
+}
+
+void Tffactpos05::muestre_tipo(qint64 cod)
+{
+    for (int i = 0; i < int(m_venta->tipos.size()); ++i)
+        if (m_venta->tipos[std::size_t(i)].cod == cod) {
+            const QSignalBlocker block(m_ltipo);
+            m_ltipo->setCurrentIndex(i);
+            m_tipoActual = i;
+            return;
+        }
+}
+
+const TipoVehiculo *Tffactpos05::tipo_actual() const
+{
+    if (m_tipoActual < 0 || m_tipoActual >= int(m_venta->tipos.size()))
+        return nullptr;
+    return &m_venta->tipos[std::size_t(m_tipoActual)];
+}
+
+bool Tffactpos05::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_placa && e->type() == QEvent::FocusOut) {
+        // Leaving the box for another field of this window, not the window losing its focus.
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_saliendo)
+            PlacaExit();
+    }
+    if (watched == m_grid && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const int row = m_grid->currentIndex().row();
+        const int col = std::max(0, m_grid->currentIndex().column());
+        // An open cell editor commits its text first; the keys act on the grid afterwards.
+        if (k->modifiers() != Qt::NoModifier || QApplication::focusWidget() != m_grid)
+            return false;
+        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && (row < 0 || row == m_modelo->rowCount() - 1))) {
+            if (m_venta->pagos.insertando() && k->key() == Qt::Key_Down) {
+                m_modelo->poste();
+                if (m_venta->pagos.suma().value_or(Money()) >= m_venta->pagos.total_factura())
+                    return true;
+            }
+            m_modelo->nueva();
+            m_grid->setCurrentIndex(m_modelo->index(m_modelo->rowCount() - 1, col));
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (col < ModeloPagos::Columnas - 1) {
+                m_grid->setCurrentIndex(m_modelo->index(std::max(0, row), col + 1));
+            } else if (m_venta->pagos.editando()) {
+                m_modelo->poste();
+                if (m_modelo->rowCount() > 0)
+                    m_grid->setCurrentIndex(m_modelo->index(m_modelo->rowCount() - 1, ModeloPagos::Forma));
+            }
+            return true;
+        }
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && m_venta->pagos.editando()) {
+            const int destino = row + (k->key() == Qt::Key_Up ? -1 : 1);
+            m_modelo->poste();
+            if (m_modelo->rowCount() > 0)
+                m_grid->setCurrentIndex(m_modelo->index(std::clamp(destino, 0, m_modelo->rowCount() - 1), col));
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, e);
+}
+
+void Tffactpos05::PlacaExit()
+{
+    if (m_placa->text().isEmpty())
+        return;
+    // The reads of each of the cashier's steps share one transaction.
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+    m_placa->setText(m_placa->text().toUpper());
+    const QString placa = m_placa->text();
+    guarded([&] {
+        // Read at each lookup.
+        if (m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
+                               QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) != kSi)
+            return;
+        const std::optional<DatosVehiculo> v = m_venta->busque_vehiculo(placa);
+        if (!v) {
+            m_terceros.placa_pendiente = placa;
+            if (m_ventanas.nuevo_vehiculo) {
+                m_ventanas.nuevo_vehiculo();
+                // The new-vehicle window stays open beside this one; the keyboard stays here.
+                recupere_foco();
+            }
+            return;
+        }
+        m_color->setText(v->color);
+        if (v->tipo)
+            muestre_tipo(*v->tipo);
+        if (!v->nit.isEmpty()) {
+            m_venta->cambie_cliente(v->nit);
+            muestre_cliente();
+        }
+        m_marca->setText(v->marca);
+        m_linea->setText(v->linea);
+    });
+}
+
+void Tffactpos05::recupere_foco()
+{
+    QWidget *enfocado = QApplication::focusWidget();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    activateWindow();
+    if (enfocado && isAncestorOf(enfocado))
+        enfocado->setFocus();
+}
+
+void Tffactpos05::RecibidoChange()
+{
+    const QString text = m_recibido->text().trimmed();
+    m_venta->reciba(text.isEmpty() ? std::nullopt : std::optional(montos::lea(text).value_or(Money())));
+    if (m_venta->cubre_total())
+        m_grabarEfectivo->setEnabled(true);
+    if (const VentaPos::Salida *s = m_venta->salida())
+        m_cambio->setText(montos::pesos(s->cambio()));
+}
+
+// ---------------------------------------------------------------- keys
+
+void Tffactpos05::tecla_f2()
+{
+    if (m_panelFormas->isVisible())
+        grabe_formas();
+    else if (m_panelEfectivo->isVisible())
+        grabe_contado();
+    else
+        ingrese();
+}
+
+void Tffactpos05::tecla_esc()
+{
+    if (m_panelImpresion->isVisible())
+        oculte_impresion();
+    else if (m_panelFormas->isVisible())
+        cancele_formas();
+    else
+        cancele_efectivo();
+}
+
+// ---------------------------------------------------------------- entry
+
+void Tffactpos05::ingrese()
+{
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+    if (m_placa->text().isEmpty())
+        return;
+    PlacaExit();
+    const QString placa = m_placa->text();
+    const TipoVehiculo *tipo = tipo_actual();
+    if (!tipo)
+        return;
+    std::optional<int> id;
+    const bool hecho = guarded([&] { id = m_venta->ingrese(placa, tipo->cod); });
+    muestre_cliente();
+    if (!hecho)
+        return;
+    if (id) {
+        m_imprimiendoIngreso = true;
+        imprima_ingreso(placa, *id);
+    }
+    m_placa->clear();
+    m_imprimiendoIngreso = false;
+    // The next vehicle's plate goes where the cashier types it, wherever Enter had moved the focus.
+    m_placa->setFocus();
+}
+
+void Tffactpos05::imprima_ingreso(const QString &placa, int parqId)
+{
+    bool pendiente = false;
+    if (m_impresion)
+        guarded([&] { pendiente = m_impresion->entregue_tiquete(parqId, placa); });
+    if (pendiente)
+        muestre_impresion();
+}
+
+void Tffactpos05::muestre_impresion() { m_panelImpresion->show(); }
+
+void Tffactpos05::imprima()
+{
+    if (m_impresion)
+        guarded([this] { m_impresion->imprima_pendiente(); });
+    m_panelImpresion->hide();
+    m_placa->setFocus();
+}
+
+void Tffactpos05::oculte_impresion()
+{
+    if (m_impresion)
+        m_impresion->descarte_pendiente();
+    m_panelImpresion->hide();
+    m_placa->setFocus();
+}
+
+void Tffactpos05::imprima_factura(qint64 id, const QString &numero)
+{
+    bool pendiente = false;
+    if (m_impresion)
+        guarded([&] { pendiente = m_impresion->entregue_factura(int(id), numero); });
+    if (pendiente)
+        muestre_impresion();
+}
+
+void Tffactpos05::reimprima()
+{
+    std::optional<VentaPos::Grabada> ultima;
+    guarded([&] { ultima = m_venta->ultima_factura(); });
+    if (!ultima) {
+        Dialogs::current().information(QStringLiteral("No hay facturas de este punto de venta para imprimir."));
+        return;
+    }
+    m_panelImpresion->hide();
+    imprima_factura(ultima->factura, ultima->numero);
+}
+
+void Tffactpos05::recibo_pendiente()
+{
+    bool grabado = false;
+    m_modelo->cambie([&] { guarded([&] { grabado = m_venta->grabe_recibo_pendiente(); }); });
+    if (grabado)
+        Dialogs::current().information(QStringLiteral("Se grabó el recibo de caja."));
+    m_placa->setFocus();
+}
+
+// ---------------------------------------------------------------- exit
+
+void Tffactpos05::sale()
+{
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+    // A document still offered for printing is left: it can be printed again with "F7: Reimprimir".
+    if (m_panelImpresion->isVisible())
+        oculte_impresion();
+    m_placa->setText(m_placa->text().toUpper());
+    const QString placa = m_placa->text();
+    bool abierta = false;
+    if (!guarded([&] { abierta = m_venta->inicie_salida(placa); }) || !abierta) {
+        m_placa->setFocus();
+        return;
+    }
+    const VentaPos::Salida &s = *m_venta->salida();
+    const Liquidacion &liq = s.liquidacion;
+    m_fechaEntrada->setDate(liq.fecini);
+    m_horaEntrada->setTime(liq.horaini);
+    m_fechaSalida->setDate(liq.fecfin);
+    m_horaSalida->setTime(liq.horafin);
+    m_unidades->setText(montos::agrupado(Money::fromInteger(liq.cant), 0));
+    // The cashier is asked for the invoice's total: VAT added and rounding done.
+    m_valorPagar->setText(montos::pesos(s.factura.total));
+    muestre_cliente();
+    {
+        // Every exit starts with an empty received amount.
+        const QSignalBlocker block(m_recibido);
+        m_recibido->clear();
+    }
+    RecibidoChange();
+    // The exit neither looks the vehicle up nor changes the window's type, also when the locked
+    // vehicle panel gives up the focus.
+    m_saliendo = true;
+    muestre_panel(m_panelEfectivo);
+    m_recibido->setFocus();
+    m_saliendo = false;
+}
+
+void Tffactpos05::muestre_panel(QWidget *panel)
+{
+    m_panelEfectivo->setVisible(panel == m_panelEfectivo);
+    m_panelFormas->setVisible(panel == m_panelFormas);
+    // While a payment is taken the vehicle panel is only shown: the exit owns its plate and type.
+    m_panelVehiculo->setEnabled(panel == nullptr);
+    m_pagoOtros->setEnabled(panel != m_panelFormas);
+    m_salir->setEnabled(panel != m_panelFormas);
+}
+
+void Tffactpos05::vuelva_a_inactivo(bool vacie_placa)
+{
+    muestre_panel(nullptr);
+    muestre_cliente();
+    if (vacie_placa)
+        m_placa->clear();
+    m_placa->setFocus();
+}
+
+void Tffactpos05::cancele_efectivo()
+{
+    m_venta->cancele_salida();
+    vuelva_a_inactivo(true);
+}
+
+void Tffactpos05::grabe_contado()
+{
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+    VentaPos::Resultado r = VentaPos::Resultado::Sigue;
+    m_modelo->cambie([&] { guarded([&] { r = m_venta->grabe_contado(*m_cajon); }); });
+    if (r == VentaPos::Resultado::Grabado)
+        termine_grabacion();
+}
+
+void Tffactpos05::pago_otros()
+{
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+    if (!m_panelEfectivo->isVisible())
+        return;
+    bool listo = false;
+    m_modelo->cambie([&] { guarded([&] { listo = m_venta->pase_a_formas(); }); });
+    if (!listo)
+        return;
+    const VentaPos::Salida &s = *m_venta->salida();
+    m_totalFactura->setText(montos::pesos(s.factura.total));
+    m_iva->setText(montos::pesos(s.factura.ivamonto));
+    m_baseGeneral->setText(montos::pesos(s.base_general));
+    actualice_suma();
+    muestre_panel(m_panelFormas);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_modelo->index(0, 0));
+}
+
+void Tffactpos05::actualice_suma()
+{
+    const std::optional<Money> s = m_venta->pagos.suma();
+    m_suma->setText(s ? montos::pesos(*s) : QString());
+}
+
+bool Tffactpos05::confirme_celda()
+{
+    // A cell still being typed into is part of the line: it is taken (or refused) before saving.
+    QWidget *editor = QApplication::focusWidget();
+    if (editor && editor != m_grid && m_grid->isAncestorOf(editor)) {
+        QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    return !m_venta->pagos.editando() || m_modelo->poste() != PagosRecibo::Posteo::Rechazada;
+}
+
+void Tffactpos05::grabe_formas()
+{
+    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+    if (!confirme_celda())
+        return;
+    VentaPos::Resultado r = VentaPos::Resultado::Sigue;
+    const QModelIndex actual = m_grid->currentIndex();
+    // The store numbers the automatic lines again, and a stored sale leaves no lines.
+    m_modelo->cambie([&] { guarded([&] { r = m_venta->grabe_formas(*m_cajon); }); });
+    if (r == VentaPos::Resultado::Grabado)
+        termine_grabacion();
+    else
+        m_grid->setCurrentIndex(m_modelo->index(std::max(0, actual.row()), std::max(0, actual.column())));
+}
+
+void Tffactpos05::cancele_formas()
+{
+    m_modelo->cambie([this] { m_venta->cancele_salida(); });
+    // The plate stays in the box, ready for another try.
+    vuelva_a_inactivo(false);
+}
+
+void Tffactpos05::termine_grabacion()
+{
+    vuelva_a_inactivo(true);
+    if (const auto &ultima = m_venta->ultima())
+        imprima_factura(ultima->factura, ultima->numero);
+}

@@ -1,0 +1,99 @@
+#include "print/ventanas/reportdevices.h"
+
+#include "core/dialogs.h"
+#include "print/ventanas/dtsetup.h"
+#include "print/ventanas/mypreview.h"
+#include "print/ventanas/printerrenderer.h"
+
+#include <QEventLoop>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+// The CUPS print engine's key for the options of the printer's driver (tray, quality, ...).
+const auto kDriverOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+QWidget *parentOf(const ReportJob &job) { return qobject_cast<QWidget *>(job.parentWindow.data()); }
+}
+
+PrinterSetup printerSetupOf(QPrinter &printer)
+{
+    PrinterSetup::Properties properties;
+    QPrintEngine *engine = printer.printEngine();
+    for (const auto key : {kDriverOptions, QPrintEngine::PPK_QPageLayout, QPrintEngine::PPK_PaperSource,
+                           QPrintEngine::PPK_Duplex, QPrintEngine::PPK_ColorMode, QPrintEngine::PPK_CopyCount,
+                           QPrintEngine::PPK_CollateCopies, QPrintEngine::PPK_PageOrder}) {
+        const QVariant value = engine->property(key);
+        if (value.isValid())
+            properties.append({int(key), value});
+    }
+    return PrinterSetup(printer.printerName(), properties);
+}
+
+void applyPrinterSetup(const PrinterSetup &setup, QPrinter &printer)
+{
+    if (printer.printerName() != setup.printer())
+        return;
+    for (const auto &[key, value] : setup.properties())
+        printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(key), value);
+}
+
+QStringList QtReportDevices::printers() const { return QPrinterInfo::availablePrinterNames(); }
+
+QString QtReportDevices::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
+
+QString QtReportDevices::printerCaption(const QString &name) const
+{
+    const QString where = QPrinterInfo::printerInfo(name).location();
+    return where.isEmpty() ? name : QStringLiteral("%1 en %2").arg(name, where);
+}
+
+bool QtReportDevices::setup(ReportJob &job)
+{
+    TdtSetupForm form(job, parentOf(job));
+    form.setWindowTitle(job.setupTitle);
+    return form.exec() == QDialog::Accepted;
+}
+
+bool QtReportDevices::print(ReportJob &job)
+{
+    QPrinter printer(QPrinterInfo::printerInfo(job.effectivePrinter()), QPrinter::HighResolution);
+    // What the user set up for this printer goes first; copies, collation and duplex as the
+    // setup dialog left them after that.
+    const bool setUp = job.printerSetup && job.printerSetup->printer() == printer.printerName();
+    if (setUp)
+        applyPrinterSetup(*job.printerSetup, printer);
+    printer.setCopyCount(qMax(1, job.copies));
+    printer.setCollateCopies(job.collate);
+    printer.setDuplex(job.duplex == ReportDuplex::LongSide    ? QPrinter::DuplexLongSide
+                      : job.duplex == ReportDuplex::ShortSide ? QPrinter::DuplexShortSide
+                                                              : QPrinter::DuplexNone);
+    QString error;
+    if (!render::printer(job.document(), printer, &error, 0, 0,
+                         [&job](int page) { job.status(job.printingText, page); },
+                         setUp ? render::PaperFrom::Printer : render::PaperFrom::Document)) {
+        Dialogs::current().error(error);
+        return false;
+    }
+    return true;
+}
+
+void QtReportDevices::preview(ReportJob &job)
+{
+    TFormMyPreview preview(parentOf(job));
+    preview.setAttribute(Qt::WA_DeleteOnClose, false);
+    preview.setWindowTitle(job.previewTitle);
+    preview.setDocument(job.document());
+    if (job.previewMaximized)
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    if (job.modalPreview) {
+        preview.exec();
+        return;
+    }
+    // Not modal: the other windows stay usable, and the job still ends when the preview closes.
+    QEventLoop loop;
+    QObject::connect(&preview, &QDialog::finished, &loop, &QEventLoop::quit);
+    preview.show();
+    loop.exec();
+}

@@ -1,0 +1,460 @@
+// The queue of electronic documents over the demo installation: a sale of the point of sale
+// queues its signed document with the CUDE of what was stored, nothing happens with electronic
+// issue off, a missing certificate never stops a sale, the printed invoice carries the CUDE and
+// a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
+// stand-in service that is down, slow or refuses, across a restart.
+#include "modulosdemo.h"
+#include "../compania_demo.h"
+#include "../cude_factura.h"
+#include "../servicio_dian.h"
+
+#include "electronico/cola.h"
+#include "electronico/configuracion.h"
+#include "electronico/ventanas/enlace.h"
+#include "electronico/firma.h"
+#include "electronico/remitente.h"
+#include "electronico/ventanas/docselectronicos.h"
+#include "pos/cajon.h"
+#include "pos/ventapos.h"
+#include "print/impresiondocumentos.h"
+#include "print/renderers.h"
+#include "print/reportjob.h"
+
+#include <QAbstractItemModelTester>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::Money;
+using namespace electronico;
+
+class tst_cola : public QObject {
+    Q_OBJECT
+
+    EntornoDemo e;
+    QTemporaryDir m_dir;
+    ModulosDemo m_modulos;
+    std::unique_ptr<VentaPos> m_venta;
+    Cajon m_sinCajon;
+    int m_placas = 0;
+
+    void active(const QString &certificado = QString())
+    {
+        const auto c = [this](const char *llave, const QString &valor) {
+            e.config(kModulo, kGrupo, QString::fromUtf8(llave), valor);
+        };
+        c("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "SI");
+        c("IDENTIFICADOR DEL SOFTWARE", "56f2ae4e-9812-4fad-9255-08fcfcd5ccb0");
+        c("PIN DEL SOFTWARE", "12345");
+        c("RUTA DEL CERTIFICADO", certificado.isEmpty() ? m_dir.filePath("cert.p12") : certificado);
+        c("CLAVE DEL CERTIFICADO", "clave de prueba");
+    }
+
+    // A cash sale of one started hour of type 10 (1,750, VAT 19 % included); answers FACT_ID.
+    qint64 venda(const QString &cliente = QString())
+    {
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
+        m_venta->cargue_referencias();
+        m_venta->al_almacenar = emision(*e.dm);
+        const QString placa = QStringLiteral("EL%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
+        if (!m_venta->ingrese(placa, 10))
+            return 0;
+        if (!cliente.isEmpty())
+            m_venta->cambie_cliente(cliente);
+        if (!m_venta->inicie_salida(placa))
+            return 0;
+        m_venta->reciba(Money::fromInteger(2000));
+        if (m_venta->grabe_contado(m_sinCajon) != VentaPos::Resultado::Grabado || !m_venta->ultima())
+            return 0;
+        e.undo << QStringLiteral("delete from documentos_electronicos where fact_id = %1").arg(m_venta->ultima()->factura);
+        return m_venta->ultima()->factura;
+    }
+
+    int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
+
+    // The invoice's printed document as the demo format draws it.
+    PageDocument imprima(qint64 id)
+    {
+        ImpresionDocumentos impresion(*e.dm, e.contexto);
+        enlace_impresion(impresion, *e.dm);
+        PageDocument impreso;
+        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
+        impresion.job().permissions.setupDialog = false;
+        impresion.job().defaultDestination = ReportDestination::File;
+        impresion.job().destination = ReportDestination::File;
+        impresion.job().outputFileName = m_dir.filePath("factura.ndr");
+        const bool ok = impresion.imprima_factura(int(id), QString());
+        ReportJob::setObserver(nullptr);
+        [ok] { QVERIFY(ok); }();
+        return impreso;
+    }
+
+    // A round of the sender over the documents due at `t`.
+    static void ronda(Remitente &r, const QDateTime &t)
+    {
+        QSignalSpy fin(&r, &Remitente::ronda_terminada);
+        r.envie_pendientes(t);
+        QVERIFY(fin.count() == 1 || fin.wait(60000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        e.initTestCase(QStringLiteral("tst_cola"));
+        e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
+        cree_certificado_prueba(m_dir.filePath("cert.p12"), "clave de prueba", "Parqueadero Plaza Central S.A.S.");
+        QFile pem(m_dir.filePath("cert.pem"));
+        QVERIFY(pem.open(QIODevice::WriteOnly));
+        pem.write(Certificado::cargue(m_dir.filePath("cert.p12"), "clave de prueba").pem());
+    }
+    void init()
+    {
+        e.init();
+        abra_compania(e);
+        m_modulos.init(e);
+    }
+    void cleanup()
+    {
+        m_venta.reset();
+        m_modulos.cleanup();
+        e.cleanup();
+    }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // The default of every installation: no hook, no document, the sale as before.
+    void apagado()
+    {
+        QVERIFY(!Configuracion::lea(*e.dm).activo);
+        QVERIFY(!emision(*e.dm));
+        QVERIFY(venda() != 0);
+        QCOMPARE(documentos(), 0);
+    }
+
+    // The stored document's CUDE is the hash of the stored invoice's values, written out here.
+    void venta_encolada_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("adquirente");
+        QTest::newRow("consumidor final") << QString() << "222222222222";
+        QTest::newRow("cliente con NIT") << "800197268" << "800197268";
+        QTest::newRow("tercero desconocido") << "999999" << "222222222222";
+    }
+    void venta_encolada()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QString, adquirente);
+        active();
+        const qint64 id = venda(cliente);
+        QVERIFY(id != 0);
+        const std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kPendiente);
+        QCOMPARE(f->intentos, 0);
+        const CudeFactura esperado = cude_factura(e.company, id, f->emision, "900123456", adquirente, "12345", "2");
+        QCOMPARE(f->numero, esperado.numero);
+        QCOMPARE(f->cude, esperado.cude);
+        QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
+        QVERIFY(f->xml.contains(f->cude.toUtf8()));
+        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+        QCOMPARE(e.messages(), QStringList());
+    }
+
+    // Without its certificate the sale is stored all the same; the document waits in ERROR
+    // with the reason, and the owner is told.
+    void sin_certificado()
+    {
+        active(m_dir.filePath("no existe.p12"));
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kError);
+        QVERIFY2(f->respuesta.contains("No se pudo leer el certificado de firma"), qPrintable(f->respuesta));
+        QVERIFY(f->xml.isEmpty());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from recibos_caja_detalle where rcde_iddoc = %1").arg(id)), 1);
+        // With the certificate back, the resend builds and signs it.
+        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
+        QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
+        QCOMPARE(Cola(*e.dm).fila(id)->estado, kPendiente);
+        QVERIFY(!Cola(*e.dm).fila(id)->cude.isEmpty());
+    }
+
+    // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the
+    // content built for it.
+    void impreso()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const Fila f = *Cola(*e.dm).fila(id);
+        PageDocument impreso = imprima(id);
+        QVERIFY(impreso.findText(0, f.cude.left(32)));
+        QVERIFY(impreso.findText(0, f.cude.mid(32, 32)));
+        QVERIFY(impreso.findText(0, f.cude.mid(64)));
+        QVERIFY(render::pdf(impreso, m_dir.filePath("factura.pdf")));
+        QCOMPARE(QProcess::execute("pdftoppm", {"-r", "600", "-png", "-singlefile", m_dir.filePath("factura.pdf"),
+                                                 m_dir.filePath("factura")}), 0);
+        QProcess zbar;
+        zbar.start("zbarimg", {"--raw", "-q", m_dir.filePath("factura.png")});
+        QVERIFY(zbar.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), f.qr);
+        QVERIFY(f.qr.contains("\nNitFac=900123456\n"));
+
+        // An invoice without a document prints neither.
+        e.config(kModulo, kGrupo, "EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "NO");
+        impreso = imprima(venda());
+        for (const PageItem &i : impreso.pages.value(0).items)
+            QVERIFY(i.kind != PageItem::Kind::Bitmap);
+    }
+
+    // Down, slow, refusing, and a restart in the middle of a send: every document reaches the
+    // service, each is accepted there exactly once, the refused one stays refused, and the
+    // queue says so.
+    void remitente()
+    {
+        active();
+        ServicioDian dian(m_dir.filePath("cert.pem"));
+        QVERIFY(dian.arranque());
+        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
+        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        const Configuracion config = Configuracion::lea(*e.dm);
+        const qint64 a = venda(), b = venda();
+        QVERIFY(a && b);
+        Cola cola(*e.dm);
+        const QString cudeA = cola.fila(a)->cude, cudeB = cola.fila(b)->cude;
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
+
+        // Down: not delivered, due again a minute later, and not before.
+        dian.detenga();
+        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0);
+        QCOMPARE(cola.fila(a)->estado, kNoEntregado);
+        QCOMPARE(cola.fila(b)->intentos, 1);
+        QVERIFY(cola.fila(a)->respuesta.startsWith("No se pudo comunicar con la DIAN"));
+        QCOMPARE(cola.fila(a)->proximo, t0.addSecs(60));
+        ronda(*remitente, t0.addSecs(30));
+        QCOMPARE(cola.fila(a)->intentos, 1);
+
+        // Slow: the service takes both and never answers; the sender gives up waiting.
+        QVERIFY(dian.arranque());
+        dian.modo = ServicioDian::Modo::Lento;
+        ronda(*remitente, t0.addSecs(61));
+        QCOMPARE(dian.aceptados.value(cudeA), 1);
+        QCOMPARE(dian.aceptados.value(cudeB), 1);
+        QCOMPARE(cola.fila(a)->estado, kNoEntregado);
+        QCOMPARE(cola.fila(a)->intentos, 2);
+        QCOMPARE(cola.fila(b)->proximo, t0.addSecs(61 + 120));
+
+        // A third document is in flight when the program ends; the next program sends it again.
+        const qint64 c = venda();
+        const QString cudeC = cola.fila(c)->cude;
+        remitente->envie_pendientes(t0.addSecs(62));
+        QTRY_COMPARE_WITH_TIMEOUT(dian.recibidos.value(cudeC), 1, 60000);
+        remitente.reset();
+        QCOMPARE(cola.fila(c)->estado, kPendiente);
+
+        // Back to normal, after a restart: the authority already holds all three, and says so.
+        dian.modo = ServicioDian::Modo::Acepta;
+        remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0.addSecs(61 + 121));
+        for (qint64 f : {a, b, c}) {
+            QCOMPARE(cola.fila(f)->estado, kAceptado);
+            QVERIFY(cola.fila(f)->respuesta.contains("Regla: 90"));
+        }
+
+        // Refused: the rule is kept, and it is not sent again by itself.
+        dian.modo = ServicioDian::Modo::Rechaza;
+        const qint64 d = venda();
+        const QString cudeD = cola.fila(d)->cude;
+        ronda(*remitente, t0.addSecs(400));
+        QCOMPARE(cola.fila(d)->estado, kRechazado);
+        QVERIFY(cola.fila(d)->respuesta.contains("Regla: FAJ43b"));
+        ronda(*remitente, t0.addSecs(4000));
+        QCOMPARE(dian.recibidos.value(cudeD), 1);
+        // The owner's resend: built again, sent, accepted.
+        dian.modo = ServicioDian::Modo::Acepta;
+        QVERIFY(cola.reenvie(d, config, t0.addSecs(4001)));
+        ronda(*remitente, t0.addSecs(4001));
+        QCOMPARE(cola.fila(d)->estado, kAceptado);
+
+        QCOMPARE(dian.fallas, QStringList());
+        for (const QString &cude : {cudeA, cudeB, cudeC, cudeD})
+            QCOMPARE(dian.aceptados.value(cude), 1);
+        QCOMPARE(dian.recibidos.value(cudeA), 2);
+        QCOMPARE(dian.recibidos.value(cudeC), 2);
+        // Accepted documents are left alone.
+        ronda(*remitente, t0.addSecs(9000));
+        QCOMPARE(dian.recibidos.value(cudeA), 2);
+        QCOMPARE(cola.atrasados(t0.addSecs(9000)), 0);
+    }
+
+    // The owner's window: the rows with their state and message, the resend of a refused
+    // document, its XML; and the status line's warning text.
+    void ventana()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        Cola(*e.dm).registre(id, {Respuesta::Tipo::Rechazado, "99 Validación contiene errores en campos mandatorios.\n"
+                                                             "Regla: FAD06, Rechazo: CUDE no válido", {}},
+                             QDateTime::currentDateTime());
+        auto *w = new Tfdocselectronicos(*e.dm);
+        QAbstractItemModelTester tester(&w->modelo());
+        w->show();
+        QCOMPARE(w->modelo().rowCount(), 1);
+        const auto celda = [w](int c) { return w->modelo().index(0, c).data().toString(); };
+        QCOMPARE(celda(0), Cola(*e.dm).fila(id)->numero);
+        QCOMPARE(celda(2), kRechazado);
+        QCOMPARE(celda(5), "99 Validación contiene errores en campos mandatorios.");
+        QVERIFY(w->modelo().index(0, 5).data(Qt::ToolTipRole).toString().contains("Regla: FAD06"));
+
+        QTest::keyClick(w, Qt::Key_F5);
+        QCOMPARE(e.messages().last(), "El documento " + celda(0) + " se enviará de nuevo a la DIAN.");
+        QCOMPARE(celda(2), kPendiente);
+
+        QTest::keyClick(w, Qt::Key_F6);
+        QPlainTextEdit *xml = w->findChild<QPlainTextEdit *>("xml");
+        QVERIFY(xml);
+        QVERIFY(xml->toPlainText().contains(Cola(*e.dm).fila(id)->cude));
+        w->close();
+
+        QCOMPARE(aviso_atrasados(0, 60), QString());
+        QCOMPARE(aviso_atrasados(2, 60),
+                 "Hay 2 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de 60 minutos.");
+    }
+
+    // Until the tax authority accepts a document, its printed invoice carries the contingency
+    // legend under the CUDE, cut by the demo format into four lines, and the PDF says it whole;
+    // an accepted one no longer does. A document that could not be built has the legend only.
+    void contingencia_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<bool>("leyenda");
+        QTest::newRow("pendiente") << kPendiente << true;
+        QTest::newRow("no entregado") << kNoEntregado << true;
+        QTest::newRow("en validación") << kEnValidacion << true;
+        QTest::newRow("rechazado") << kRechazado << true;
+        QTest::newRow("error") << kError << true;
+        QTest::newRow("aceptado") << kAceptado << false;
+    }
+    void contingencia()
+    {
+        QFETCH(QString, estado);
+        QFETCH(bool, leyenda);
+        active(estado == kError ? m_dir.filePath("no existe.p12") : QString());
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_estado = ? where fact_id = ?"), {estado, id});
+        const PageDocument impreso = imprima(id);
+        for (const char *linea : {"Documento expedido sin validación previa", "de la DIAN por inconveniente",
+                                  "tecnológico; se transmitirá dentro de", "las 48 horas siguientes a su solución."})
+            QVERIFY2(bool(impreso.findText(0, QString::fromUtf8(linea))) == leyenda, linea);
+        const QList<PageItem> items = impreso.pages.value(0).items;
+        QCOMPARE(std::any_of(items.begin(), items.end(), [](const PageItem &i) { return i.kind == PageItem::Kind::Bitmap; }),
+                 estado != kError);
+
+        QVERIFY(render::pdf(impreso, m_dir.filePath("contingencia.pdf")));
+        QProcess texto;
+        texto.start("pdftotext", {m_dir.filePath("contingencia.pdf"), "-"});
+        QVERIFY(texto.waitForFinished(60000));
+        const QString pdf = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+        QCOMPARE(pdf.contains(leyenda_contingencia(kPendiente)), leyenda);
+        QCOMPARE(leyenda_contingencia(estado).isEmpty(), !leyenda);
+    }
+
+    // The test set of the habilitación environment: the owner puts a document in it from the
+    // window (F8); the sender hands it over with SendTestSetAsync and asks for its verdict with
+    // GetStatusZip until the service has one. A question that does not get through leaves the
+    // document in validation, it is never handed over twice, and a restart goes on asking.
+    void set_pruebas()
+    {
+        active();
+        ServicioDian dian(m_dir.filePath("cert.pem"));
+        dian.set_pruebas = "4de36cb4-9973-4ea4-a156-34e909aa24dc";
+        QVERIFY(dian.arranque());
+        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
+        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        const qint64 a = venda();
+        QVERIFY(a != 0);
+        Cola cola(*e.dm);
+        const QString numero = cola.fila(a)->numero, cudeA = cola.fila(a)->cude;
+
+        // The window refuses outside habilitación and without a test set, then puts it in.
+        auto *w = new Tfdocselectronicos(*e.dm);
+        w->show();
+        const struct {
+            const char *ambiente, *set, *mensaje;
+        } pasos[] = {{"1", "", "El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."},
+                     {"2", "", "Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."},
+                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", ""}};
+        for (const auto &p : pasos) {
+            e.config(kModulo, kGrupo, "AMBIENTE", p.ambiente);
+            e.config(kModulo, kGrupo, "IDENTIFICADOR DEL SET DE PRUEBAS", p.set);
+            QTest::keyClick(w, Qt::Key_F8);
+            QCOMPARE(e.messages().last(), *p.mensaje ? QString::fromUtf8(p.mensaje)
+                                                     : "El documento " + numero + " se enviará al set de pruebas de la DIAN.");
+            QCOMPARE(cola.fila(a)->set_pruebas, QString::fromUtf8(p.set));
+        }
+        QCOMPARE(cola.fila(a)->estado, kPendiente);
+        const Configuracion config = Configuracion::lea(*e.dm);
+
+        // Handed over: in validation with the service's key, asked again a minute later.
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
+        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0);
+        Fila f = *cola.fila(a);
+        QCOMPARE(f.estado, kEnValidacion);
+        QVERIFY(!f.clave_zip.isEmpty());
+        QVERIFY(f.respuesta.contains(f.clave_zip));
+        QCOMPARE(f.proximo, t0.addSecs(60));
+        QCOMPARE(dian.al_set.value(cudeA), 1);
+        QCOMPARE(dian.recibidos.value(cudeA), 0);
+        // Neither the owner nor the window sends it again meanwhile.
+        QVERIFY(!cola.reenvie(a, config, t0));
+        w->actualice();
+        QTest::keyClick(w, Qt::Key_F5);
+        QCOMPARE(e.messages().last(), "El documento " + numero + " está en validación en el set de pruebas de la DIAN.");
+        w->close();
+
+        // Still being validated.
+        ronda(*remitente, t0.addSecs(61));
+        f = *cola.fila(a);
+        QCOMPARE(f.estado, kEnValidacion);
+        QCOMPARE(f.respuesta, "Batch en proceso de validación.");
+        QCOMPARE(f.proximo, t0.addSecs(61 + 120));
+
+        // The service is down: still in validation, with the same key.
+        dian.detenga();
+        ronda(*remitente, t0.addSecs(182));
+        QCOMPARE(cola.fila(a)->estado, kEnValidacion);
+        QCOMPARE(cola.fila(a)->clave_zip, f.clave_zip);
+        QVERIFY(cola.fila(a)->respuesta.startsWith("No se pudo comunicar con la DIAN"));
+
+        // After a restart the verdict comes.
+        QVERIFY(dian.arranque());
+        remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0.addSecs(182 + 241));
+        QCOMPARE(cola.fila(a)->estado, kAceptado);
+        QCOMPARE(cola.fila(a)->respuesta, "00 Procesado Correctamente.");
+        QCOMPARE(dian.al_set.value(cudeA), 1);
+        QCOMPARE(dian.aceptados.value(cudeA), 1);
+
+        // A document the set refuses keeps the rule it broke.
+        dian.modo = ServicioDian::Modo::Rechaza;
+        dian.en_proceso = 0;
+        const qint64 b = venda();
+        QVERIFY(cola.reenvie(b, config, t0.addSecs(500), true));
+        ronda(*remitente, t0.addSecs(500));
+        QCOMPARE(cola.fila(b)->estado, kEnValidacion);
+        ronda(*remitente, t0.addSecs(561));
+        QCOMPARE(cola.fila(b)->estado, kRechazado);
+        QVERIFY(cola.fila(b)->respuesta.contains("Regla: FAJ43b"));
+        QCOMPARE(dian.fallas, QStringList());
+    }
+};
+
+QTEST_MAIN(tst_cola)
+#include "tst_cola.moc"

@@ -1,0 +1,905 @@
+// The master-data windows driven offscreen with keys, against a demo company.
+#include "entorno.h"
+#include "ventanas/ventanas.h"
+
+#include "masters/ventanas/buscclie.h"
+#include "masters/ventanas/ciudades.h"
+#include "masters/ventanas/docsterc.h"
+#include "masters/ventanas/modtercero.h"
+#include "masters/ventanas/modvehiculo.h"
+#include "masters/ventanas/nvodocterc.h"
+#include "masters/ventanas/nvotercero.h"
+#include "masters/ventanas/nvovehiculo.h"
+#include "masters/ventanas/paises.h"
+#include "masters/ventanas/terceros.h"
+#include "masters/ventanas/tipovehi.h"
+#include "masters/ventanas/vehiculos.h"
+#include "masters/ventanas/vehimarcas.h"
+#include "platform/grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+
+QByteArray pdf(const QString &texto)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.pdf"));
+    {
+        QPdfWriter w(path);
+        QPainter p(&w);
+        p.drawText(100, 100, texto);
+    }
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+class tst_ventanasmaestros : public QObject {
+    Q_OBJECT
+
+    Entorno e;
+
+    void vehiculo(const QString &placa, const QString &nit, const QString &activo = QStringLiteral("S"))
+    {
+        e.run(QStringLiteral("INSERT INTO VEHICULOS (VEHI_COD, TERC_NIT, VEHI_TIPO, VEHI_ACTIVO) VALUES (%1, %2, 1, %3)")
+                  .arg(sqltext::text(placa), sqltext::text(nit), sqltext::text(activo)),
+              QStringLiteral("DELETE FROM VEHICULOS WHERE VEHI_COD = ") + sqltext::text(placa));
+    }
+
+private slots:
+    void initTestCase() { e.initTestCase(QStringLiteral("tst_ventanasmaestros")); }
+    void init() { e.init(); }
+    void cleanup() { e.cleanup(); }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // ---- vehicle list
+
+    void vehicleListSearchesWithKeys_data()
+    {
+        QTest::addColumn<bool>("cualquiera");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("placas");
+        QTest::newRow("from K onwards") << false << "K" << QStringList{"KDL482", "QWE78F", "XYZ45D"};
+        QTest::newRow("containing 4") << true << "4" << QStringList{"KDL482", "XYZ45D"};
+    }
+    void vehicleListSearchesWithKeys()
+    {
+        QFETCH(bool, cualquiera);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, placas);
+        auto *w = abra(new Tfvehiculos(*e.dm));
+        QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(!columna(w->grid(), 0).contains(QStringLiteral("RTY321")));  // inactive
+        QCOMPARE(w->grid()->model()->rowCount(), 6);
+        w->enPlaca()->setChecked(true);
+        w->cualquierPosicion()->setChecked(cualquiera);
+        teclee(w->buscar(), texto);
+        QCOMPARE(columna(w->grid(), 0), placas);
+        QVERIFY(e.messages().isEmpty());
+    }
+
+    void vehicleListOfOneOwnerAndPendingNit()
+    {
+        e.ter->nit_actual = QStringLiteral("800197268");
+        e.ter->placa_pendiente = QStringLiteral("KDL482");
+        auto *w = abra(new Tfvehiculos(*e.dm));
+        QVERIFY(e.ter->nit_actual.isEmpty());
+        QVERIFY(e.ter->placa_pendiente.isEmpty());
+        QCOMPARE(columna(w->grid(), 1), (QStringList{"800197268", "800197268"}));
+        QCOMPARE(w->placa_actual(), QStringLiteral("KDL482"));
+
+        // A NIT left by a search arrives in the search box at the next activation.
+        auto *otra = abra(new Tfvehiculos(*e.dm));
+        e.ter->nit_pendiente = QStringLiteral("79456123");
+        otra->activar();
+        QCOMPARE(otra->buscar()->text(), QStringLiteral("79456123"));
+        QVERIFY(e.ter->nit_pendiente.isEmpty());
+        QStringList placas = columna(otra->grid(), 0);
+        placas.sort();
+        QCOMPARE(placas, (QStringList{"BIC001", "XYZ45D"}));
+        QCOMPARE(otra->grid()->currentIndex().column(), 1);
+    }
+
+    void vehicleDeleteAndSelect()
+    {
+        vehiculo(QStringLiteral("AAA111"), QStringLiteral("52345678"));
+        auto *w = abra(new Tfvehiculos(*e.dm));
+        w->enPlaca()->setChecked(true);
+        teclee(w->buscar(), QStringLiteral("AAA"));
+        QCOMPARE(w->placa_actual(), QStringLiteral("AAA111"));
+        e.dialogs->answerNo();
+        tecla(w, Qt::Key_F3);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from vehiculos where vehi_cod = 'AAA111'")), 1);
+        e.dialogs->answerYes();
+        tecla(w, Qt::Key_F3);
+        QCOMPARE(e.dialogs->texts(DialogKind::YesNo).last(),
+                 QStringLiteral("Desea borrar definitivamente el vehículo con placa AAA111 ?"));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from vehiculos where vehi_cod = 'AAA111'")), 0);
+
+        w->buscar()->clear();
+        teclee(w->buscar(), QStringLiteral("QWE"));
+        w->grid()->setFocus();
+        tecla(w, Qt::Key_F9);  // nothing
+        QVERIFY(w->isVisible());
+        QTest::keyClick(w->grid(), Qt::Key_Return);
+        QCOMPARE(e.ter->placa_pendiente, QStringLiteral("QWE78F"));
+        QVERIFY(!w->isVisible());
+    }
+
+    // ---- new and modify vehicle
+
+    void newVehicleTakesThePendingPlate()
+    {
+        e.ter->placa_pendiente = QStringLiteral("new123");
+        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        QCOMPARE(w->placa()->text(), QStringLiteral("NEW123"));
+        QVERIFY(e.ter->placa_pendiente.isEmpty());
+        QVERIFY(e.messages().isEmpty());
+
+        e.ter->placa_pendiente = QStringLiteral("ABC123");
+        auto *otra = abra(new Tfnvovehiculo(*e.dm));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Ya existe el vehículo con placa ABC123")});
+        QVERIFY(otra->placa()->text().isEmpty());
+    }
+
+    void newVehicleSavesWithItsOwner()
+    {
+        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Falta ingresar la placa del vehículo.")});
+        QVERIFY(w->isVisible());
+        teclee(w->placa(), QStringLiteral("nue321"));
+        teclee(w->propietario(), QStringLiteral("52345678"));
+        QCOMPARE(w->nombre()->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
+        w->tipo()->setCurrentIndex(w->tipo()->findData(QStringLiteral("2")));
+        w->marca()->setCurrentIndex(w->marca()->findData(QStringLiteral("YAM")));
+        teclee(w->color(), QStringLiteral("Verde"));
+        e.undo << QStringLiteral("DELETE FROM VEHICULOS WHERE VEHI_COD = 'NUE321'");
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        const db::Row r = e.company.queryFirst(QStringLiteral(
+            "select terc_nit, vehi_tipo, vehi_activo, vehi_marca, vehi_linea, vehi_color from vehiculos where vehi_cod = 'NUE321'"));
+        QVERIFY(!r.isEmpty());
+        QCOMPARE(r.at(0).toString(), QStringLiteral("52345678"));
+        QCOMPARE(r.at(1).toInt(), 2);
+        QCOMPARE(r.at(2).toString(), QStringLiteral("S"));
+        QCOMPARE(r.at(3).toString(), QStringLiteral("YAM"));
+        QVERIFY(r.at(4).isNull());
+        QCOMPARE(r.at(5).toString(), QStringLiteral("Verde"));
+    }
+
+    void questionMarkOpensTheSearchAndTheNitComesBack()
+    {
+        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        teclee(w->propietario(), QStringLiteral("?"));
+        auto *busqueda = Entorno::ventana<Tfterceros>();
+        QVERIFY(busqueda);
+        QVERIFY(QTest::qWaitForWindowActive(busqueda));
+        busqueda->enNit()->setChecked(true);
+        teclee(busqueda->texto(), QStringLiteral("79456123"));
+        busqueda->grid()->setFocus();
+        QTest::keyClick(busqueda->grid(), Qt::Key_Return);
+        QCOMPARE(e.ter->nit_pendiente, QStringLiteral("79456123"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->propietario()->text(), QStringLiteral("79456123"));
+        QCOMPARE(w->nombre()->text(), QStringLiteral("GÓMEZ SALAZAR JUAN CARLOS"));
+        QVERIFY(e.ter->nit_pendiente.isEmpty());
+    }
+
+    void unknownOwnerOffersToCreateIt()
+    {
+        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        e.dialogs->answerNo();
+        teclee(w->propietario(), QStringLiteral("999"));
+        QCOMPARE(e.dialogs->texts(DialogKind::YesNo), QStringList{QStringLiteral("Cliente no encontrado. Crear?")});
+        QVERIFY(w->propietario()->text().isEmpty());
+        QVERIFY(w->propietario()->hasFocus());
+
+        e.dialogs->answerYes();
+        teclee(w->propietario(), QStringLiteral("999"));
+        auto *nuevo = Entorno::ventana<Tfnvotercero>();
+        QVERIFY(nuevo);
+        QCOMPARE(nuevo->campo(QStringLiteral("TERC_NIT"))->text(), QStringLiteral("999"));
+        QVERIFY(e.ter->nit_pendiente.isEmpty());
+        QCOMPARE(w->propietario()->text(), QStringLiteral("999"));
+    }
+
+    void modifyWindowChecks()
+    {
+        e.ter->placa_pendiente = QStringLiteral("NOPE00");
+        auto *nada = new Tfmodvehiculo(*e.dm);
+        QVERIFY(nada->rechazada());
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Error. No se encontró el Vehículo.")});
+        delete nada;
+        e.dialogs->clear();
+
+        e.ter->placa_pendiente = QStringLiteral("ABC123");
+        auto *w = abra(new Tfmodvehiculo(*e.dm));
+        QCOMPARE(e.ter->placa_pendiente, QStringLiteral("ABC123"));  // kept
+        QCOMPARE(w->nombre()->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
+        QCOMPARE(w->marca()->currentData().toString(), QStringLiteral("CHE"));
+        // The vehicle's own plate typed again is reported as registered.
+        w->placa()->clear();
+        teclee(w->placa(), QStringLiteral("ABC123"));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Ya existe el vehículo con placa ABC123")});
+        QVERIFY(w->placa()->text().isEmpty());
+
+        w->propietario()->clear();
+        teclee(w->propietario(), QStringLiteral("1020304050"));  // inactive: no name
+        QCOMPARE(e.messages().last(), QStringLiteral("No se encontró el tercero."));
+        QVERIFY(w->propietario()->text().isEmpty());
+        w->placa()->setText(QStringLiteral("ABC123"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().last().contains(QStringLiteral("son obligatorios")));
+        QVERIFY(w->isVisible());
+        QCOMPARE(e.company.queryFirst(QStringLiteral("select terc_nit from vehiculos where vehi_cod = 'ABC123'")).at(0).toString(),
+                 QStringLiteral("52345678"));
+    }
+
+    void modifyWindowSavesAndCloses()
+    {
+        vehiculo(QStringLiteral("MOD001"), QStringLiteral("52345678"));
+        e.ter->placa_pendiente = QStringLiteral("MOD001");
+        auto *w = abra(new Tfmodvehiculo(*e.dm));
+        w->color()->setText(QStringLiteral("Naranja"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.company.queryFirst(QStringLiteral("select vehi_color from vehiculos where vehi_cod = 'MOD001'")).at(0).toString(),
+                 QStringLiteral("Naranja"));
+    }
+
+    void refusedChangeStaysPendingAndCancelAsks()
+    {
+        e.run(QStringLiteral("INSERT INTO TIPO_VEHICULO (TIVH_COD, TICH_NOM) VALUES (8, 'EFIMERO')"),
+              QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
+        vehiculo(QStringLiteral("REF001"), QStringLiteral("52345678"));
+        e.ter->placa_pendiente = QStringLiteral("REF001");
+        auto *w = abra(new Tfmodvehiculo(*e.dm));
+        w->tipo()->setCurrentIndex(w->tipo()->findData(QStringLiteral("8")));
+        e.company.execute(QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(w->isVisible());
+        e.dialogs->answerNo();
+        tecla(w, Qt::Key_Escape);
+        QCOMPARE(e.dialogs->texts(DialogKind::YesNo),
+                 QStringList{QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?")});
+        QVERIFY(w->isVisible());
+        e.dialogs->answerYes();
+        tecla(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from vehiculos where vehi_cod = 'REF001' and vehi_tipo = 1")), 1);
+    }
+
+    void activationInsideTheWorkspace()
+    {
+        QMainWindow principal;
+        auto *area = new QMdiArea(&principal);
+        principal.setCentralWidget(area);
+        principal.resize(1000, 700);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        e.ter->nit_pendiente = QStringLiteral("52345678");
+        auto *w = new Tfbuscclie(*e.dm);
+        QVERIFY(w->abra(area));
+        QTRY_VERIFY(e.ter->nit_pendiente.isEmpty());
+        QCOMPARE(w->nit_actual(), QStringLiteral("52345678"));
+        w->close();
+    }
+
+    // ---- types, brands, lines
+
+    void typesNeedRight70_data()
+    {
+        QTest::addColumn<bool>("derecho");
+        QTest::addColumn<bool>("administrador");
+        QTest::addColumn<bool>("entra");
+        QTest::newRow("with the right") << true << false << true;
+        QTest::newRow("without it") << false << false << false;
+        QTest::newRow("administrator without it") << false << true << true;
+    }
+    void typesNeedRight70()
+    {
+        QFETCH(bool, derecho);
+        QFETCH(bool, administrador);
+        QFETCH(bool, entra);
+        e.derecho(70, derecho);
+        e.contexto.es_administrador = administrador;
+        auto *w = new Tftipovehi(*e.dm);
+        QCOMPARE(!w->rechazada(), entra);
+        QCOMPARE(e.messages(), entra ? QStringList{}
+                                     : QStringList{QStringLiteral(
+                                           "Acceso no permitido. comuníquese con el administrador del sistema.")});
+        delete w;
+    }
+
+    void escapeAfterInsertsLeavesTheTable()
+    {
+        auto marcas = [this] {
+            QStringList out;
+            for (const db::Row &r : e.company.query(QStringLiteral("select vhma_cod, vhma_nom from vehiculo_marca order by vhma_cod")))
+                out << r.at(0).toString() + u'=' + r.at(1).toString();
+            return out;
+        };
+        const QStringList antes = marcas();
+        auto *w = abra(new Tfvehimarca(*e.dm));
+        QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        w->inserte();
+        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->filaPendiente(), 0), "ZZ1"));
+        w->inserte();
+        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->filaPendiente(), 0), "ZZ2"));
+        w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));
+        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(0, 1), "Cambiada"));
+        tecla(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(marcas(), antes);
+    }
+
+    void duplicateTypeIsReportedAndTheWindowCloses()
+    {
+        auto *w = abra(new Tftipovehi(*e.dm));
+        QCOMPARE(w->grid()->model()->index(0, 2).data(Qt::DisplayRole).toString(), QStringLiteral("3000.00"));
+        w->inserte();
+        auto *m = w->grid()->model();
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "1"));
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "REPETIDO"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.dialogs->texts(DialogKind::Error), QStringList{QStringLiteral("Ya existe el registro en la tabla Tipovehi")});
+        QCOMPARE(e.count(QStringLiteral("select count(*) from tipo_vehiculo where tich_nom = 'REPETIDO'")), 0);
+    }
+
+    void aTypeIsSaved()
+    {
+        e.undo << QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 9");
+        auto *w = abra(new Tftipovehi(*e.dm));
+        w->inserte();
+        auto *m = w->grid()->model();
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "9"));
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 2), "2500"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from tipo_vehiculo where tivh_cod = 9 and tivh_tarifa = 2500")), 1);
+    }
+
+    void incompleteNewRowKeepsTheWindowAndTheOtherEdits_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::newRow("types: no code") << "tipos";
+        QTest::newRow("countries: no name") << "paises";
+    }
+    void incompleteNewRowKeepsTheWindowAndTheOtherEdits()
+    {
+        QFETCH(QString, ventana);
+        const bool tipos = ventana == QLatin1String("tipos");
+        const QString tabla = tipos ? QStringLiteral("tipo_vehiculo") : QStringLiteral("paises");
+        const QString nombre = tipos ? QStringLiteral("tich_nom") : QStringLiteral("pais_nom");
+        const QString codigo = tipos ? QStringLiteral("tivh_cod") : QStringLiteral("pais_id");
+        const QString viejo = e.company.queryFirst(QStringLiteral("select %1 from %2 where %3 = %4")
+                                                       .arg(nombre, tabla, codigo, tipos ? "1" : "'169'"))
+                                  .at(0).toString();
+        e.undo << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                      .arg(tabla, nombre, sqltext::text(viejo), codigo, tipos ? "1" : "'169'")
+               << QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'");
+        VentanaTabla *w = tipos ? static_cast<VentanaTabla *>(abra(new Tftipovehi(*e.dm)))
+                                : static_cast<VentanaTabla *>(abra(new Tfpaises(*e.dm)));
+        auto *m = w->grid()->model();
+        const int fila = int(columna(w->grid(), 0).indexOf(tipos ? QStringLiteral("1") : QStringLiteral("169")));
+        w->grid()->setCurrentIndex(m->index(fila, 1));
+        QVERIFY(m->setData(m->index(fila, 1), "EDITADO"));
+        w->inserte();
+        // The new row lacks the type's code, or the country's name.
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 1 : 0), tipos ? "SIN CODIGO" : "998"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages().size(), 1);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->modelo()->hayPendiente());
+        QCOMPARE(w->grid()->currentIndex().row(), w->grid()->gridRow(w->modelo()->filaPendiente()));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 0);
+
+        // Completed, everything goes at once.
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 0 : 1), tipos ? "9" : "Atlantida"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.messages().size(), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'")), 1);
+    }
+
+    // ---- cities and countries
+
+    void cityWithoutCodeVanishesAndInactiveCityIsNotOffered()
+    {
+        e.undo << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99001'");
+        auto *w = abra(new Tfciudades(*e.dm));
+        QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto *m = w->grid()->model();
+        const int filas = m->rowCount();
+        w->inserte();
+        QCOMPARE(m->rowCount(), filas + 1);
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "Sin código"));
+        w->grid()->setCurrentIndex(m->index(0, 0));  // leaving the row
+        QCOMPARE(m->rowCount(), filas);
+        QVERIFY(e.messages().isEmpty());
+
+        w->inserte();
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "99001"));
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "Ciudad Nueva"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99001' and ciud_activa is null")), 1);
+        auto *t = abra(new Tfnvotercero(*e.dm));
+        QCOMPARE(t->ciudad()->findData(QStringLiteral("99001")), -1);
+        QVERIFY(t->ciudad()->findData(QStringLiteral("05001")) >= 0);
+    }
+
+    void selectedCityGoesBackToTheThirdParty()
+    {
+        auto *t = abra(new Tfnvotercero(*e.dm));
+        t->findChild<QToolButton *>(QStringLiteral("abrirCiudades"))->click();
+        auto *c = Entorno::ventana<Tfciudades>();
+        QVERIFY(c);
+        const QStringList nombres = columna(c->grid(), 1);
+        const int medellin = int(nombres.indexOf(QStringLiteral("Medellín")));
+        c->grid()->setCurrentIndex(c->grid()->model()->index(medellin, 0));
+        c->findChild<QPushButton *>(QStringLiteral("selecciona"))->click();
+        QVERIFY(!c->isVisible());
+        QCOMPARE(t->ciudad()->currentData().toString(), QStringLiteral("05001"));
+        // F5 has no key in the cities window.
+        auto *otra = abra(new Tfciudades(*e.dm));
+        tecla(otra, Qt::Key_F5);
+        QVERIFY(otra->isVisible());
+    }
+
+    void countriesEscapeDiscards()
+    {
+        auto *w = abra(new Tfpaises(*e.dm));
+        QCOMPARE(w->grid()->exportName(), QStringLiteral("Paises"));
+        w->inserte();
+        auto *m = w->grid()->model();
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "999"));
+        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "Atlantida"));
+        w->grid()->setCurrentIndex(m->index(0, 0));
+        tecla(w, Qt::Key_Escape);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from paises where pais_id = '999'")), 0);
+    }
+
+    // ---- third parties
+
+    void listNeverShowsInactiveThirdParties_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("opening") << "";
+        QTest::newRow("searching the inactive one") << "MARTÍNEZ";
+    }
+    void listNeverShowsInactiveThirdParties()
+    {
+        QFETCH(QString, texto);
+        auto *w = abra(new Tfterceros(*e.dm));
+        QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        if (!texto.isEmpty())
+            teclee(w->texto(), texto);
+        QVERIFY(!columna(w->grid(), 0).contains(QStringLiteral("1020304050")));
+        if (texto.isEmpty())
+            QCOMPARE(w->grid()->model()->rowCount(), 5);
+    }
+
+    void listExportsTheSelectedRows()
+    {
+        auto *w = abra(new Tfterceros(*e.dm));
+        QTemporaryDir dir;
+        w->grid()->selectRow(0);
+        e.dialogs->answerFile(dir.filePath(QStringLiteral("lista")), 1);
+        QVERIFY(w->grid()->saveSelection());
+        QCOMPARE(e.dialogs->fileRequests().at(0).fileName, QStringLiteral("Terceros"));
+        QFile f(dir.filePath(QStringLiteral("lista.csv")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lineas = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lineas.value(0), QStringLiteral("NIT,Nombre,Contacto,Ciudad,Teléfonos,Cli,Prv,Emp"));
+        QCOMPARE(lineas.value(1), QStringLiteral("222222222222,CONSUMIDOR FINAL,,Bogotá D.C.,,S,N,N"));
+        QCOMPARE(lineas.value(2), QString());
+    }
+
+    void listRights()
+    {
+        e.derecho(10, false);
+        auto *w = abra(new Tfterceros(*e.dm));
+        tecla(w, Qt::Key_F5);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.")});
+        QVERIFY(w->isVisible());
+        QVERIFY(!Entorno::ventana<Tfnvotercero>());
+        tecla(w, Qt::Key_F3);  // CAJERO lacks right 12
+        QCOMPARE(e.messages().last(), QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+        QVERIFY(!w->isVisible());
+    }
+
+    void modifyOnAnEmptyList()
+    {
+        auto *w = abra(new Tfterceros(*e.dm));
+        teclee(w->texto(), QStringLiteral("NADIE SE LLAMA ASI"));
+        QCOMPARE(w->grid()->model()->rowCount(), 0);
+        tecla(w, Qt::Key_F4);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("No se encontró el NIT seleccionado.")});
+        QVERIFY(!Entorno::ventana<Tfmodtercero>());
+    }
+
+    void naturalPersonNameAndCompanionRows()
+    {
+        e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '123456'");
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        QCOMPARE(w->tipo(), QStringLiteral("J"));
+        QVERIFY(!w->campo(QStringLiteral("TERC_APELLIDO1"))->isEnabled());
+        teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("123456"));
+        w->elija_tipo(QStringLiteral("C"));
+        QVERIFY(w->campo(QStringLiteral("TERC_APELLIDO1"))->isEnabled());
+        QVERIFY(w->campo(QStringLiteral("TERC_APELLIDO1"))->hasFocus());
+        teclee(w->campo(QStringLiteral("TERC_APELLIDO1")), QStringLiteral("PEREZ"));
+        teclee(w->campo(QStringLiteral("TERC_APELLIDO2")), QStringLiteral("GOMEZ"));
+        teclee(w->campo(QStringLiteral("TERC_NOMBRE1")), QStringLiteral("LUIS"));
+        w->cliente()->setChecked(true);
+        w->acreedor()->setChecked(true);
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        const db::Row r = e.company.queryFirst(QStringLiteral(
+            "select terc_nom, terc_estado, terc_conductor, pais_id, terc_clie, terc_prov from terceros where terc_nit = '123456'"));
+        QVERIFY(!r.isEmpty());
+        QCOMPARE(r.at(0).toString(), QStringLiteral("PEREZ GOMEZ LUIS "));
+        QCOMPARE(r.at(1).toString(), QStringLiteral("S"));
+        QCOMPARE(r.at(2).toString(), QStringLiteral("N"));
+        QCOMPARE(r.at(3).toString(), QStringLiteral("169"));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '123456'")), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from proveedores where terc_nit = '123456'")), 1);
+        // The window is ready for the next one.
+        QVERIFY(w->isVisible());
+        QVERIFY(w->campo(QStringLiteral("TERC_NIT"))->text().isEmpty());
+        QCOMPARE(w->tipo(), QStringLiteral("J"));
+        QVERIFY(!w->cliente()->isChecked());
+
+        // Saving it again in the modify window adds no companion rows.
+        e.ter->nit_actual = QStringLiteral("123456");
+        auto *mod = abra(new Tfmodtercero(*e.dm));
+        QCOMPARE(mod->campo(QStringLiteral("TERC_APELLIDO1"))->text(), QStringLiteral("PEREZ"));
+        tecla(mod, Qt::Key_F2);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '123456'")), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from proveedores where terc_nit = '123456'")), 1);
+        QCOMPARE(e.company.queryFirst(QStringLiteral("select terc_usuario from terceros where terc_nit = '123456'")).at(0).toString(),
+                 QStringLiteral("CAJERO"));
+    }
+
+    void untouchedCityAndCountryKeepTheirStoredValues()
+    {
+        e.run(QStringLiteral("INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_ACTIVA) VALUES ('99002', 'Pueblo Viejo', 'N')"),
+              QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'"));
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, CIUD_COD, TERC_CIU, PAIS_ID, TERC_TEL) "
+                             "VALUES ('94', 'VIEJO SA', 'J', '99002', 'Pueblo Viejo', '998', '111')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '94'"));
+        auto fila = [this] {
+            const db::Row r = e.company.queryFirst(
+                QStringLiteral("select ciud_cod, terc_ciu, pais_id, terc_tel from terceros where terc_nit = '94'"));
+            QStringList out;
+            for (int i = 0; i < r.size(); ++i)
+                out << r.at(i).toString();
+            return out;
+        };
+        e.ter->nit_actual = QStringLiteral("94");
+        auto *w = abra(new Tfmodtercero(*e.dm));
+        QCOMPARE(w->ciudad()->currentIndex(), -1);
+        QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
+        QCOMPARE(w->pais()->currentIndex(), -1);
+        w->campo(QStringLiteral("TERC_TEL"))->setText(QStringLiteral("222"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QCOMPARE(fila(), (QStringList{"99002", "Pueblo Viejo", "998", "222"}));
+
+        // A city picked from the list is written with its name.
+        w->elija_ciudad(QStringLiteral("05001"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(fila(), (QStringList{"05001", "Medellín", "998", "222"}));
+    }
+
+    void suggestedInactiveCityIsStoredWithItsName()
+    {
+        e.run(QStringLiteral("INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_ACTIVA) VALUES ('99002', 'Pueblo Viejo', 'N')"),
+              QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'"));
+        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE CIUDAD A SUGERIR"),
+                 QStringLiteral("99002"));
+        e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '95'");
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
+        teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("95"));
+        w->campo(QStringLiteral("TERC_NOM"))->setText(QStringLiteral("NUEVO SA"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        const db::Row r = e.company.queryFirst(QStringLiteral("select ciud_cod, terc_ciu from terceros where terc_nit = '95'"));
+        QCOMPARE(r.at(0).toString(), QStringLiteral("99002"));
+        QCOMPARE(r.at(1).toString(), QStringLiteral("Pueblo Viejo"));
+    }
+
+    void tickingCustomerMakesItsCustomerRowActive()
+    {
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_CLIE) VALUES ('96', 'VUELVE SA', 'J', 'N')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '96'"));
+        e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('96', '96', 'I')"));
+        e.ter->nit_actual = QStringLiteral("96");
+        auto *w = abra(new Tfmodtercero(*e.dm));
+        w->cliente()->setChecked(true);
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '96' and clie_estado = 'A'")), 1);
+        auto *busqueda = abra(new Tfbuscclie(*e.dm));
+        QVERIFY(columna(busqueda->grid(), 0).contains(QStringLiteral("96")));
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("nit");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("razon");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("no NIT") << "" << "J" << "X" << "Falta ingresar el NIT o identificación del tercero.";
+        QTest::newRow("no name for a company") << "5551" << "J" << "" << "Falta ingresar el nombre del tercero.";
+        QTest::newRow("blank name parts") << "5552" << "C" << "" << "Falta ingresar el nombre del tercero.";
+        QTest::newRow("no type") << "5553" << "" << "X" << "Falta ingresar el tipo de documento.";
+    }
+    void saveChecks()
+    {
+        QFETCH(QString, nit);
+        QFETCH(QString, tipo);
+        QFETCH(QString, razon);
+        QFETCH(QString, mensaje);
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        if (!nit.isEmpty())
+            teclee(w->campo(QStringLiteral("TERC_NIT")), nit);
+        if (tipo.isEmpty())
+            w->tipoid()->setCurrentIndex(-1);
+        else
+            w->elija_tipo(tipo);
+        w->campo(QStringLiteral("TERC_NOM"))->setText(razon);
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages(), QStringList{mensaje});
+        QCOMPARE(e.count(QStringLiteral("select count(*) from terceros where terc_nit starting with '555'")), 0);
+    }
+
+    void typeJDisablesTheNameParts()
+    {
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        w->elija_tipo(QStringLiteral("C"));
+        w->campo(QStringLiteral("TERC_NOMBRE1"))->setText(QStringLiteral("ANA"));
+        w->elija_tipo(QStringLiteral("J"));
+        QVERIFY(!w->campo(QStringLiteral("TERC_NOMBRE1"))->isEnabled());
+        QVERIFY(w->campo(QStringLiteral("TERC_NOMBRE1"))->text().isEmpty());
+        QVERIFY(w->campo(QStringLiteral("TERC_NOM"))->hasFocus());
+        w->elija_tipo(QStringLiteral("C"));
+        QVERIFY(w->campo(QStringLiteral("TERC_NOMBRE1"))->isEnabled());
+        QVERIFY(w->campo(QStringLiteral("TERC_NOMBRE1"))->text().isEmpty());
+    }
+
+    void nitMaskAndCheckDigit_data()
+    {
+        QTest::addColumn<QString>("permitir");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("nit");
+        QTest::addColumn<QString>("dv");
+        QTest::newRow("digits only, 16 typed") << "NO" << "1234567890123456" << "123456789012345"
+                                               << QString::number(digito_verificacion(QStringLiteral("123456789012345")));
+        QTest::newRow("digits only, letters refused") << "NO" << "90A0-1" << "9001" << QString::number(digito_verificacion("9001"));
+        QTest::newRow("free text") << "SI" << "AB-123" << "AB-123" << "";
+    }
+    void nitMaskAndCheckDigit()
+    {
+        QFETCH(QString, permitir);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, nit);
+        QFETCH(QString, dv);
+        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+                 QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT"), permitir);
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        teclee(w->campo(QStringLiteral("TERC_NIT")), tecleado);
+        QCOMPARE(w->campo(QStringLiteral("TERC_NIT"))->text(), nit);
+        QCOMPARE(w->campo(QStringLiteral("TERC_DV"))->text(), dv);
+    }
+
+    void registeredNitIsRefused()
+    {
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("52345678"));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("El Nit ya está Registrado.")});
+        QVERIFY(w->campo(QStringLiteral("TERC_NIT"))->text().isEmpty());
+    }
+
+    void accountingPanelKeys()
+    {
+        auto *w = abra(new Tfnvotercero(*e.dm));
+        QVERIFY(!w->contabilidad()->isVisible());
+        tecla(w, Qt::Key_F11);
+        QVERIFY(w->contabilidad()->isVisible());
+        QVERIFY(w->exento()->hasFocus());
+        w->findChild<QPushButton *>(QStringLiteral("continuar"))->click();
+        QVERIFY(!w->contabilidad()->isVisible());
+
+        e.ter->nit_actual = QStringLiteral("800197268");
+        auto *mod = abra(new Tfmodtercero(*e.dm));
+        QVERIFY(mod->campo(QStringLiteral("TERC_NIT"))->isReadOnly());
+        tecla(mod, Qt::Key_F7);
+        QVERIFY(!mod->contabilidad()->isVisible());
+        tecla(mod, Qt::Key_F11);
+        QVERIFY(!mod->contabilidad()->isVisible());
+        mod->findChild<QPushButton *>(QStringLiteral("contabilidadBoton"))->click();
+        QVERIFY(mod->contabilidad()->isVisible());
+        tecla(mod, Qt::Key_F8);
+        auto *docs = Entorno::ventana<Tfdocsterc>();
+        QVERIFY(docs);
+        QCOMPARE(docs->nit(), QStringLiteral("800197268"));
+    }
+
+    // ---- documents
+
+    void documentsWriteAndRemoveTheirTemporaryFiles()
+    {
+        e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('52345678', 1, 'Cédula')"),
+              QStringLiteral("DELETE FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = '52345678'"));
+        e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('52345678', 2, 'Contrato')"));
+        e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('52345678', 3, 'Sin archivo')"));
+        {
+            db::Transaction tr(e.company);
+            db::Statement s(tr, QStringLiteral("UPDATE TERCERO_DOCUMENTOS SET TEDO_ARCHIVO = ? WHERE TERC_NIT = '52345678' AND TEDO_ITEM = ?"));
+            s.execute({db::Value(pdf(QStringLiteral("uno"))), db::Value(qint64(1))});
+            s.execute({db::Value(pdf(QStringLiteral("dos"))), db::Value(qint64(2))});
+            tr.commit();
+        }
+        e.ter->nit_actual = QStringLiteral("52345678");
+        auto *w = abra(new Tfdocsterc(*e.dm));
+        QVERIFY(e.ter->nit_actual.isEmpty());
+        const QString uno = ServicioDocumentos::archivo_temporal(ApplicationDirectory::path(), "52345678", 1);
+        const QString dos = ServicioDocumentos::archivo_temporal(ApplicationDirectory::path(), "52345678", 2);
+        QCOMPARE(w->archivo_actual(), uno);
+        QVERIFY(QFile::exists(uno));
+        QCOMPARE(w->documento()->status(), QPdfDocument::Status::Ready);
+        w->grid()->setCurrentIndex(w->grid()->model()->index(1, 0));
+        QCOMPARE(w->archivo_actual(), dos);
+        QVERIFY(QFile::exists(dos));
+        QVERIFY(!QFile::exists(uno));
+        // A row without a file shows nothing, not the previous document.
+        w->grid()->setCurrentIndex(w->grid()->model()->index(2, 0));
+        QVERIFY(w->archivo_actual().isEmpty());
+        QVERIFY(!QFile::exists(dos));
+        QCOMPARE(w->documento()->pageCount(), 0);
+
+        tecla(w, Qt::Key_F3);  // no right 12
+        QCOMPARE(e.messages().last(), QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+        QVERIFY(!w->isVisible());
+    }
+
+    void newDocumentGetsTheNextItem()
+    {
+        e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('79456123', 1, 'Primero')"),
+              QStringLiteral("DELETE FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = '79456123'"));
+        e.ter->nit_actual = QStringLiteral("79456123");
+        auto *w = abra(new Tfnvodocterc(*e.dm));
+        QTemporaryDir dir;
+        const QString archivo = dir.filePath(QStringLiteral("nuevo.pdf"));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pdf(QStringLiteral("nuevo")));
+        f.close();
+        e.dialogs->answerFile(archivo);
+        w->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
+        QCOMPARE(e.dialogs->fileRequests().at(0).filters, QStringList{QStringLiteral("Archivo Adobe PDF (*.pdf)")});
+        QCOMPARE(w->documento()->status(), QPdfDocument::Status::Ready);
+        teclee(w->titulo(), QStringLiteral("Segundo"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.count(QStringLiteral("select count(*) from tercero_documentos where terc_nit = '79456123' and tedo_item = 2 "
+                                        "and tedo_nombre = 'Segundo' and tedo_archivo is not null")),
+                 1);
+    }
+
+    // ---- customer search
+
+    void customerSearchActsOnTheWholeList()
+    {
+        // 2,500 customers after the demo's own, read by the search in packets of 1000.
+        e.run(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; DECLARE nit VARCHAR(20); BEGIN "
+                             "WHILE (i <= 2500) DO BEGIN nit = 'T' || LPAD(i, 4, '0'); "
+                             "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_CLIE, TERC_ESTADO) "
+                             "VALUES (:nit, 'ZZ CLIENTE ' || LPAD(:i, 4, '0'), 'S', 'S'); "
+                             "INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (:nit, :nit, 'A'); "
+                             "i = i + 1; END END"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT STARTING WITH 'T' AND TERC_NOM STARTING WITH 'ZZ CLIENTE'"));
+        const int total = e.count(QStringLiteral("select count(*) from terceros t join clientes c on c.terc_nit = t.terc_nit "
+                                                 "where terc_clie = 'S' and clie_estado = 'A'"));
+        // Each action on a search just opened, which has read its first packet only.
+        auto abierta = [this] {
+            if (auto *vieja = Entorno::ventana<Tfbuscclie>())
+                delete vieja;
+            auto *w = abra(new Tfbuscclie(*e.dm));
+            w->grid()->setCurrentIndex(w->grid()->model()->index(0, 2));
+            return w;
+        };
+        auto nombre = [](Tfbuscclie *w, int fila) { return w->grid()->model()->index(fila, 2).data().toString().trimmed(); };
+
+        auto *w = abierta();
+        QCOMPARE(w->grid()->model()->rowCount(), 1000);
+        {
+            QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            w->findChild<QToolButton *>(QStringLiteral("navÚltimo"))->click();
+            QCOMPARE(w->grid()->currentIndex().row(), total - 1);
+            QCOMPARE(nombre(w, total - 1), QStringLiteral("ZZ CLIENTE 2500"));
+        }
+
+        w = abierta();
+        w->grid()->horizontalHeader()->sectionClicked(2);
+        w->grid()->horizontalHeader()->sectionClicked(2);  // descending
+        QCOMPARE(nombre(w, 0), QStringLiteral("ZZ CLIENTE 2500"));
+
+        w = abierta();
+        w->grid()->keyboardSearch(QStringLiteral("ZZ CLIENTE 24"));
+        QCOMPARE(nombre(w, w->grid()->currentIndex().row()), QStringLiteral("ZZ CLIENTE 2400"));
+
+        w = abierta();
+        w->filtros()->setChecked(true);
+        w->grid()->filterEdit(2)->setText(QStringLiteral("CLIENTE 249"));
+        QCOMPARE(columna(w->grid(), 2).size(), 10);  // 2490 to 2499
+
+        w = abierta();
+        w->grid()->selectEverything();
+        QCOMPARE(w->grid()->selectedTable().rows.size(), total);
+
+        // The third-party list reloads at every activation without reading the whole table.
+        auto *lista = abra(new Tfterceros(*e.dm));
+        lista->grid()->setCurrentIndex(lista->grid()->model()->index(1, 0));
+        const QString nit = lista->nit_actual();
+        lista->activar();
+        QVERIFY(lista->grid()->model()->rowCount() <= 1000);  // its first packet, less the inactive ones
+        QCOMPARE(lista->nit_actual(), nit);
+    }
+
+    void customerSearchSelects()
+    {
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_CLIE, TERC_ESTADO) VALUES ('93', 'JUAN SIN FICHA', 'S', 'S')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '93'"));
+        e.ter->nit_pendiente = QStringLiteral("52345678");
+        auto *w = abra(new Tfbuscclie(*e.dm));
+        QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(w->modo(), ServicioTerceros::Modo::Todas);
+        QVERIFY(e.ter->nit_pendiente.isEmpty());  // cleared at activation
+        QCOMPARE(w->nit_actual(), QStringLiteral("52345678"));
+        QVERIFY(!columna(w->grid(), 0).contains(QStringLiteral("93")));
+        tecla(w, Qt::Key_F12, Qt::ShiftModifier);
+        QVERIFY(w->texto()->hasFocus());
+        teclee(w->texto(), QStringLiteral("juan"));
+        QCOMPARE(columna(w->grid(), 0), QStringList{QStringLiteral("79456123")});
+        w->filtros()->setChecked(true);
+        w->grid()->setFocus();
+        QTest::keyClick(w->grid(), Qt::Key_Return);  // the filter row is shown: no selection
+        QVERIFY(w->isVisible());
+        w->filtros()->setChecked(false);
+        w->grid()->setFocus();
+        QTest::keyClick(w->grid(), Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(e.ter->nit_pendiente, QStringLiteral("79456123"));
+    }
+};
+
+QTEST_MAIN(tst_ventanasmaestros)
+#include "tst_ventanasmaestros.moc"

@@ -1,0 +1,1032 @@
+// The point-of-sale window over a demo installation, driven with keys as a cashier does: the entry,
+// the exit with cash or with payment forms, the invoice and receipt it stores, the drawer.
+#include "fixtures.h"
+
+#include "data/dm.h"
+#include "core/dialogs.h"
+#include "pos/ventanas/factpos05.h"
+#include "pos/ventapos.h"
+#include "print/pagedocument.h"
+#include "print/reportjob.h"
+#include "services/dmart.h"
+#include "services/dmcja.h"
+#include "services/dmfact.h"
+#include "services/dmter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "pseudoterminal.h"
+
+#include <thread>
+#include <unistd.h>
+
+using db::Money;
+
+namespace {
+
+Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+
+} // namespace
+
+class tst_factpos05 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::DemoSite> m_site;
+    std::unique_ptr<Tfdm> m_dm;
+    std::unique_ptr<Tfdmter> m_ter;
+    std::unique_ptr<TfdmArt> m_art;
+    std::unique_ptr<Tfdmfact> m_fact;
+    std::unique_ptr<Tfdmcja> m_cja;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    ContextoPuntoVenta m_ctx;
+    QPointer<Tffactpos05> m_w;
+    QStringList m_nuevos; // plates the new-vehicle window was opened for
+
+    db::Connection company() { return m_site->company(); }
+    ModulosVenta modulos() { return {*m_dm, *m_fact, *m_cja, *m_art, *m_ter}; }
+    db::Row row(const QString &sql, const QList<db::Value> &params = {})
+    {
+        db::Connection c = company();
+        return c.queryFirst(sql, params);
+    }
+    qint64 count(const QString &sql, const QList<db::Value> &params = {})
+    {
+        return row(QStringLiteral("select count(*) from ") + sql, params).at(0).toInt();
+    }
+    void sql(const QString &text, const QList<db::Value> &params = {})
+    {
+        db::Connection c = company();
+        c.execute(text, params);
+    }
+
+    int m_listasVehiculos = 0;
+
+    Tffactpos05 *abra()
+    {
+        Tffactpos05::Ventanas v;
+        v.nuevo_vehiculo = [this] { m_nuevos << Tfdmter::instance().placa_pendiente; };
+        v.vehiculos = [this] { ++m_listasVehiculos; };
+        m_w = new Tffactpos05(modulos(), m_ctx, v);
+        m_w->resize(900, 700);
+        m_w->show();
+        m_w->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_w))
+            qWarning("window not active");
+        m_w->FormActivate();
+        return m_w;
+    }
+
+    template <typename T = QLineEdit> T *campo(const char *name) const
+    {
+        return m_w->findChild<T *>(QLatin1String(name));
+    }
+    QWidget *foco() const { return QApplication::focusWidget(); }
+    // Each key goes to the widget that has the focus then (a grid opens its editor on the first).
+    void teclee(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(foco(), QString(c));
+    }
+    void tecla(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(foco(), k, mods); }
+    // Enter in a grid cell: the grid's editor commits on the next turn of the event loop.
+    void confirme()
+    {
+        tecla(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void boton(const char *name) { QTest::mouseClick(campo<QPushButton>(name), Qt::LeftButton); }
+
+    // Types the plate in the (focused) plate box and presses F2.
+    void ingrese(const QString &placa)
+    {
+        campo("Placa")->setFocus();
+        teclee(placa);
+        tecla(Qt::Key_F2);
+    }
+    // A stay of the plate that started `minutos` minutes ago.
+    void envejezca(const QString &placa, int minutos)
+    {
+        sql(QStringLiteral("update parqueadero set parq_fecini = cast(dateadd(%1 minute to current_timestamp(0)) as date), "
+                           "parq_horaini = cast(dateadd(%1 minute to current_timestamp(0)) as time) "
+                           "where parq_vehiculo = ? and parq_factura = 0")
+                .arg(-minutos),
+            {placa});
+    }
+    void salga(const QString &placa)
+    {
+        campo("Placa")->setFocus();
+        campo("Placa")->clear();
+        teclee(placa);
+        boton("Sale");
+    }
+    db::Row factura_de(const QString &placa)
+    {
+        return row(QStringLiteral("select * from facturas where vehi_cod = ? order by fact_id desc"), {placa});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_site = std::make_unique<fixtures::DemoSite>();
+        sql(QStringLiteral("insert into tipo_vehiculo values (9, 'CORTESIA', 0, 0, 0, 'PARQ-AUTO')"));
+    }
+
+    void init()
+    {
+        m_dm = std::make_unique<Tfdm>();
+        m_ter = std::make_unique<Tfdmter>(*m_dm);
+        m_art = std::make_unique<TfdmArt>(*m_dm);
+        m_fact = std::make_unique<Tfdmfact>(*m_dm);
+        m_cja = std::make_unique<Tfdmcja>(*m_dm);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
+        m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
+        m_dm->cargue_configuracion();
+        m_dm->usuario = QStringLiteral("CAJERO");
+        m_dm->fecha_trabajo = Tfdm::hoy();
+        m_ctx = {};
+        m_ctx.punto_venta = QStringLiteral("1");
+        m_ctx.caja = QStringLiteral("1");
+        m_ctx.bodega = QStringLiteral("01");
+        m_ctx.vendedor = 1;
+        m_ctx.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
+        m_ctx.prefijo = QStringLiteral("PQ");
+        m_ctx.nit_punto_venta = QStringLiteral("222222222222");
+        m_ctx.imprimir_al_grabar = false;
+        m_dm->principal = &m_ctx;
+        m_nuevos.clear();
+    }
+
+    void cleanup()
+    {
+        delete m_w.data();
+        m_dialogs.reset();
+        m_cja.reset();
+        m_fact.reset();
+        m_art.reset();
+        m_ter.reset();
+        m_dm.reset();
+    }
+
+    void abre_con_sus_datos()
+    {
+        sql(QStringLiteral("insert into facturas (fact_id, ptvt_id, vend_cod, terc_nit, fact_numero, fact_fecha, "
+                           "fact_ivainc, pref_pre, numok) values (0, 1, 1, '1', '999999', current_date, 'S', 'PQ', 'S')"));
+        abra();
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Factura POS"));
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(campo<QLabel>("Compania")->text(), QStringLiteral("Parqueadero Plaza Central S.A.S."));
+        QCOMPARE(campo("Cajero")->text(), QStringLiteral("Ana María Rodríguez"));
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("222222222222"));
+        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("CONSUMIDOR FINAL"));
+        auto *tipos = campo<QComboBox>("Ltipo");
+        QCOMPARE(tipos->count(), 4);
+        QCOMPARE(tipos->currentText(), QStringLiteral("AUTOMÓVIL"));
+        QVERIFY(campo("Color")->isVisible());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QCOMPARE(foco(), campo("Placa"));
+        QCOMPARE(count(QStringLiteral("facturas where fact_id = 0")), 0); // the leftover is gone
+        const QString antes = campo("Fecha")->text();
+        QVERIFY(antes.startsWith(Tfdm::hoy()));
+        QTRY_VERIFY_WITH_TIMEOUT(campo("Fecha")->text() != antes, 2500); // the clock runs
+    }
+
+    void cliente_elegido_en_otra_ventana()
+    {
+        abra();
+        Tfdmter::instance().nit_pendiente = QStringLiteral("800197268");
+        m_w->FormActivate();
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("800197268"));
+        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("TRANSPORTES ANDINOS DEL CENTRO S.A.S."));
+        QVERIFY(Tfdmter::instance().nit_pendiente.isEmpty());
+        QCOMPARE(foco(), campo("Placa"));
+        // A NIT that is no customer shows no name.
+        Tfdmter::instance().nit_pendiente = QStringLiteral("830054321");
+        m_w->FormActivate();
+        QCOMPARE(campo("NomTerc")->text(), QString());
+    }
+
+    void ventanas_en_el_area_de_trabajo()
+    {
+        QMainWindow main;
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1000, 700);
+        main.show();
+        auto *primera = new Tffactpos05(modulos(), m_ctx);
+        QMdiSubWindow *f1 = primera->abra_en(area);
+        auto *segunda = new Tffactpos05(modulos(), m_ctx);
+        QMdiSubWindow *f2 = segunda->abra_en(area);
+        const QSize cliente = ChildWindow::mainClientSize(&main);
+        QCOMPARE(f1->pos(), QPoint(0, 0));
+        QCOMPARE(f1->size(), QSize(cliente.width() - 80, cliente.height() - 120));
+        QCOMPARE(f2->pos(), QPoint(6, 8));
+        QCOMPARE(f2->size(), QSize(cliente.width() - 1 - 80, cliente.height() - 1 - 120));
+        QCOMPARE(area->activeSubWindow(), f2);
+        segunda->close();
+        primera->close();
+        QTRY_VERIFY(area->subWindowList().isEmpty());
+    }
+
+    // A bad rounding key is reported and counts as 0; the rest of the opening still runs, so the
+    // window has its customer, cashier and drawer.
+    void una_llave_de_redondeo_mala_no_detiene_la_apertura()
+    {
+        sql(QStringLiteral("update configuracion set conf_valor = 'X' where conf_propiedad = "
+                           "'REDONDEO AL MULTIPLO DE DIEZ EN TOTALES'"));
+        m_dm->cargue_configuracion();
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = '0' where conf_propiedad = "
+                           "'REDONDEO AL MULTIPLO DE DIEZ EN TOTALES'"));
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_w->isVisible());
+        QCOMPARE(m_w->venta().exponente, 0);
+        QCOMPARE(campo("Nit")->text(), m_ctx.nit_punto_venta);
+        QVERIFY(!campo("Cajero")->text().isEmpty());
+    }
+
+    // The F4 key starts the exit like its button, whenever the button can be pressed: also over
+    // the print panel, which then gives way.
+    void tecla_f4_inicia_la_salida()
+    {
+        abra();
+        ingrese(QStringLiteral("FGH455"));
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("FGH455"));
+        tecla(Qt::Key_F4);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QVERIFY(!campo<QWidget>("PanelImpresion")->isVisible());
+        tecla(Qt::Key_Escape);
+        ingrese(QStringLiteral("FGH456"));
+        tecla(Qt::Key_Escape);
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("FGH456"));
+        tecla(Qt::Key_F4, Qt::ShiftModifier);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        tecla(Qt::Key_F4);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_F4);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+    }
+
+    // The main keyboard flow: entry F2, exit "F4: Sale", cash F2; then a second exit in the
+    // same window paid with payment forms (F5).
+    void entrada_y_salida_en_efectivo_y_con_formas_de_pago()
+    {
+        abra();
+        ingrese(QStringLiteral("bcd234")); // unknown plate, typed in lower case
+        QCOMPARE(m_nuevos, QStringList{"BCD234"});
+        QCOMPARE(campo("Placa")->text(), QString());
+        db::Row stay = row(QStringLiteral("select parq_pref, tivh_cod, parq_factura, parq_anulado, parq_fecini "
+                                          "from parqueadero where parq_vehiculo = 'BCD234'"));
+        QVERIFY(!stay.isEmpty());
+        QCOMPARE(stay.at(0).toString(), QStringLiteral("PQ"));
+        QCOMPARE(stay.at(1).toInt(), 1);
+        QCOMPARE(stay.at(2).toInt(), 0);
+        QCOMPARE(stay.at(4).toDate(), QDate::currentDate());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion); // the ticket waits in the print panel
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+
+        // The same plate again: refused with the date and time of the entry.
+        ingrese(QStringLiteral("BCD234"));
+        const db::Row entrada = row(QStringLiteral("select parq_fecini, parq_horaini from parqueadero where parq_vehiculo = 'BCD234'"));
+        QCOMPARE(m_dialogs->texts(DialogKind::Information),
+                 QStringList{QStringLiteral("El vehiculo BCD234 ya ingreso en ") + entrada.at(0).toString() +
+                             QStringLiteral(" : ") + entrada.at(1).toString()});
+        QCOMPARE(campo("Placa")->text(), QString());
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'BCD234'")), 1);
+        m_dialogs->clear();
+
+        envejezca(QStringLiteral("BCD234"), 61);
+        salga(QStringLiteral("bcd234"));
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(campo("Unidades")->text(), QStringLiteral("2"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$6.000"));
+        QCOMPARE(foco(), campo("Recibido"));
+        QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled());
+        teclee(QStringLiteral("5000"));
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$-1.000"));
+        QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled());
+        tecla(Qt::Key_F2); // too little
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        campo("Recibido")->clear();
+        teclee(QStringLiteral("10000"));
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$4.000"));
+        QVERIFY(campo<QPushButton>("GrabarEfectivo")->isEnabled());
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+
+        const db::Row f = factura_de(QStringLiteral("BCD234"));
+        QVERIFY(!f.isEmpty());
+        const qint64 factId = f.value(QStringLiteral("FACT_ID")).toInt();
+        QCOMPARE(f.value(QStringLiteral("FACT_TOTAL")).toMoney(), m("6000"));
+        QCOMPARE(f.value(QStringLiteral("FACT_IVAMONTO")).toMoney(), m("958"));
+        QCOMPARE(f.value(QStringLiteral("FACT_RECIBIDO")).toMoney(), m("10000"));
+        QCOMPARE(f.value(QStringLiteral("TERC_NIT")).toString(), QStringLiteral("222222222222"));
+        QCOMPARE(f.value(QStringLiteral("FACT_NOMCLIENTE")).toString(), QStringLiteral("CONSUMIDOR FINAL"));
+        QCOMPARE(f.value(QStringLiteral("PTVT_ID")).toInt(), 1);
+        QCOMPARE(f.value(QStringLiteral("VEND_COD")).toInt(), 1);
+        QCOMPARE(f.value(QStringLiteral("BODE_COD")).toString(), QStringLiteral("01"));
+        QCOMPARE(f.value(QStringLiteral("PREF_PRE")).toString(), QStringLiteral("PQ"));
+        QCOMPARE(f.value(QStringLiteral("FACT_IVAINC")).toString(), QStringLiteral("S"));
+        QCOMPARE(f.value(QStringLiteral("FACT_FECHA")).toDate(), QDate::currentDate());
+        QCOMPARE(f.value(QStringLiteral("FACT_SUCURSAL")).toString(), QStringLiteral("01"));
+        QCOMPARE(f.value(QStringLiteral("FACT_USUARIO")).toString(), QStringLiteral("CAJERO"));
+        QCOMPARE(f.value(QStringLiteral("FACT_TRANSMIT")).toString(), QStringLiteral("S"));
+        QCOMPARE(f.value(QStringLiteral("NUMOK")).toString(), QStringLiteral("S"));
+        QVERIFY(f.value(QStringLiteral("FACT_RTFTEMONTO")).isNull());
+        QCOMPARE(f.value(QStringLiteral("FACT_DTOPOR")).toMoney(), Money());
+        const QString numero = f.value(QStringLiteral("FACT_NUMERO")).toString();
+        const db::Row line = row(QStringLiteral("select * from facturas_detalle where fact_id = ?"), {factId});
+        QCOMPARE(line.value(QStringLiteral("FADE_ITEM")).toInt(), 1);
+        QCOMPARE(line.value(QStringLiteral("ARTI_COD")).toString(), QStringLiteral("PARQ-AUTO"));
+        QCOMPARE(line.value(QStringLiteral("FADE_CODBAR")).toString(), QStringLiteral("PARQ-AUTO"));
+        QCOMPARE(line.value(QStringLiteral("FADE_DESC")).toString(), QStringLiteral("Servicio de parqueadero automóvil"));
+        QCOMPARE(line.value(QStringLiteral("FADE_UNIDAD")).toString(), QStringLiteral("HORA"));
+        QCOMPARE(line.value(QStringLiteral("FADE_CANT")).toMoney(), m("2"));
+        QCOMPARE(line.value(QStringLiteral("FADE_PRUNIT")).toMoney(), m("3000"));
+        QCOMPARE(line.value(QStringLiteral("FADE_IVAPORC")).toMoney(), m("19"));
+        QCOMPARE(line.value(QStringLiteral("FADE_IVAMONTO")).toMoney(), m("958"));
+        QCOMPARE(line.value(QStringLiteral("FADE_TOTAL")).toMoney(), m("6000"));
+        QCOMPARE(line.value(QStringLiteral("FADE_TRANSMIT")).toString(), QStringLiteral("N"));
+        stay = row(QStringLiteral("select parq_factura, parq_cant, parq_tarifa, parq_fecfin from parqueadero "
+                                  "where parq_vehiculo = 'BCD234'"));
+        QCOMPARE(stay.at(0).toInt(), factId);
+        QCOMPARE(stay.at(1).toInt(), 2);
+        QCOMPARE(stay.at(2).toMoney(), m("3000"));
+        QCOMPARE(stay.at(3).toDate(), QDate::currentDate());
+        const db::Row recibo = row(QStringLiteral("select r.*, d.rcde_numero, d.rcde_iddoc, d.rcde_abono from recibos_caja r "
+                                                  "join recibos_caja_detalle d on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
+                                   {factId});
+        QVERIFY(!recibo.isEmpty());
+        QCOMPARE(recibo.value(QStringLiteral("PREF_PRE")).toString(), QStringLiteral("RC"));
+        QCOMPARE(recibo.value(QStringLiteral("RECA_MONTO")).toMoney(), m("6000"));
+        QCOMPARE(recibo.value(QStringLiteral("RCDE_NUMERO")).toString(), numero);
+        QCOMPARE(recibo.value(QStringLiteral("RECA_CONC")).toString(), QStringLiteral("Abono inicial factura PQ") + numero);
+        QCOMPARE(recibo.value(QStringLiteral("TERC_NIT")).toString(), QStringLiteral("222222222222"));
+        QCOMPARE(recibo.value(QStringLiteral("RECA_NOMTERC")).toString(), QStringLiteral("CONSUMIDOR FINAL"));
+        QCOMPARE(recibo.value(QStringLiteral("COBR_COD")).toInt(), 1);
+        QCOMPARE(recibo.value(QStringLiteral("CAJA_ID")).toInt(), 1);
+        const qint64 recaId = recibo.value(QStringLiteral("RECA_ID")).toInt();
+        const db::Row pago = row(QStringLiteral("select count(*), max(fopa_id), sum(rcpa_monto), max(rcpa_ivamonto) "
+                                                "from recibos_caja_pago where reca_id = ?"),
+                                 {recaId});
+        QCOMPARE(pago.at(0).toInt(), 1);
+        QCOMPARE(pago.at(1).toInt(), 1);
+        QCOMPARE(pago.at(2).toMoney(), m("6000"));
+        QCOMPARE(pago.at(3).toMoney(), Money());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion); // the invoice waits for the printer
+        QCOMPARE(m_w->venta().ultima()->factura, factId);
+        QCOMPARE(campo("Placa")->text(), QString());
+        tecla(Qt::Key_Escape);
+
+        // A known vehicle: the type list follows the vehicle; its owner was the customer of that
+        // entry only, and the next vehicle starts from the point of sale's customer.
+        campo<QComboBox>("Ltipo")->setCurrentIndex(1);
+        ingrese(QStringLiteral("abc123"));
+        QCOMPARE(campo<QComboBox>("Ltipo")->currentText(), QStringLiteral("AUTOMÓVIL"));
+        QCOMPARE(campo("Nit")->text(), m_ctx.nit_punto_venta);
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'ABC123'")).at(0).toInt(), 1);
+        // Each lookup of a plate still unknown opens one more new-vehicle window (the refused
+        // entry looked it up again); the exit looks nothing up.
+        QCOMPARE(m_nuevos, (QStringList{"BCD234", "BCD234"}));
+        tecla(Qt::Key_Escape);
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("abc123"));
+        tecla(Qt::Key_Tab);
+        QCOMPARE(campo("Marca")->text(), QStringLiteral("Chevrolet"));
+        QCOMPARE(campo("Linea")->text(), QStringLiteral("Spark"));
+        QCOMPARE(campo("Color")->text(), QStringLiteral("Rojo"));
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("52345678"));
+        QCOMPARE(campo("NomTerc")->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
+
+        // Exit with payment forms, the window's second invoice.
+        salga(QStringLiteral("ABC123"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$3.000"));
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        QVERIFY(!campo<QPushButton>("PagoOtros")->isEnabled());
+        QVERIFY(!campo<QPushButton>("Salir")->isEnabled());
+        QCOMPARE(campo("TotalFactura")->text(), QStringLiteral("$3.000"));
+        QCOMPARE(campo("Iva")->text(), QStringLiteral("$479"));
+        QCOMPARE(campo("BaseGeneral")->text(), QStringLiteral("$2.521"));
+        tecla(Qt::Key_F2); // no line yet
+        QCOMPARE(m_dialogs->texts().last(), VentaPos::kSinFormaPago);
+        auto *grid = campo<QTableView>("GridPagos");
+        QCOMPARE(foco(), grid);
+        tecla(Qt::Key_Down); // a new line proposes the whole total, in cash
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("EFECTIVO"));
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("$3.000"));
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        teclee(QStringLiteral("1000"));
+        confirme();
+        tecla(Qt::Key_Down);   // posts it and opens the next line with what is left
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral("$2.000"));
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        teclee(QStringLiteral("CHEQUE"));
+        confirme();
+        grid->setCurrentIndex(grid->model()->index(1, 5));
+        teclee(QStringLiteral("5000")); // more than what is left
+        confirme();
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        const db::Row f2 = factura_de(QStringLiteral("ABC123"));
+        const qint64 factId2 = f2.value(QStringLiteral("FACT_ID")).toInt();
+        QCOMPARE(f2.value(QStringLiteral("TERC_NIT")).toString(), QStringLiteral("52345678"));
+        QCOMPARE(f2.value(QStringLiteral("FACT_NOMCLIENTE")).toString(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
+        QCOMPARE(row(QStringLiteral("select fade_item from facturas_detalle where fact_id = ?"), {factId2}).at(0).toInt(), 2);
+        const db::Row r2 = row(QStringLiteral("select r.reca_id, r.reca_monto, r.reca_conc, d.rcde_numero from recibos_caja r "
+                                              "join recibos_caja_detalle d on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
+                               {factId2});
+        const QString numero2 = f2.value(QStringLiteral("FACT_NUMERO")).toString();
+        QVERIFY(numero2 != numero);
+        QCOMPARE(r2.at(1).toMoney(), m("3000"));
+        QCOMPARE(r2.at(2).toString(), QStringLiteral("Abono inicial factura PQ") + numero2);
+        QCOMPARE(r2.at(3).toString(), numero2);
+        db::Connection c = company();
+        const QList<db::Row> pagos = c.query(
+            QStringLiteral("select rcpa_item, fopa_id, rcpa_monto, rcpa_fecha from recibos_caja_pago where reca_id = ? "
+                           "order by rcpa_item"),
+            {r2.at(0)});
+        QCOMPARE(pagos.size(), 2);
+        QCOMPARE(pagos[0].at(1).toInt(), 1);
+        QCOMPARE(pagos[0].at(2).toMoney(), m("1000"));
+        QCOMPARE(pagos[1].at(1).toInt(), 4);
+        QCOMPARE(pagos[1].at(2).toMoney(), m("2000")); // cut to what was left
+        QCOMPARE(pagos[1].at(3).toDate(), QDate::currentDate());
+        QVERIFY(campo<QPushButton>("PagoOtros")->isEnabled());
+        QVERIFY(campo<QPushButton>("Salir")->isEnabled());
+    }
+
+    void f5_sin_panel_de_efectivo_no_hace_nada()
+    {
+        abra();
+        const qint64 antes = count(QStringLiteral("facturas"));
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("QWE78F"));
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QVERIFY(!m_w->venta().salida());
+        QCOMPARE(count(QStringLiteral("facturas")), antes);
+        QVERIFY(m_dialogs->texts().isEmpty());
+        tecla(Qt::Key_F5, Qt::ShiftModifier);
+        tecla(Qt::Key_F2, Qt::ControlModifier); // with a modifier the keys do nothing
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'QWE78F'")), 0);
+    }
+
+    void boton_de_ingreso_placa_con_comilla_y_f6()
+    {
+        abra();
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("o'b1"));
+        boton("Ingresa");
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = ?"), {QStringLiteral("O'B1")}), 1);
+        QCOMPARE(m_nuevos, QStringList{"O'B1"});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        tecla(Qt::Key_F2); // the entry again, with an empty plate box: nothing; the panel prints by its button
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        boton("Ingresa"); // an empty plate box: nothing
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        const int antes = m_listasVehiculos;
+        tecla(Qt::Key_F6);
+        QCOMPARE(m_listasVehiculos, antes + 1);
+        tecla(Qt::Key_F6, Qt::AltModifier);
+        QCOMPARE(m_listasVehiculos, antes + 1);
+    }
+
+    // While a payment panel shows, the vehicle panel takes no input: the exit bills the stay it
+    // liquidated. An amount still being typed into the grid counts when F2 is pressed.
+    void el_cobro_es_de_la_salida()
+    {
+        abra();
+        ingrese(QStringLiteral("AAA111"));
+        tecla(Qt::Key_Escape);
+        ingrese(QStringLiteral("BBB222"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("AAA111"));
+        QVERIFY(!campo("Placa")->isEnabled());
+        QVERIFY(!campo<QPushButton>("Ingresa")->isEnabled());
+        QVERIFY(!campo<QPushButton>("Sale")->isEnabled());
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        QVERIFY(!campo("Placa")->isEnabled());
+        tecla(Qt::Key_F4);  // the button cannot be pressed: nothing happens
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        auto *grid = campo<QTableView>("GridPagos");
+        tecla(Qt::Key_Down);
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        teclee(QStringLiteral("2.500"));
+        tecla(Qt::Key_F2);  // no Enter: the typed 2,500 is what the line holds, less than the total
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("$2.500"));
+        tecla(Qt::Key_Down);  // the rest
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        const db::Row f = factura_de(QStringLiteral("AAA111"));
+        QVERIFY(!f.isEmpty());
+        QCOMPARE(f.value(QStringLiteral("FACT_RECIBIDO")).toMoney(), m("3000"));
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'AAA111' and parq_factura = ?"),
+                       {f.value(QStringLiteral("FACT_ID"))}),
+                 1);
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'BBB222' and parq_factura = 0")), 1);
+        QCOMPARE(row(QStringLiteral("select list(rcpa_monto) from (select p.rcpa_monto from recibos_caja_pago p join "
+                                    "recibos_caja_detalle d on d.reca_id = p.reca_id where d.rcde_iddoc = ? order by p.rcpa_item)"),
+                     {f.value(QStringLiteral("FACT_ID"))})
+                     .at(0)
+                     .toString(),
+                 QStringLiteral("2500.00,500.00"));
+        QVERIFY(campo("Placa")->isEnabled());
+        tecla(Qt::Key_Escape);
+    }
+
+    void imprime_desde_el_panel()
+    {
+        if (!ReportJob::installedPrinters().isEmpty())
+            QSKIP("this system has printers; the test never prints on paper");
+        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        m_dm->cargue_configuracion();
+        QStringList titulos;
+        ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { titulos << job.title; });
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        ingrese(QStringLiteral("prn001"));
+        QVERIFY(titulos.isEmpty()); // waits in the panel
+        boton("Imprimir");
+        QCOMPARE(titulos, QStringList{"Tiquete parqueadero PRN001"});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        salga(QStringLiteral("PRN001"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        boton("Imprimir");
+        ReportJob::setObserver({});
+        const QString numero = factura_de(QStringLiteral("PRN001")).value(QStringLiteral("FACT_NUMERO")).toString();
+        QCOMPARE(titulos, (QStringList{"Tiquete parqueadero PRN001", "Factura de venta No. " + numero}));
+        QCOMPARE(m_dialogs->texts(DialogKind::Warning).size(), 2); // no printers here
+    }
+
+    void imprime_al_grabar()
+    {
+        if (!ReportJob::installedPrinters().isEmpty())
+            QSKIP("this system has printers; the test never prints on paper");
+        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        m_dm->cargue_configuracion();
+        m_ctx.imprimir_al_grabar = true;
+        QStringList titulos;
+        ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { titulos << job.title; });
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        ingrese(QStringLiteral("PRN002"));
+        QCOMPARE(titulos, QStringList{"Tiquete parqueadero PRN002"});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo); // no print panel
+        salga(QStringLiteral("PRN002"));
+        tecla(Qt::Key_F5);
+        tecla(Qt::Key_Down);
+        tecla(Qt::Key_F2);
+        ReportJob::setObserver({});
+        QCOMPARE(titulos.size(), 2);
+        QVERIFY(titulos.at(1).startsWith(QStringLiteral("Factura de venta No. ")));
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+    }
+
+    void tipos_con_el_mismo_nombre()
+    {
+        sql(QStringLiteral("insert into tipo_vehiculo values (10, 'AUTOMÓVIL', 9999, 0, 0, 'PARQ-MOTO')"));
+        abra();
+        sql(QStringLiteral("delete from tipo_vehiculo where tivh_cod = 10"));
+        auto *tipos = campo<QComboBox>("Ltipo");
+        QCOMPARE(tipos->itemText(4), QStringLiteral("AUTOMÓVIL"));
+        tipos->setCurrentIndex(4);
+        ingrese(QStringLiteral("DUP001"));
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'DUP001'")).at(0).toInt(), 1);
+    }
+
+    void salida_sin_estadia()
+    {
+        abra();
+        salga(QStringLiteral("zzz999"));
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("No se encontró el vehículo ZZZ999")});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        m_dialogs->clear();
+        salga(QString());
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("No se encontró el vehículo ")});
+    }
+
+    void cancelar_no_escribe_y_un_abandono_no_se_graba()
+    {
+        abra();
+        ingrese(QStringLiteral("CAN001"));
+        tecla(Qt::Key_Escape);
+        envejezca(QStringLiteral("CAN001"), 200);
+        const qint64 antes = count(QStringLiteral("facturas"));
+        salga(QStringLiteral("CAN001"));
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+        tecla(Qt::Key_Escape); // abandons the assembled invoice
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QCOMPARE(campo("Placa")->text(), QStringLiteral("CAN001")); // the plate stays
+        QVERIFY(!m_w->venta().salida());
+        tecla(Qt::Key_Escape); // empties the plate box
+        QCOMPARE(campo("Placa")->text(), QString());
+        salga(QStringLiteral("CAN001"));
+        QCOMPARE(campo("Unidades")->text(), QStringLiteral("4"));
+        tecla(Qt::Key_Escape);
+        QCOMPARE(count(QStringLiteral("facturas")), antes);
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'CAN001' and parq_factura = 0")), 1);
+        // The next exit stores exactly one invoice.
+        salga(QStringLiteral("CAN001"));
+        teclee(QStringLiteral("12x.000"));
+        QCOMPARE(campo("Recibido")->text(), QStringLiteral("12.000")); // only an amount can be typed
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$0"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(count(QStringLiteral("facturas")), antes + 1);
+        QCOMPARE(count(QStringLiteral("facturas_detalle d join facturas f on f.fact_id = d.fact_id "
+                                      "where f.vehi_cod = 'CAN001'")),
+                 1);
+    }
+
+    void total_cero_termina_sin_recibo()
+    {
+        abra();
+        campo<QComboBox>("Ltipo")->setCurrentIndex(3); // CORTESIA, tariff 0
+        ingrese(QStringLiteral("CERO01"));
+        tecla(Qt::Key_Escape);
+        const qint64 recibos = count(QStringLiteral("recibos_caja"));
+        salga(QStringLiteral("CERO01"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$0"));
+        tecla(Qt::Key_F5); // payment forms refuse a zero invoice
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kTotalCero});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QVERIFY(!campo<QPushButton>("GrabarEfectivo")->isEnabled()); // 0 and 0: the button stays off
+        tecla(Qt::Key_F2); // but the key saves
+        QCOMPARE(m_dialogs->texts().last(), VentaPos::kSinValorRecibo);
+        QVERIFY(m_w->estado() != Tffactpos05::Estado::Efectivo);
+        QCOMPARE(factura_de(QStringLiteral("CERO01")).value(QStringLiteral("FACT_TOTAL")).toMoney(), Money());
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'CERO01' and parq_factura = 0")), 0);
+        QCOMPARE(count(QStringLiteral("recibos_caja")), recibos);
+    }
+
+    void articulo_inactivo_no_graba_nada()
+    {
+        sql(QStringLiteral("update articulo set esar_cod = 'I' where arti_cod = 'PARQ-BICI'"));
+        abra();
+        QStringList avisos;
+        connect(&m_dm->statusLine(), &StatusLine::changed, this, [&] { avisos << m_dm->statusLine().text(); });
+        campo<QComboBox>("Ltipo")->setCurrentIndex(2);
+        ingrese(QStringLiteral("BIC777"));
+        tecla(Qt::Key_Escape);
+        const qint64 antes = count(QStringLiteral("facturas"));
+        salga(QStringLiteral("BIC777"));
+        teclee(QStringLiteral("1000"));
+        tecla(Qt::Key_F2);
+        sql(QStringLiteral("update articulo set esar_cod = 'A' where arti_cod = 'PARQ-BICI'"));
+        QVERIFY(avisos.filter(QStringLiteral("El artículo está inactivo.")).size() == 1);
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_dialogs->texts(DialogKind::Error).at(0).contains(QStringLiteral("Artículo")));
+        QCOMPARE(count(QStringLiteral("facturas")), antes);
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'BIC777' and parq_factura = 0")), 1);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_Escape);
+    }
+
+    void navegador_de_la_grilla()
+    {
+        abra();
+        ingrese(QStringLiteral("NAV001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("NAV001"));
+        tecla(Qt::Key_F5);
+        auto *grid = campo<QTableView>("GridPagos");
+        auto pulse = [this](const char *name) { QTest::mouseClick(campo<QToolButton>(name), Qt::LeftButton); };
+        pulse("PagoInsertar");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QString()); // not posted yet
+        pulse("PagoPrimero"); // moving posts the line
+        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QStringLiteral("$3.000"));
+        pulse("PagoInsertar"); // nothing left to pay: the line proposes 0
+        QCOMPARE(grid->model()->index(1, 5).data().toString(), QStringLiteral("$0"));
+        pulse("PagoCancelar");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        pulse("PagoBorrar");
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(campo<QLabel>("SumaPagos")->text(), QString());
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QVERIFY(factura_de(QStringLiteral("NAV001")).isEmpty());
+    }
+
+    void recibido_menor_en_formas_de_pago_data()
+    {
+        QTest::addColumn<bool>("permitido");
+        QTest::newRow("not allowed") << false;
+        QTest::newRow("allowed") << true;
+    }
+    void recibido_menor_en_formas_de_pago()
+    {
+        QFETCH(bool, permitido);
+        m_ctx.recibido_menor = permitido;
+        const QString placa = permitido ? QStringLiteral("MEN002") : QStringLiteral("MEN001");
+        abra();
+        ingrese(placa);
+        tecla(Qt::Key_Escape);
+        salga(placa);
+        tecla(Qt::Key_F5);
+        auto *grid = campo<QTableView>("GridPagos");
+        tecla(Qt::Key_Down);
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        teclee(QStringLiteral("1000"));
+        confirme();
+        tecla(Qt::Key_F2);
+        if (!permitido) {
+            QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kMenorQueFactura});
+            QCOMPARE(m_w->estado(), Tffactpos05::Estado::Formas);
+            QVERIFY(factura_de(placa).isEmpty());
+            tecla(Qt::Key_Escape);
+            return;
+        }
+        QVERIFY(m_dialogs->texts().isEmpty());
+        const db::Row f = factura_de(placa);
+        const db::Row r = row(QStringLiteral("select r.reca_monto, (select sum(rcpa_monto) from recibos_caja_pago p "
+                                             "where p.reca_id = r.reca_id) from recibos_caja r join recibos_caja_detalle d "
+                                             "on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
+                              {f.value(QStringLiteral("FACT_ID"))});
+        QCOMPARE(r.at(0).toMoney(), m("3000")); // the receipt still pays the whole invoice
+        QCOMPARE(r.at(1).toMoney(), m("1000"));
+    }
+
+    void numeracion_consecutiva_de_formas_de_pago()
+    {
+        m_ctx.numeracion_formas_pago = true;
+        abra();
+        auto *grid = campo<QTableView>("GridPagos");
+        QString ultimo;
+        for (const QString &placa : {QStringLiteral("NUM001"), QStringLiteral("NUM002")}) {
+            ingrese(placa);
+            tecla(Qt::Key_Escape);
+            envejezca(placa, 61);
+            salga(placa);
+            tecla(Qt::Key_F5);
+            tecla(Qt::Key_Down);
+            grid->setCurrentIndex(grid->model()->index(0, 5));
+            teclee(QStringLiteral("2000"));
+            confirme();
+            QVERIFY(!(grid->model()->flags(grid->model()->index(0, 3)) & Qt::ItemIsEditable));
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            teclee(QStringLiteral("CHEQUE"));
+            confirme();
+            tecla(Qt::Key_Down);
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            teclee(QStringLiteral("TRANSFERENCIA"));
+            confirme();
+            const QString a = grid->model()->index(0, 3).data().toString();
+            const QString b = grid->model()->index(1, 3).data().toString();
+            QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("99"));
+            QCOMPARE(grid->model()->index(1, 2).data().toString(), QStringLiteral("9999"));
+            if (ultimo.isEmpty()) {
+                QCOMPARE(a, QStringLiteral("000001"));
+                QCOMPARE(b, QStringLiteral("000002"));
+            } else {
+                // The cheque form's stored maximum is 000001: the next invoice starts from it.
+                QCOMPARE(a, QStringLiteral("000002"));
+                QCOMPARE(b, QStringLiteral("000003"));
+            }
+            ultimo = b;
+            // Back to cash: no bank data.
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            teclee(QStringLiteral("EFECTIVO"));
+            confirme();
+            QCOMPARE(grid->model()->index(1, 3).data().toString(), QString());
+            tecla(Qt::Key_F2);
+            QCOMPARE(m_dialogs->texts(), QStringList());
+            tecla(Qt::Key_Escape);
+        }
+    }
+
+    void sin_preguntar_datos_de_vehiculos()
+    {
+        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREGUNTAR DATOS DE VEHICULOS'"));
+        m_dm->cargue_configuracion();
+        abra();
+        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREGUNTAR DATOS DE VEHICULOS'"));
+        QVERIFY(!campo("Marca")->isVisible());
+        QVERIFY(!campo("Color")->isVisible());
+        campo<QComboBox>("Ltipo")->setCurrentIndex(1);
+        ingrese(QStringLiteral("XYZ45D")); // a known motorcycle: no lookup, the list's type stays
+        ingrese(QStringLiteral("NUEVO1"));
+        QVERIFY(m_nuevos.isEmpty());
+        QCOMPARE(campo("Nit")->text(), QStringLiteral("222222222222"));
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'XYZ45D'")).at(0).toInt(), 2);
+        QCOMPARE(row(QStringLiteral("select tivh_cod from parqueadero where parq_vehiculo = 'NUEVO1'")).at(0).toInt(), 2);
+        // The invoice sells the article of the type the stay was liquidated for, whatever the list shows.
+        tecla(Qt::Key_Escape);
+        campo<QComboBox>("Ltipo")->setCurrentIndex(0);
+        salga(QStringLiteral("NUEVO1"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$1.500")); // liquidated as a motorcycle
+        teclee(QStringLiteral("1500"));
+        tecla(Qt::Key_F2);
+        const db::Row f = factura_de(QStringLiteral("NUEVO1"));
+        QCOMPARE(row(QStringLiteral("select arti_cod from facturas_detalle where fact_id = ?"), {f.value(QStringLiteral("FACT_ID"))})
+                     .at(0)
+                     .toString(),
+                 QStringLiteral("PARQ-MOTO"));
+    }
+
+    void recibo_que_no_se_puede_preparar_data()
+    {
+        QTest::addColumn<QString>("preparar");
+        QTest::addColumn<QString>("deshacer");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("placa");
+        QTest::newRow("leftover receipt 0")
+            << "insert into recibos_caja (reca_id, caja_id, tido_cod, pref_pre, reca_numero, reca_fecha, numok) "
+               "values (0, 1, 61, 'XX', '000001', current_date, 'S')"
+            << "delete from recibos_caja where reca_id = 0" << VentaPos::kReciboPrevio << "REC001";
+        QTest::newRow("no receipt prefix in the authorisation")
+            << "update autorizaciones set auto_prefrdc = null where tido_cod = 31 and pref_pre = 'PQ'"
+            << "update autorizaciones set auto_prefrdc = 'RC' where tido_cod = 31 and pref_pre = 'PQ'"
+            << VentaPos::kSinPrefijoRecibo << "REC002";
+        QTest::newRow("no counter of the receipt prefix")
+            << "update autorizaciones set auto_prefrdc = 'ZZ' where tido_cod = 31 and pref_pre = 'PQ'"
+            << "update autorizaciones set auto_prefrdc = 'RC' where tido_cod = 31 and pref_pre = 'PQ'"
+            << VentaPos::kSinPrefijoRecibo << "REC003";
+    }
+    void recibo_que_no_se_puede_preparar()
+    {
+        QFETCH(QString, preparar);
+        QFETCH(QString, deshacer);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, placa);
+        abra();
+        ingrese(placa);
+        tecla(Qt::Key_Escape);
+        const qint64 recibos = count(QStringLiteral("recibos_caja"));
+        sql(preparar);
+        // Payment forms: refused before anything is written; the cash panel stays.
+        salga(placa);
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_dialogs->texts(), QStringList{mensaje});
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QVERIFY(factura_de(placa).isEmpty());
+        // Cash: the invoice is stored and the stay closed, no receipt, and the window is idle.
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        sql(deshacer);
+        QCOMPARE(m_dialogs->texts(), (QStringList{mensaje, mensaje}));
+        QVERIFY(!factura_de(placa).isEmpty());
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = ? and parq_factura = 0"), {placa}), 0);
+        QCOMPARE(count(QStringLiteral("recibos_caja")), recibos);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+    }
+
+    void estadia_cerrada_mientras_se_cobraba_data()
+    {
+        QTest::addColumn<QString>("otro");
+        QTest::newRow("invoiced elsewhere") << "update parqueadero set parq_factura = 999999 where parq_vehiculo = 'OTR001'";
+        QTest::newRow("deleted from the board") << "delete from parqueadero where parq_vehiculo = 'OTR001'";
+    }
+    void estadia_cerrada_mientras_se_cobraba()
+    {
+        QFETCH(QString, otro);
+        abra();
+        ingrese(QStringLiteral("OTR001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("OTR001"));
+        sql(otro); // another point of sale, meanwhile
+        const qint64 facturas = count(QStringLiteral("facturas"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("El ingreso del vehículo OTR001 ya no está abierto. No se grabó la factura.")});
+        QCOMPARE(count(QStringLiteral("facturas")), facturas);
+        QCOMPARE(count(QStringLiteral("recibos_caja_detalle where rcde_iddoc not in (select fact_id from facturas)")), 0);
+        tecla(Qt::Key_Escape);
+        sql(QStringLiteral("delete from parqueadero where parq_vehiculo = 'OTR001'"));
+    }
+
+    void prefijo_sin_modo_de_iva_no_graba()
+    {
+        m_ctx.prefijo = QStringLiteral("ZZ");
+        abra();
+        ingrese(QStringLiteral("PRE001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("PRE001"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_dialogs->texts(DialogKind::Error).at(0).contains(QStringLiteral("IVA incluido")));
+        QVERIFY(factura_de(QStringLiteral("PRE001")).isEmpty());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        tecla(Qt::Key_Escape);
+    }
+
+    void cajon_serie_recibe_los_bytes_y_su_falla_no_impide_el_recibo()
+    {
+        Pty pty;
+        QFile ini(m_site->file(QStringLiteral("cnfptocaj.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[ComPort2]\r\nPort=" + pty.slave().toLocal8Bit() + "\r\n");
+        ini.close();
+        m_ctx.puerto_cajon = QStringLiteral("COM3");
+        abra();
+        QVERIFY(m_w->cajon().puerto_abierto());
+        ingrese(QStringLiteral("CAJ001"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("CAJ001"));
+        teclee(QStringLiteral("3000")); // exactly the total
+        QCOMPARE(campo("Cambio")->text(), QStringLiteral("$0"));
+        QVERIFY(campo<QPushButton>("GrabarEfectivo")->isEnabled());
+        tecla(Qt::Key_F2);
+        QCOMPARE(pty.read(5), QByteArray("\x01\x01\x01\x00\x00", 5));
+        tecla(Qt::Key_Escape);
+
+        // A second point-of-sale window of the program uses the same drawer instead of failing
+        // to open its port again.
+        {
+            auto compartido = std::shared_ptr<Cajon>(&m_w->cajon(), [](Cajon *) {});
+            auto *segunda = new Tffactpos05(modulos(), m_ctx, {}, compartido);
+            QVERIFY(m_dialogs->texts(DialogKind::Error).isEmpty());
+            QCOMPARE(&segunda->cajon(), &m_w->cajon());
+            segunda->close();
+            QVERIFY(m_w->cajon().puerto_abierto());
+        }
+
+        // The port goes away: the drawer's error is reported, the receipt is still stored.
+        m_w->cajon().cierre_puerto();
+        ingrese(QStringLiteral("CAJ002"));
+        tecla(Qt::Key_Escape);
+        salga(QStringLiteral("CAJ002"));
+        teclee(QStringLiteral("3000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        const db::Row f = factura_de(QStringLiteral("CAJ002"));
+        QCOMPARE(count(QStringLiteral("recibos_caja_detalle where rcde_iddoc = ?"), {f.value(QStringLiteral("FACT_ID"))}), 1);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion);
+        QFile::remove(m_site->file(QStringLiteral("cnfptocaj.ini")));
+    }
+
+    void puerto_que_no_abre_no_impide_la_ventana()
+    {
+        m_ctx.puerto_cajon = QStringLiteral("COM1");
+        QFile ini(m_site->file(QStringLiteral("cnfptocaj.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[ComPort2]\r\nPort=/nonexistent/tty\r\n");
+        ini.close();
+        abra();
+        QFile::remove(m_site->file(QStringLiteral("cnfptocaj.ini")));
+        QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
+        QVERIFY(m_w->isVisible());
+        QVERIFY(!m_w->cajon().puerto_abierto());
+        QCOMPARE(campo("Cajero")->text(), QStringLiteral("Ana María Rodríguez")); // the steps before ran
+    }
+
+    void segunda_caja_con_la_misma_placa()
+    {
+        abra();
+        // Another point of sale enters the plate between this one's check and its insert: its
+        // transaction is still open when this insert starts, and commits while it waits.
+        db::Connection other = company();
+        auto tr = std::make_unique<db::Transaction>(other);
+        {
+            db::Statement st(*tr, QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) "
+                                                 "values ('PQ', 'DOS001', 1)"));
+            st.execute();
+        }
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            tr->commit();
+        });
+        const std::optional<int> id = m_w->venta().ingrese(QStringLiteral("DOS001"), 1);
+        commit.join();
+        QVERIFY(!id);
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY(m_dialogs->texts().at(0).startsWith(QStringLiteral("El vehiculo DOS001 ya ingreso en ")));
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'DOS001'")), 1);
+    }
+};
+
+QTEST_MAIN(tst_factpos05)
+#include "tst_factpos05.moc"

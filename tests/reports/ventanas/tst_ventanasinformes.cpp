@@ -1,0 +1,433 @@
+// The occupancy board, the cash closing and the voucher report driven offscreen with keys, as a
+// cashier uses them, against a demo company.
+#include "../diafijo.h"
+#include "entornoinformes.h"
+#include "ventanas/ventanas.h"
+
+#include "platform/grid.h"
+#include "reports/ventanas/cierre.h"
+#include "reports/ventanas/ocupacion.h"
+#include "reports/ventanas/rngcronologico.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRazonVacia =
+    QStringLiteral("Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de nuevo.");
+const QString kControlRazon = QStringLiteral("ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS");
+
+} // namespace
+
+class tst_ventanasinformes : public QObject {
+    Q_OBJECT
+
+    EntornoInformes e;
+
+    // Three vehicles inside and one already invoiced.
+    void estadias()
+    {
+        e.undo << QStringLiteral("DELETE FROM PARQUEADERO WHERE PARQ_VEHICULO LIKE 'WIN%'");
+        const QString entra = QStringLiteral("INSERT INTO PARQUEADERO (PARQ_PREF, PARQ_VEHICULO, TIVH_COD, PARQ_FECINI, "
+                                             "PARQ_HORAINI, PARQ_FACTURA) VALUES ('PQ', '%1', %2, '%3', '%4', %5)");
+        e.company.execute(entra.arg(QStringLiteral("WIN001")).arg(1).arg(QStringLiteral("2014/05/30"), QStringLiteral("10:00:00")).arg(0));
+        e.company.execute(entra.arg(QStringLiteral("WIN002")).arg(2).arg(QStringLiteral("2014/05/31"), QStringLiteral("08:00:00")).arg(0));
+        e.company.execute(entra.arg(QStringLiteral("WIN003")).arg(1).arg(QStringLiteral("2014/05/31"), QStringLiteral("09:00:00")).arg(0));
+        e.company.execute(entra.arg(QStringLiteral("WIN004")).arg(1).arg(QStringLiteral("2014/05/31"), QStringLiteral("11:00:00")).arg(55));
+    }
+
+    void controlRazon(bool si)
+    {
+        e.config(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), kControlRazon, si ? QStringLiteral("SI") : QStringLiteral("NO"));
+    }
+
+    int quedan(const QString &placa)
+    {
+        return e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO WHERE PARQ_VEHICULO = '%1'").arg(placa));
+    }
+
+    // Invoices of May 2014 in the demo company, for the closing and the report.
+    void facturasDeMayo()
+    {
+        const QString d = QStringLiteral("2014/05/31");
+        diafijo::factura(e.company, 9301, 1, QStringLiteral("PQ"), QStringLiteral("000301"), d, 1, false,
+                         QStringLiteral("08:00:00"), {{"11900", "1900", "19"}});
+        diafijo::recibo(e.company, 9301, 9301, {{1, "11900"}});
+        diafijo::factura(e.company, 9302, 1, QStringLiteral("PQ"), QStringLiteral("000302"), d, 2, false,
+                         QStringLiteral("09:00:00"), {{"5950", "950", "19"}, {"2100", "100", "5"}});
+        e.undo << QStringLiteral("DELETE FROM RECIBOS_CAJA WHERE RECA_ID = 9301")
+               << QStringLiteral("DELETE FROM FACTURAS WHERE FACT_ID IN (9301, 9302)");
+    }
+
+private slots:
+    void initTestCase() { e.initTestCase(QStringLiteral("tst_ventanasinformes")); }
+    void init() { e.init(); }
+    void cleanup() { e.cleanup(); }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // ---- occupancy board
+
+    void tableroLista()
+    {
+        estadias();
+        auto *w = abra(new Tfocupacion(*e.dm, QStringLiteral("PQ")));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ocupación paqueadero"));
+        Grid *g = w->grid();
+        QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
+        QCOMPARE(g->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Hora"));
+        QCOMPARE(columna(g, 1), (QStringList{QStringLiteral("WIN003"), QStringLiteral("WIN002"), QStringLiteral("WIN001")}));
+        QCOMPARE(columna(g, 2).first(), QStringLiteral("2014/05/31"));
+        QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(g->searchTimeout(), e.dm->espera_busqueda);
+        // A title click sorts locally; typing searches the current column.
+        g->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(columna(g, 1), (QStringList{QStringLiteral("WIN001"), QStringLiteral("WIN002"), QStringLiteral("WIN003")}));
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, 1));
+        QTest::keyClicks(g, QStringLiteral("WIN003"));
+        QCOMPARE(w->placa_actual(), QStringLiteral("WIN003"));
+        // The list is a snapshot until refreshed.
+        e.company.execute(QStringLiteral("DELETE FROM PARQUEADERO WHERE PARQ_VEHICULO = 'WIN002'"));
+        QCOMPARE(g->model()->rowCount(), 3);
+        w->findChild<QToolButton *>(QStringLiteral("navRefrescar"))->click();
+        QCOMPARE(g->model()->rowCount(), 2);
+        QVERIFY(e.messages().isEmpty());
+        w->close();
+    }
+
+    void eliminarSinDerecho()
+    {
+        estadias();
+        e.derecho(22, false);
+        QPointer<Tfocupacion> w = abra(new Tfocupacion(*e.dm, QStringLiteral("PQ")));
+        tecla(w, Qt::Key_F3);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});
+        QVERIFY(!w || !w->isVisible());
+        QCOMPARE(quedan(QStringLiteral("WIN003")), 1);
+    }
+
+    void eliminarEnTableroVacio()
+    {
+        auto *w = abra(new Tfocupacion(*e.dm, QStringLiteral("PQ")));
+        QCOMPARE(w->grid()->model()->rowCount(), 0);
+        tecla(w, Qt::Key_F3);
+        QVERIFY(e.messages().isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->panelRazon()->isVisible());
+        w->close();
+    }
+
+    // Without the reason control: the question, and No deletes nothing.
+    void eliminarSinControlDeRazon()
+    {
+        estadias();
+        controlRazon(false);
+        auto *w = abra(new Tfocupacion(*e.dm, QStringLiteral("PQ")));
+        e.dialogs->answerNo();
+        tecla(w, Qt::Key_F3);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Desea borrar definitivamente el tiquete del vehículo WIN003 ?")});
+        QCOMPARE(quedan(QStringLiteral("WIN003")), 1);
+        e.dialogs->answerYes();
+        tecla(w, Qt::Key_F3);
+        QCOMPARE(quedan(QStringLiteral("WIN003")), 0);
+        QCOMPARE(columna(w->grid(), 1), (QStringList{QStringLiteral("WIN002"), QStringLiteral("WIN001")}));
+        QVERIFY(!w->panelRazon()->isVisible());
+        w->close();
+    }
+
+    void eliminarConRazon()
+    {
+        estadias();
+        controlRazon(true);
+        auto *w = abra(new Tfocupacion(*e.dm, QStringLiteral("PQ")));
+        tecla(w, Qt::Key_F3);
+        QVERIFY(w->panelRazon()->isVisible());
+        QVERIFY(w->razon()->hasFocus());
+        QCOMPARE(w->razon()->maxLength(), 255);
+        // An empty reason: the message, the panel goes, nothing is deleted.
+        w->continuar()->click();
+        QCOMPARE(e.messages(), QStringList{kRazonVacia});
+        QVERIFY(!w->panelRazon()->isVisible());
+        QCOMPARE(quedan(QStringLiteral("WIN003")), 1);
+
+        tecla(w, Qt::Key_F3);
+        QVERIFY(w->razon()->text().isEmpty());
+        QTest::keyClicks(w->razon(), QStringLiteral("Placa mal digitada, la de 'otro'"));
+        e.dialogs->answerYes();
+        w->continuar()->click();
+        QCOMPARE(quedan(QStringLiteral("WIN003")), 0);
+        QVERIFY(!w->panelRazon()->isVisible());
+        QVERIFY(w->razon()->text().isEmpty());
+        QCOMPARE(e.company.queryFirst(QStringLiteral("SELECT FIRST 1 AUDI_RAZON FROM AUDITORIA WHERE TIDO_COD = 38 AND "
+                                                     "AUDI_OPER = 'D' ORDER BY AUDI_ID DESC")).at(0).toString(),
+                 QStringLiteral("Placa mal digitada, la de 'otro'"));
+        w->close();
+    }
+
+    // F5 is always the ticket, also while the reason panel shows; the reprint leaves the point of
+    // sale's number and prefix out.
+    void f5ConElPanelReimprime()
+    {
+        estadias();
+        controlRazon(true);
+        auto *w = abra(new Tfocupacion(*e.dm, QStringLiteral("PQ")));
+        tecla(w, Qt::Key_F3);
+        QVERIFY(w->panelRazon()->isVisible());
+        QString titulo;
+        EntornoInformes::acepte_vista_previa(&titulo);
+        tecla(w, Qt::Key_F5);
+        QCOMPARE(titulo, QStringLiteral("Opciones"));
+        QCOMPARE(e.impresos.size(), 1);
+        const Impreso &i = e.impresos.first();
+        QCOMPARE(i.titulo, QStringLiteral("Tiquete parqueadero WIN003"));
+        QCOMPARE(i.destino, ReportDestination::Printer);
+        const QStringList textos = i.documento.texts(0);
+        QVERIFY2(textos.contains(QStringLiteral("WIN003")), qPrintable(textos.join(u'|')));
+        QVERIFY(textos.contains(QStringLiteral("Parqueadero Plaza Central S.A.S.")));
+        QVERIFY(!textos.contains(QStringLiteral("PQ")));
+        const QString numero = e.company.queryFirst(QStringLiteral("SELECT LPAD(CAST(PARQ_ID AS VARCHAR(11)), 6, '0') FROM PARQUEADERO WHERE "
+                                                                   "PARQ_VEHICULO = 'WIN003'")).at(0).toString();
+        QVERIFY(!textos.contains(numero));
+        QVERIFY(w->panelRazon()->isVisible());
+        QCOMPARE(quedan(QStringLiteral("WIN003")), 1);
+        w->close();
+    }
+
+    void tableroSinFormato()
+    {
+        auto *w = abra(new Tfocupacion(*e.dm, QStringLiteral("ZZ")));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("No se encontró el formato de impresión del ingreso.")});
+        QVERIFY(w->isVisible());
+        w->close();
+    }
+
+    // Several boards at once, each sized to the workspace less the windows already open.
+    void variosTableros()
+    {
+        estadias();
+        QMainWindow principal;
+        auto *area = new QMdiArea;
+        principal.setCentralWidget(area);
+        principal.resize(1000, 700);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        QMdiSubWindow *uno = (new Tfocupacion(*e.dm, QStringLiteral("PQ")))->abra(area);
+        QMdiSubWindow *dos = (new Tfocupacion(*e.dm, QStringLiteral("PQ")))->abra(area);
+        QCOMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(uno->geometry(), QRect(0, 0, 1000 - 80, 700 - 120));
+        QCOMPARE(dos->geometry(), QRect(6, 8, 1000 - 1 - 80, 700 - 1 - 120));
+        area->closeAllSubWindows();
+
+        // Below a header, as in the program's main window, the board stays inside the workspace.
+        QMainWindow conEncabezado;
+        auto *central = new QWidget;
+        auto *columnaPrincipal = new QVBoxLayout(central);
+        auto *encabezado = new QWidget;
+        encabezado->setFixedHeight(300);
+        columnaPrincipal->addWidget(encabezado);
+        auto *espacio = new QMdiArea;
+        columnaPrincipal->addWidget(espacio, 1);
+        conEncabezado.setCentralWidget(central);
+        conEncabezado.resize(1000, 700);
+        conEncabezado.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&conEncabezado));
+        QMdiSubWindow *tres = (new Tfocupacion(*e.dm, QStringLiteral("PQ")))->abra(espacio);
+        QVERIFY(tres->geometry().bottom() < espacio->viewport()->height());
+        QCOMPARE(tres->width(), 1000 - 80);
+        espacio->closeAllSubWindows();
+    }
+
+    // ---- cash closing
+
+    void cierreMuestraEImprime()
+    {
+        facturasDeMayo();
+        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Imprimir cierre"));
+        QTableWidget *r = w->resumen();
+        QStringList filas;
+        for (int i = 0; i < r->rowCount(); ++i)
+            filas << r->item(i, 0)->text() + u'=' + r->item(i, 1)->text();
+        QVERIFY2(filas.contains(QStringLiteral("Total facturas=19.950,00")), qPrintable(filas.join(u'|')));
+        QVERIFY(filas.contains(QStringLiteral("Facturas=2")));
+        QVERIFY(filas.contains(QStringLiteral("Cartera=8.050,00")));
+        QVERIFY(filas.contains(QStringLiteral("Carlos Andrés Gómez=8.050,00")));
+        // Invoices saved while the window is open are not in its closing.
+        diafijo::factura(e.company, 9303, 1, QStringLiteral("PQ"), QStringLiteral("000303"), QStringLiteral("2014/05/31"),
+                         1, false, QStringLiteral("10:00:00"), {{"1000", "0", "0"}});
+        e.undo << QStringLiteral("DELETE FROM FACTURAS WHERE FACT_ID = 9303");
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.impresos.size(), 1);
+        QCOMPARE(e.impresos.first().titulo, QStringLiteral("CIERRE FACTURACION DE 2014/05/31"));
+        QVERIFY(e.impresos.first().documento.texts(0).contains(QStringLiteral("19.950")));
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    void enterImprimeComoF2()
+    {
+        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        tecla(w, Qt::Key_Return);
+        QCOMPARE(e.impresos.size(), 1);
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    void escCierraSinImprimir()
+    {
+        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        tecla(w, Qt::Key_Escape);
+        QVERIFY(e.impresos.isEmpty());
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    // With the preview key the setup dialog comes first; cancelled, nothing prints and the window
+    // still closes.
+    void cierreCancelado()
+    {
+        e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
+                 QStringLiteral("SI"));
+        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        bool visto = false;
+        EntornoInformes::cuando_aparezca<TdtSetupForm>([&visto](TdtSetupForm *setup) {
+            visto = true;
+            setup->cancelButton()->click();
+        });
+        tecla(w, Qt::Key_F2);
+        QVERIFY(visto);
+        QVERIFY(e.impresos.isEmpty());
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    // ---- voucher report
+
+    void reporteValoresPorDefecto()
+    {
+        auto *w = abra(new Tfrngcronologico(*e.dm));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Comprobantes cronológicos"));
+        const QDate hoy = QDate::currentDate();
+        QCOMPARE(w->desde()->date(), QDate(hoy.year(), hoy.month(), 1));
+        QCOMPARE(w->hasta()->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+        QVERIFY(!w->anulados()->isChecked());
+        for (QLineEdit *c : {w->prefijoDesde(), w->prefijoHasta(), w->puntoDesde(), w->puntoHasta(), w->titulo()})
+            QVERIFY(c->text().isEmpty());
+        QCOMPARE(w->prefijoDesde()->maxLength(), 4);
+        QCOMPARE(w->aviso()->text(), QStringLiteral("Generando informe. espere un momento..."));
+        QVERIFY(!w->aviso()->isVisible());
+        w->close();
+    }
+
+    void reporteImpreso()
+    {
+        facturasDeMayo();
+        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.dm));
+        w->desde()->setDate(QDate(2014, 5, 1));
+        w->hasta()->setDate(QDate(2014, 5, 31));
+        QString titulo;
+        EntornoInformes::acepte_vista_previa(&titulo);
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(titulo, QStringLiteral("Opciones"));
+        QCOMPARE(e.impresos.size(), 1);
+        const Impreso &i = e.impresos.first();
+        QCOMPARE(i.titulo, QStringLiteral("Reportes de inventario"));
+        QCOMPARE(i.destino, ReportDestination::Preview);
+        QCOMPARE(i.formatos, (QStringList{QStringLiteral("Web Page (HTML)"), QStringLiteral("Adobe Acrobat (PDF)"),
+                                          QStringLiteral("Texto plano (TXT)")}));
+        const QStringList textos = i.documento.texts(0);
+        QVERIFY2(textos.contains(QStringLiteral("Facturas: Fechas:2014/05/01...2014/05/31")), qPrintable(textos.join(u'|')));
+        QVERIFY(textos.contains(QStringLiteral("Parqueadero Plaza Central S.A.S.")));
+        QVERIFY(textos.contains(QStringLiteral("Usuario: Cajero de demostración")));
+        QVERIFY(textos.contains(QStringLiteral("000302")));
+        QVERIFY(textos.contains(QStringLiteral("19.950,00")));  // the total, each invoice once
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    void reporteSinDatos()
+    {
+        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.dm));
+        w->desde()->setDate(QDate(2001, 1, 1));
+        w->hasta()->setDate(QDate(2001, 1, 31));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("No hay datos para el reporte.")});
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    // Text in a point-of-sale field never reaches the statement: a message, and the window stays.
+    void reportePuntosNoNumericos()
+    {
+        auto *w = abra(new Tfrngcronologico(*e.dm));
+        w->puntoHasta()->setText(QStringLiteral("1) or (1=1"));
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("Los puntos de venta deben ser números enteros.")});
+        QVERIFY(w->isVisible());
+        QVERIFY(e.impresos.isEmpty());
+        QCOMPARE(w->puntoDesde()->text(), QStringLiteral("0"));
+        w->close();
+    }
+
+    void reporteSinProyecto()
+    {
+        facturasDeMayo();
+        const QString rav = e.site->file(QStringLiteral("facturacion/Reportes/tarvino.rav"));
+        QVERIFY(QFile::rename(rav, rav + QStringLiteral(".aparte")));
+        auto *w = abra(new Tfrngcronologico(*e.dm));
+        w->desde()->setDate(QDate(2014, 5, 1));
+        w->hasta()->setDate(QDate(2014, 5, 31));
+        tecla(w, Qt::Key_F4);
+        QFile::rename(rav + QStringLiteral(".aparte"), rav);
+        QCOMPARE(e.messages().size(), 1);
+        QVERIFY2(e.messages().first().contains(rav), qPrintable(e.messages().first()));
+        QVERIFY(e.dialogs->fileRequests().isEmpty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->titulo()->text(), QStringLiteral("Facturas: Fechas:2014/05/01...2014/05/31"));
+        w->close();
+    }
+
+    void reporteExportado()
+    {
+        facturasDeMayo();
+        QTemporaryDir dir;
+        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.dm));
+        w->desde()->setDate(QDate(2014, 5, 1));
+        w->hasta()->setDate(QDate(2014, 5, 31));
+        w->titulo()->setText(QStringLiteral("Mayo"));
+        e.dialogs->answerFile(dir.filePath(QStringLiteral("ventas")), 1);
+        tecla(w, Qt::Key_F4);
+        QFile f(dir.filePath(QStringLiteral("ventas.csv")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lineas = f.readAll().trimmed().split('\n');
+        QCOMPARE(lineas.size(), 4);  // titles and the three lines of two invoices
+        QVERIFY(lineas.at(2).contains("000302"));
+        QVERIFY(!w || !w->isVisible());
+    }
+
+    void reporteExportacionCancelada()
+    {
+        facturasDeMayo();
+        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.dm));
+        w->desde()->setDate(QDate(2014, 5, 1));
+        w->hasta()->setDate(QDate(2014, 5, 31));
+        e.dialogs->cancelFile();
+        tecla(w, Qt::Key_F4);
+        QCOMPARE(e.dialogs->fileRequests().size(), 1);
+        QVERIFY(e.dialogs->errors().isEmpty());
+        QVERIFY(!w || !w->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_ventanasinformes)
+#include "tst_ventanasinformes.moc"

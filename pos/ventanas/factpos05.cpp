@@ -122,7 +122,7 @@ void Tffactpos05::construya()
     buscar->setText(QStringLiteral("..."));
     buscar->setFocusPolicy(Qt::NoFocus);
     buscar->setEnabled(bool(m_ventanas.buscar_cliente));
-    connect(buscar, &QToolButton::clicked, this, [this] { m_ventanas.buscar_cliente(); });
+    connect(buscar, &QToolButton::clicked, this, guard([this] { m_ventanas.buscar_cliente(); }));
     band->addWidget(new QLabel(QStringLiteral("Fecha:")), 0, 0);
     band->addWidget(m_fecha, 0, 1);
     band->addWidget(new QLabel(QStringLiteral("Cajero:")), 0, 2);
@@ -146,7 +146,7 @@ void Tffactpos05::construya()
     tipos->setText(QStringLiteral("..."));
     tipos->setFocusPolicy(Qt::NoFocus);
     tipos->setEnabled(bool(m_ventanas.tipos_vehiculo));
-    connect(tipos, &QToolButton::clicked, this, [this] { m_ventanas.tipos_vehiculo(); });
+    connect(tipos, &QToolButton::clicked, this, guard([this] { m_ventanas.tipos_vehiculo(); }));
     m_placa = new QLineEdit;
     m_placa->setObjectName(QStringLiteral("Placa"));
     m_placa->setMaxLength(8);

@@ -12,6 +12,7 @@ class Fichavehiculo : public VentanaMaestra {
     Q_OBJECT
 public:
     Fichavehiculo(Tfdm &dm, QWidget *parent, const QString &titulo);
+    ~Fichavehiculo() override;
 
     QLineEdit *placa() const { return m_placa; }
     QLineEdit *propietario() const { return m_propietario; }

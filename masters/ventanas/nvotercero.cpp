@@ -45,6 +45,12 @@ Tfnvotercero::Tfnvotercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent,
     });
 }
 
+Tfnvotercero::~Tfnvotercero()
+{
+    // As in the vehicle windows: no NIT check while the window is destroyed.
+    campo(QStringLiteral("TERC_NIT"))->disconnect(this);
+}
+
 bool Tfnvotercero::permitido(Tfdm &dm)
 {
     if (dm.valide_acceso(QStringLiteral("FACTURACION"), 10))

@@ -174,6 +174,32 @@ private slots:
 
     // ---- new and modify vehicle
 
+    // A window destroyed while a checked field has the focus (closing the program with it open)
+    // takes the focus away as its last act: the field's check does not run on the half-destroyed
+    // window, so it neither asks nor tells anything.
+    void destroyedWithTheFocusInACheckedField_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("a registered plate") << "placa" << "ABC123";
+        QTest::newRow("an unknown owner") << "propietario" << "99887766";
+        QTest::newRow("a registered NIT") << "TERC_NIT" << "52345678";
+    }
+    void destroyedWithTheFocusInACheckedField()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QWidget *w = campo == QLatin1String("TERC_NIT") ? static_cast<QWidget *>(abra(new Tfnvotercero(*e.dm)))
+                                                         : static_cast<QWidget *>(abra(new Tfnvovehiculo(*e.dm)));
+        auto *linea = w->findChild<QLineEdit *>(campo);
+        QVERIFY(linea);
+        linea->setFocus();
+        QTest::keyClicks(linea, texto);
+        QVERIFY(linea->hasFocus());
+        delete w;
+        QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+    }
+
     void newVehicleTakesThePendingPlate()
     {
         e.ter->placa_pendiente = QStringLiteral("new123");

@@ -454,7 +454,8 @@ private slots:
         formatoCierre();
         e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
                  QStringLiteral("SI"));
-        ServicioCierre s(*e.dm, contextoCX());
+        const ContextoPuntoVenta cx = contextoCX();
+        ServicioCierre s(*e.dm, cx);
         QString titulo;
         EntornoInformes::acepte_vista_previa(&titulo);
         QVERIFY(s.imprima());
@@ -466,7 +467,8 @@ private slots:
     void resumenDelCierre()
     {
         facturasCierre();
-        ServicioCierre s(*e.dm, contextoCX());
+        const ContextoPuntoVenta cx = contextoCX();
+        ServicioCierre s(*e.dm, cx);
         s.lea();
         const QList<std::pair<QString, QString>> r = ServicioCierre::resumen(s.cierre());
         const auto valor = [&r](const QString &caption) {

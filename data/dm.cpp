@@ -16,6 +16,9 @@ Tfdm *Tfdm::s_handlerOwner = nullptr;
 
 namespace {
 
+// The server's own words for it are English and name no field.
+const QString kTextoLargo = QStringLiteral("El texto es demasiado largo: no cabe en el campo de la base de datos.");
+
 QString dataPath(const QString &serverEntry, const QString &tail)
 {
     return serverEntry + QStringLiteral("/datos/") + tail;
@@ -162,6 +165,8 @@ void Tfdm::ManejarError(dataset::Provider &provider, dataset::ClientDataSet &, c
     else if (error.dbKind == db::ErrorKind::ForeignKey)
         message = QStringLiteral("Está borrando o insertando un registro en la tabla ") + table +
                   QStringLiteral(" que tiene una relación con otra tabla.");
+    else if (error.dbKind == db::ErrorKind::TextTooLong)
+        message = kTextoLargo;
     informe(error.message, message);
 }
 
@@ -236,6 +241,9 @@ void Tfdm::ENoManejada(const db::DbError &error)
     case db::ErrorKind::ServerNotReachable:
         message = QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de "
                                  "control y puerto TCP 3050.");
+        break;
+    case db::ErrorKind::TextTooLong:
+        message = kTextoLargo;
         break;
     default:
         message = QStringLiteral("Se presento el siguiente error: ") + error.message();

@@ -7,7 +7,13 @@
 
 QString ServicioDocumentos::archivo_temporal(const QString &directorio, const QString &nit, int item)
 {
-    return directorio + QStringLiteral("/pdf") + nit + QString::number(item) + QStringLiteral(".pdf");
+    // A NIT may hold any character; one that names a folder or that no file name takes would put
+    // the file elsewhere, or nowhere.
+    QString nombre = nit;
+    for (QChar &c : nombre)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = u'_';
+    return directorio + QStringLiteral("/pdf") + nombre + QString::number(item) + QStringLiteral(".pdf");
 }
 
 QString ServicioDocumentos::sentencia_lista(const QString &nit)

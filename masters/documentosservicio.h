@@ -10,7 +10,8 @@ class ServicioDocumentos {
 public:
     explicit ServicioDocumentos(Tfdm &dm) : m_dm(dm) {}
 
-    // The temporary file of a document: the application directory + "/pdf" + NIT + item + ".pdf".
+    // The temporary file of a document: the application directory + "/pdf" + NIT + item + ".pdf",
+    // the characters of the NIT that a file name cannot hold given as "_".
     static QString archivo_temporal(const QString &directorio, const QString &nit, int item);
     static QString sentencia_lista(const QString &nit);
 

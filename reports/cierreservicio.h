@@ -61,8 +61,9 @@ QString horaLarga(const QTime &time);
 // the summary shown before printing, and the print through the format of type 120.
 class ServicioCierre {
 public:
-    // contexto must outlive this object.
+    // contexto must outlive this object: a temporary one does not compile.
     ServicioCierre(Tfdm &dm, const ContextoPuntoVenta &contexto);
+    ServicioCierre(Tfdm &dm, ContextoPuntoVenta &&contexto) = delete;
 
     // select * from cierre_facturacion('2014/05/31',3,'0001'); a point of sale that is not a
     // number goes as 0.

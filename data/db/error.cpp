@@ -41,6 +41,10 @@ ErrorKind DbError::kind() const
         return ErrorKind::UpdateConflict;
     if (hasCode(isc_except) || hasCode(isc_except2))
         return ErrorKind::UserException;
+    // A literal too long for the index of the column it is compared with is refused for the same
+    // reason as one too long for the column.
+    if (hasCode(isc_string_truncation) || hasCode(isc_keytoobig))
+        return ErrorKind::TextTooLong;
     return ErrorKind::Other;
 }
 

@@ -18,6 +18,7 @@ enum class ErrorKind {
     ServerNotReachable,   // the host is there but no Firebird server answers
     UpdateConflict,       // lock, deadlock or update conflict with another transaction
     UserException,        // an exception raised by a trigger or procedure
+    TextTooLong,          // a text longer than the column or parameter it goes into
 };
 
 class DbError : public std::runtime_error {

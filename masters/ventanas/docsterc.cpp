@@ -13,6 +13,8 @@
 #include <QFormLayout>
 #include <QPdfDocument>
 
+#include <utility>
+
 Tfdocsterc::Tfdocsterc(Modulos &modulos, QWidget *parent)
     : VentanaDocumento(modulos, parent, QStringLiteral("CDocsterc"))
 {
@@ -68,6 +70,7 @@ void Tfdocsterc::suelte_archivo()
 void Tfdocsterc::fila_cambiada(int fila)
 {
     suelte_archivo();
+    const QString ilegible = std::exchange(m_ilegible, QString());
     if (fila < 0 || fila >= m_datos.rowCount())
         return;
     const QByteArray bytes = m_datos.valueAt(fila, m_datos.fieldIndex(QStringLiteral("TEDO_ARCHIVO"))).toBytes();
@@ -80,7 +83,12 @@ void Tfdocsterc::fila_cambiada(int fila)
     if (!ServicioDocumentos::escriba(archivo, bytes))
         return;
     m_archivo = archivo;
-    m_documento->load(archivo);
+    if (muestre_pdf(archivo))
+        return;
+    // Said once while the row stays current, not again at each activation that reloads it.
+    if (ilegible != archivo)
+        Dialogs::current().information(QStringLiteral("El documento guardado no es un archivo PDF que se pueda mostrar."));
+    m_ilegible = archivo;
 }
 
 void Tfdocsterc::recargue()

@@ -26,5 +26,6 @@ private:
     void suelte_archivo();
 
     QString m_archivo;
+    QString m_ilegible;  // the file of the current row when the viewer could not show it
     Grid *m_grid;
 };

@@ -140,6 +140,14 @@ Fichavehiculo::Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &t
     placeAsSecondary();
 }
 
+Fichavehiculo::~Fichavehiculo()
+{
+    // A window destroyed while a field has the focus takes the focus away as its last act; the
+    // field's check must not run then on a window half destroyed.
+    m_placa->disconnect(this);
+    m_propietario->disconnect(this);
+}
+
 void Fichavehiculo::cargue_listas()
 {
     llene(m_tipo, m_servicio.tipos());

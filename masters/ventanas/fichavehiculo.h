@@ -12,6 +12,7 @@ class Fichavehiculo : public MasterWindow {
     Q_OBJECT
 public:
     Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &titulo);
+    ~Fichavehiculo() override;
 
     QLineEdit *placa() const { return m_placa; }
     QLineEdit *propietario() const { return m_propietario; }

@@ -74,12 +74,14 @@ void Tfnvodocterc::cargue_archivo(const QString &ruta)
         return;
     }
     const QByteArray bytes = f.readAll();
+    // Only a document the viewer can show is taken: the documents window shows what is stored.
+    if (!muestre_pdf(ruta)) {
+        Dialogs::current().information(QStringLiteral("El archivo ") + ruta +
+                                       QStringLiteral(" no es un archivo PDF que se pueda mostrar."));
+        m_datos.setValue(QStringLiteral("TEDO_ARCHIVO"), db::Value());
+        return;
+    }
     m_datos.setValue(QStringLiteral("TEDO_ARCHIVO"), bytes);
-    m_documento->close();
-    m_bytes.close();
-    m_bytes.setData(bytes);
-    m_bytes.open(QIODevice::ReadOnly);
-    m_documento->load(&m_bytes);
 }
 
 void Tfnvodocterc::grabe()

@@ -2,8 +2,6 @@
 
 #include "masters/ventanas/ventanadocumento.h"
 
-#include <QBuffer>
-
 class QLineEdit;
 
 // "Registrar documento del tercero": one new PDF document of the third party named by nit_actual.
@@ -22,5 +20,4 @@ public:
 
 private:
     QLineEdit *m_titulo;
-    QBuffer m_bytes;
 };

@@ -43,6 +43,20 @@ Tfnvotercero::Tfnvotercero(Modulos &modulos, QWidget *parent) : Fichatercero(mod
     });
 }
 
+Tfnvotercero::~Tfnvotercero()
+{
+    // As in the vehicle windows: no NIT check while the window is destroyed.
+    campo(QStringLiteral("TERC_NIT"))->disconnect(this);
+}
+
+bool Tfnvotercero::permitido(Tfdm &dm)
+{
+    if (dm.valide_acceso(QStringLiteral("FACTURACION"), 10))
+        return true;
+    Dialogs::current().information(QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema."));
+    return false;
+}
+
 void Tfnvotercero::nuevo_registro()
 {
     m_datos.cancel();

@@ -7,6 +7,9 @@ class Tfnvotercero : public Fichatercero {
     Q_OBJECT
 public:
     Tfnvotercero(Modulos &modulos, QWidget *parent = nullptr);
+    ~Tfnvotercero() override;
+    // Right 10 creates third parties; without it the user is told so and no window opens.
+    static bool permitido(Tfdm &dm);
 
     void activar() override;
     void grabe() override;

@@ -30,7 +30,8 @@ void Tfnvovehiculo::revise_propietario(const QString &nit)
     this->nombre()->setText(nombre);
     if (!nombre.isEmpty())
         return;
-    if (Dialogs::current().askYesNo(QStringLiteral("Cliente no encontrado. Crear?"))) {
+    // Creating the owner here needs the same right as creating it from the list.
+    if (Dialogs::current().askYesNo(QStringLiteral("Cliente no encontrado. Crear?")) && Tfnvotercero::permitido(m_dm)) {
         traspaso().ponga(Traspaso::Ranura::nit_pendiente, nit);
         abra_otra(new Tfnvotercero(m_modulos));
     } else {

@@ -85,12 +85,8 @@ void Tfterceros::busque()
 
 void Tfterceros::nuevo()
 {
-    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 10)) {
-        Dialogs::current().information(
-            QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema."));
-        return;
-    }
-    abra_otra(new Tfnvotercero(m_modulos));
+    if (Tfnvotercero::permitido(m_dm))
+        abra_otra(new Tfnvotercero(m_modulos));
 }
 
 void Tfterceros::modifique()

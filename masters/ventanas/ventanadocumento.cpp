@@ -39,3 +39,11 @@ void VentanaDocumento::agregue_visor(QBoxLayout *layout)
     m_visor->setPageMode(QPdfView::PageMode::MultiPage);
     layout->addWidget(m_visor, 1);
 }
+
+bool VentanaDocumento::muestre_pdf(const QString &archivo)
+{
+    if (m_documento->load(archivo) == QPdfDocument::Error::None && m_documento->pageCount() > 0)
+        return true;
+    m_documento->close();
+    return false;
+}

@@ -24,6 +24,9 @@ protected:
     QFormLayout *cabeza_tercero();
     // The viewer, taking the free height of `layout`.
     void agregue_visor(QBoxLayout *layout);
+    // Shows the file in the viewer; false, the viewer left empty, when it is no PDF the viewer can
+    // show (damaged, cut short, without pages, another kind of file, protected by a password).
+    bool muestre_pdf(const QString &archivo);
 
     ServicioDocumentos m_servicio;
     dataset::ClientDataSet m_datos;

@@ -216,6 +216,40 @@ private slots:
         QCOMPARE(audit.at(3).toInt(), 1);
     }
 
+    // A broken SERVIDORES.cfg never stops the sign-in window: an entry that leads to no database
+    // gives the central handler's message, no connection stays open and the window waits.
+    void servidoresRotos_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString ruta = QStringLiteral("No se encontró el archivo o la ruta ");
+        QTest::newRow("empty file") << QByteArray("") << ruta + "/datos/general.fdb";
+        // The bytes up to the first NUL are what the engine is asked to open.
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe\x80\x01\n", 6) << ruta;
+        QTest::newRow("entry cut short") << QByteArray("/tmp/parq\n") << ruta + "/tmp/parq/datos/general.fdb";
+        QTest::newRow("no line end") << QByteArray("/tmp/parq") << ruta + "/datos/general.fdb";
+        QTest::newRow("host without a path") << QByteArray("localhost:\n") << ruta + "/datos/general.fdb";
+        QTest::newRow("an absurd length") << QByteArray(255, '/') + "\n" << ruta + QString(256, u'/') + "datos/general.fdb";
+    }
+    void servidoresRotos()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        Sesion s(false, QString(), [&bytes](fixtures::DemoSite &site) {
+            QFile file(site.file(QStringLiteral("SERVIDORES.cfg")));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        });
+        QVERIFY(s.ok);
+        s.enter(QStringLiteral("CAJERO"));
+        s.enter(QStringLiteral("cajero"));
+        QCOMPARE(s.dialogs.texts(), QStringList{message});
+        QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
+        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(s.window->isVisible());
+        QCOMPARE(s.focus(), s.edit("clave"));
+    }
+
     // ---- password step
 
     void pasoClaveIncompleto_data()

@@ -273,6 +273,13 @@ private slots:
         answerSupervisor(QString(), false);
         w.abra_cierre();
         QCOMPARE(m_closingOpened, 2);
+
+        // The button reached with the keyboard asks the same.
+        QPushButton *cierre = button(&w, QStringLiteral("Cierre"));
+        cierre->setFocus();
+        answerSupervisor(QStringLiteral("otra"), true);
+        QTest::keyClick(cierre, Qt::Key_Space);
+        QCOMPARE(m_closingOpened, 2);
     }
 
     void aboutWindowShows()

@@ -1,6 +1,7 @@
 #include "core/appdir.h"
 #include "core/dialogs.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -75,6 +76,35 @@ private slots:
         dialogs.clear();
         QCOMPARE(ApplicationDirectory::path(), directory);
         QCOMPARE(dialogs.texts(), messages);
+    }
+
+    // A settings file broken by hand or by a crash: the directory is read where a line still holds
+    // it, otherwise the message of a missing value; nothing else happens.
+    void brokenStore_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("directory");  // empty: the value is missing
+        QTest::newRow("empty file") << QByteArray("") << "";
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe\x80=\x01[\n\xc3", 9) << "";
+        QTest::newRow("cut short in the key") << QByteArray("[General]\nDirect") << "";
+        QTest::newRow("cut short in the value") << QByteArray("[General]\nDirectorio=/srv/parq") << "/srv/parq";
+        QTest::newRow("garbage before the value")
+            << QByteArray("\xff\xfe=\x01\n[General]\nDirectorio=/srv/parqueadero\n") << "/srv/parqueadero";
+        QTest::newRow("an absurd length") << "[General]\nDirectorio=/" + QByteArray(100000, 'x') + "\n"
+                                          << "/" + QString(100000, u'x');
+    }
+    void brokenStore()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, directory);
+        {
+            QFile file(m_ini);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        ScriptedDialogs dialogs;
+        QCOMPARE(ApplicationDirectory::path(), directory);
+        QCOMPARE(dialogs.texts(), directory.isEmpty() ? QStringList{missing} : QStringList{});
     }
 
     void readAfreshOnEveryCall()

@@ -20,6 +20,7 @@ namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
 const QString kDuracion = QStringLiteral("DURACION DE LAS ADVERTENCIAS");
 const QString kUnhandled = QStringLiteral("Se presento el siguiente error: ");
+const QString kTextoLargo = QStringLiteral("El texto es demasiado largo: no cabe en el campo de la base de datos.");
 const QString kLockKey = QStringLiteral("FECHA DE BLOQUEO");
 const QString kDaysKey = QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS");
 const QString kLocked = QStringLiteral("La compañía esta bloqueada a: ");
@@ -213,7 +214,8 @@ private slots:
         QTest::newRow("foreign key") << "NEW001" << 999 << "Rojo"
                                      << QStringLiteral("Está borrando o insertando un registro en la tabla Vehiculo "
                                                        "que tiene una relación con otra tabla.");
-        QTest::newRow("other") << "NEW002" << 1 << QString(61, u'x') << QString();
+        QTest::newRow("text longer than the column") << "NEW002" << 1 << QString(61, u'x') << kTextoLargo;
+        QTest::newRow("other") << "NEW003" << 1 << QStringLiteral("Rojo \U0001F697") << QString();
     }
 
     void providerErrors()
@@ -395,6 +397,19 @@ private slots:
                  (QStringList{kUnhandled + raw, kUnhandled + QStringLiteral("falla sin base de datos")}));
         QCOMPARE(logLines().size(), 2);
         QVERIFY(logLines().at(1).endsWith(QLatin1String(",CAJERO,falla sin base de datos")));
+    }
+
+    void textTooLongForAStatement()
+    {
+        try {
+            m_dm->Quorbit.execute(QStringLiteral("UPDATE VEHICULOS SET VEHI_COLOR = ") + sqltext::text(QString(61, u'x')) +
+                                  QStringLiteral(" WHERE VEHI_COD = 'ABC123'"));
+            QFAIL("the statement was expected to fail");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.kind(), db::ErrorKind::TextTooLong);
+            m_dm->ENoManejada(e);
+        }
+        QCOMPARE(m_dialogs->texts(DialogKind::Error), QStringList{kTextoLargo});
     }
 
     void wrongPasswordOnTheServer()
@@ -647,6 +662,15 @@ private slots:
                                            << "Impresora 1";
         QTest::newRow("no match") << QByteArray("TIQUETE,Termica\nFACTURA\n") << "FACTURA" << "";
         QTest::newRow("demo file, names without printers") << m_printers << "FACTURA" << "";
+        // Broken files: the lines that can be read still count, nothing else breaks.
+        QTest::newRow("empty file") << QByteArray() << "FACTURA" << "";
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe\x80,\x01\x02\n\xc3", 9) << "FACTURA" << "";
+        QTest::newRow("garbage before a good line")
+            << QByteArray("\x00\xff\xfe\x80,\x01\nFACTURA,Impresora 1\n", 27) << "FACTURA" << "Impresora 1";
+        QTest::newRow("cut short in the last line") << QByteArray("TIQUETE,Termica\nFACTURA,Impre") << "FACTURA"
+                                                    << "Impre";
+        QTest::newRow("a line of a megabyte") << QByteArray(1 << 20, 'x') + "\nFACTURA,Impresora 1\n" << "FACTURA"
+                                              << "Impresora 1";
     }
 
     void nombreImpresora()

@@ -5,6 +5,9 @@
 #include "data/montos.h"
 #include "pos/cajon.h"
 #include "pos/ventapos.h"
+#include "print/impresiondocumentos.h"
+#include "print/pagedocument.h"
+#include "print/reportjob.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,6 +53,30 @@ class tst_ventapos : public QObject {
         const db::Row r = fila(QStringLiteral("select reca_id from recibos_caja_detalle where rcde_tipodoc = 31 and "
                                               "rcde_iddoc = %1").arg(factura));
         return r.isEmpty() ? 0 : r.at(0).toInt();
+    }
+    // Starts the exit of a 1,750 stay and pays it: 2,000 in cash, or 750 in cash and 1,000 by `forma`.
+    void pague_salida(const QString &placa, bool contado, qint64 forma)
+    {
+        QVERIFY(venta().inicie_salida(placa));
+        if (contado) {
+            venta().reciba(m("2000"));
+        } else {
+            QVERIFY(venta().pase_a_formas());
+            pague_con_formas({{1, m("750")}, {forma, m("1000")}});
+        }
+    }
+    // The connection breaks once, at the first statement that starts with `sentencia`; `roto`
+    // turns false then.
+    static void rompa_en(const QString &sentencia, bool &roto)
+    {
+        roto = true;
+        db::setStatementHook([&roto, sentencia](const QString &sql) {
+            if (roto && sql.startsWith(sentencia, Qt::CaseInsensitive)) {
+                roto = false;
+                throw db::DbError(QStringLiteral("Unable to complete network request to host \"localhost\"."),
+                                  {335544721}, -902);
+            }
+        });
     }
     void pague_con_formas(const QList<std::pair<qint64, Money>> &lineas)
     {
@@ -370,21 +397,9 @@ private slots:
         QFETCH(bool, contado);
         QFETCH(bool, factura_grabada);
         const QString placa = estadia();
-        QVERIFY(venta().inicie_salida(placa));
-        if (contado) {
-            venta().reciba(m("2000"));
-        } else {
-            QVERIFY(venta().pase_a_formas());
-            pague_con_formas({{1, m("750")}, {2, m("1000")}});
-        }
-        bool roto = true;
-        db::setStatementHook([&](const QString &sql) {
-            if (roto && sql.startsWith(sentencia, Qt::CaseInsensitive)) {
-                roto = false;
-                throw db::DbError(QStringLiteral("Unable to complete network request to host \"localhost\"."),
-                                  {335544721}, -902);
-            }
-        });
+        pague_salida(placa, contado, 2);
+        bool roto;
+        rompa_en(sentencia, roto);
         auto grabe = [&] { return contado ? venta().grabe_contado(m_sinCajon) : venta().grabe_formas(m_sinCajon); };
         const VentaPos::Resultado r = grabe();
         db::setStatementHook({});
@@ -450,6 +465,75 @@ private slots:
         e.dialogs->answerYes();
         QVERIFY(!venta().grabe_recibo_pendiente());
         QCOMPARE(e.messages().last(), VentaPos::kSinPendientes);
+    }
+
+    // Whatever the cashier did to finish the day after a receipt was lost (store it with "F8:
+    // Recibo pendiente" at once or after a restart, press F8 once more, print the invoice again),
+    // the closing counts each peso of the invoice once: in the total, in the payment forms of
+    // its one receipt, and nothing left owed.
+    void el_cierre_cuenta_cada_peso_una_vez_data()
+    {
+        QTest::addColumn<bool>("contado");
+        QTest::addColumn<bool>("reinicio");  // the program started again before F8
+        QTest::addColumn<QList<Money>>("formas");  // what forms 1 to 5 gain in the closing
+        const Money cero;
+        QTest::newRow("cash, F8 at once") << true << false << QList<Money>{m("1750"), cero, cero, cero, cero};
+        QTest::newRow("forms, F8 at once") << false << false << QList<Money>{m("750"), cero, m("1000"), cero, cero};
+        QTest::newRow("cash, F8 after a restart") << true << true << QList<Money>{m("1750"), cero, cero, cero, cero};
+        // After a restart the forms are gone: the cashier is asked to record it as cash.
+        QTest::newRow("forms, F8 after a restart") << false << true << QList<Money>{m("1750"), cero, cero, cero, cero};
+    }
+    void el_cierre_cuenta_cada_peso_una_vez()
+    {
+        QFETCH(bool, contado);
+        QFETCH(bool, reinicio);
+        QFETCH(QList<Money>, formas);
+        e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"),
+                 QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"), QStringLiteral("NO"));
+        // nrofac, totalfac, formap1 to formap5, cartera of the working day's closing.
+        auto cierre = [this] {
+            const db::Row r = fila(QStringLiteral("select nrofac, totalfac, formap1, formap2, formap3, formap4, formap5, "
+                                                  "cartera from cierre_facturacion(%1, 1, 'PQ')")
+                                       .arg(sqltext::text(e.dm->fecha_trabajo)));
+            QList<Money> cifras{Money::fromInteger(r.at(0).toInt())};
+            for (int i = 1; i < r.size(); ++i)
+                cifras << r.at(i).toMoney();
+            return cifras;
+        };
+        const QList<Money> antes = cierre();
+
+        pague_salida(estadia(), contado, 3);
+        bool roto;
+        rompa_en(QStringLiteral("EXECUTE PROCEDURE CAMBIE_ID_RECICAJA"), roto);
+        const VentaPos::Resultado r = contado ? venta().grabe_contado(m_sinCajon) : venta().grabe_formas(m_sinCajon);
+        db::setStatementHook({});
+        QVERIFY(!roto);
+        QCOMPARE(r, VentaPos::Resultado::Grabado);
+        const qint64 factura = venta().ultima()->factura;
+        QCOMPARE(recibo_de(factura), 0);
+        if (reinicio)
+            nueva_venta();
+        e.dialogs->answerYes();  // after a restart the receipt is asked for
+        QVERIFY(venta().grabe_recibo_pendiente());
+        e.dialogs->answerYes();
+        QVERIFY(!venta().grabe_recibo_pendiente());
+
+        // "F7: Reimprimir" prints the same invoice again.
+        const std::optional<VentaPos::Grabada> ultima = venta().ultima_factura();
+        QVERIFY(ultima);
+        QCOMPARE(ultima->factura, factura);
+        QStringList impresos;
+        ReportJob::setObserver([&impresos](const ReportJob &job, const PageDocument &) { impresos << job.title; });
+        ImpresionDocumentos(*e.dm, e.contexto).imprima_factura(int(ultima->factura), ultima->numero);
+        ReportJob::setObserver({});
+        QCOMPARE(impresos, QStringList{QStringLiteral("Factura de venta No. ") + ultima->numero});
+
+        const QList<Money> despues = cierre();
+        QCOMPARE(despues[0] - antes[0], Money::fromInteger(1));
+        QCOMPARE(despues[1] - antes[1], m("1750"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(despues[2 + i] - antes[2 + i], formas[i]);
+        QCOMPARE(despues[7], antes[7]);
     }
 
     // Automatic payment numbers are taken when the receipt is stored: a number another point of

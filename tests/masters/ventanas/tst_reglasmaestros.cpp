@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 QStringList columna0(db::Connection &c, const QString &sql)
@@ -144,29 +146,78 @@ private slots:
         e.company.query(ServicioTerceros::sentencia_clientes(m, texto, QStringLiteral("terc_nom"), cualquiera));
     }
 
-    // Whatever is typed into a search box stays a text inside the statement: nothing else runs,
-    // nothing is found by accident, and a very long text is only a long text.
-    void hostileSearchTexts_data()
+    // Whatever is typed into a search box or a key field stays a text inside the statement: nothing
+    // else runs, nothing is found by accident, and a very long text is only a long text. A
+    // character the database cannot hold is refused with the access layer's message.
+    void hostileTexts_data()
     {
         QTest::addColumn<QString>("texto");
-        QTest::newRow("statement end") << "x'; delete from terceros; --";
-        QTest::newRow("comment") << "/* x */ --";
-        QTest::newRow("quotes only") << "''''";
-        QTest::newRow("very long") << QString(5000, u'A');
-        QTest::newRow("percent and underscore") << "%_%";
+        QTest::addColumn<int>("error");  // -1: none, else the db::ErrorKind of a refusal
+        QTest::newRow("statement end") << "x'; delete from terceros; --" << -1;
+        QTest::newRow("comment") << "/* x */ --" << -1;
+        QTest::newRow("quotes only") << "''''" << -1;
+        QTest::newRow("a column's length") << QString(60, u'A') << -1;
+        // Longer than an index key: a lookup by key refuses it as too long, a search cuts it.
+        QTest::newRow("very long") << QString(5000, u'A') << int(db::ErrorKind::TextTooLong);
+        QTest::newRow("percent and underscore") << "%_%" << -1;
+        QTest::newRow("Latin-1 letters") << QStringLiteral("ÑANDÚ ÄÖ") << -1;
+        QTest::newRow("emoji") << QStringLiteral("AUTO \U0001F697") << int(db::ErrorKind::Other);
     }
-    void hostileSearchTexts()
+    void hostileTexts()
     {
         QFETCH(QString, texto);
-        const int antes = e.count(QStringLiteral("select count(*) from terceros"));
+        QFETCH(int, error);
+        auto filas = [this] {
+            return e.count(QStringLiteral("select (select count(*) from terceros) + (select count(*) from vehiculos) + "
+                                          "(select count(*) from tercero_documentos) from rdb$database"));
+        };
+        const int antes = filas();
+        db::Connection &c = e.dm->Quorbit;
+        ServicioVehiculos vehiculos(c);
+        ServicioTerceros terceros(*e.dm);
+        ServicioDocumentos documentos(*e.dm);
+        QList<std::function<void()>> usos;  // the searches first, then the lookups by key
         for (bool cualquiera : {true, false}) {
-            e.company.query(ServicioTerceros::sentencia_lista(texto, QStringLiteral("terc_nom"), cualquiera));
-            e.company.query(ServicioVehiculos::sentencia(texto, QStringLiteral("vehi_cod"), cualquiera, QStringLiteral("vehi_cod")));
+            usos << [&, cualquiera] { c.query(ServicioTerceros::sentencia_lista(texto, QStringLiteral("terc_nom"), cualquiera)); };
+            usos << [&, cualquiera] {
+                c.query(ServicioVehiculos::sentencia(texto, QStringLiteral("vehi_cod"), cualquiera, QStringLiteral("vehi_cod")));
+            };
             for (const char *modo : {"TODAS", "ALGUNA", "EXACTA"})
-                e.company.query(ServicioTerceros::sentencia_clientes(ServicioTerceros::modo(QLatin1String(modo)), texto,
-                                                                     QStringLiteral("terc_nom"), cualquiera));
+                usos << [&, cualquiera, modo] {
+                    c.query(ServicioTerceros::sentencia_clientes(ServicioTerceros::modo(QLatin1String(modo)), texto,
+                                                                 QStringLiteral("terc_nom"), cualquiera));
+                };
         }
-        QCOMPARE(e.count(QStringLiteral("select count(*) from terceros")), antes);
+        const qsizetype busquedas = usos.size();
+        usos << [&] { QVERIFY(c.query(ServicioVehiculos::sentencia_vehiculo(texto)).isEmpty()); }
+             << [&] { QVERIFY(!vehiculos.existe_placa(texto)); }
+             << [&] { vehiculos.borre(texto); }
+             << [&] { QVERIFY(!terceros.tiene_cliente(texto)); }
+             << [&] { QVERIFY(!terceros.tiene_proveedor(texto)); }
+             << [&] { QVERIFY(terceros.nombre_ciudad(texto).isEmpty()); }
+             << [&] { terceros.borre(texto); }
+             << [&] { QVERIFY(!e.ter->existe_nit(texto)); }
+             << [&] { QVERIFY(e.ter->nom_tercero(texto).isEmpty()); }
+             << [&] { QVERIFY(c.query(ServicioDocumentos::sentencia_lista(texto)).isEmpty()); }
+             << [&] { QCOMPARE(documentos.siguiente_item(texto), 1); }
+             << [&] { documentos.borre(texto, 1); };
+        QStringList fallas;
+        for (qsizetype i = 0; i < usos.size(); ++i) {
+            const int esperado = i < busquedas && error == int(db::ErrorKind::TextTooLong) ? -1 : error;
+            try {
+                usos[i]();
+                if (esperado >= 0)
+                    fallas << QStringLiteral("use %1 took the text").arg(i);
+            } catch (const db::DbError &fallo) {
+                if (int(fallo.kind()) != esperado)
+                    fallas << QStringLiteral("use %1: ").arg(i) + fallo.message();
+                else if (esperado == int(db::ErrorKind::Other))
+                    QCOMPARE(fallo.message(),
+                             QStringLiteral("El texto tiene caracteres que la base de datos no puede guardar: \U0001F697"));
+            }
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u'\n')));
+        QCOMPARE(filas(), antes);
     }
 
     void customerSearchLists_data()
@@ -264,6 +315,7 @@ private slots:
         QTest::addColumn<QString>("archivo");
         QTest::newRow("NIT 8001, item 2") << "8001" << 2 << "C:/app/pdf80012.pdf";
         QTest::newRow("item 12") << "8001" << 12 << "C:/app/pdf800112.pdf";
+        QTest::newRow("a NIT with folders and marks") << "../8/0:1*?" << 3 << "C:/app/pdf.._8_0_1__3.pdf";
     }
     void temporaryFileName()
     {

@@ -1,5 +1,6 @@
 // The master-data windows driven offscreen with keys, against a demo company.
 #include "entorno.h"
+#include "hostiles.h"
 #include "ventanas/ventanas.h"
 
 #include "masters/ventanas/buscclie.h"
@@ -14,6 +15,7 @@
 #include "masters/ventanas/terceros.h"
 #include "masters/ventanas/tipovehi.h"
 #include "masters/ventanas/vehiculos.h"
+#include "masters/ventanas/vehilineas.h"
 #include "masters/ventanas/vehimarcas.h"
 #include "platform/grid.h"
 
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -30,10 +33,15 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +58,25 @@ QByteArray pdf(const QString &texto)
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+// Writes the bytes to a file of the directory and answers the next open dialog with it.
+QString archivo_elegido(const QTemporaryDir &dir, const QString &nombre, const QByteArray &bytes, ScriptedDialogs &dialogos)
+{
+    const QString ruta = dir.filePath(nombre);
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    dialogos.answerFile(ruta);
+    return ruta;
+}
+
+// A search box of a list window, and whether a text that matches no value lists no row there.
+struct BusquedaEnVentana {
+    MasterWindow *ventana;
+    QLineEdit *campo;
+    Grid *grid;
+    bool nadaCoincide;
+};
 
 } // namespace
 
@@ -146,6 +173,32 @@ private slots:
     }
 
     // ---- new and modify vehicle
+
+    // A window destroyed while a checked field has the focus (closing the program with it open)
+    // takes the focus away as its last act: the field's check does not run on the half-destroyed
+    // window, so it neither asks nor tells anything.
+    void destroyedWithTheFocusInACheckedField_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("a registered plate") << "placa" << "ABC123";
+        QTest::newRow("an unknown owner") << "propietario" << "99887766";
+        QTest::newRow("a registered NIT") << "TERC_NIT" << "52345678";
+    }
+    void destroyedWithTheFocusInACheckedField()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QWidget *w = campo == QLatin1String("TERC_NIT") ? static_cast<QWidget *>(abra(new Tfnvotercero(*e.modulos)))
+                                                         : static_cast<QWidget *>(abra(new Tfnvovehiculo(*e.modulos)));
+        auto *linea = w->findChild<QLineEdit *>(campo);
+        QVERIFY(linea);
+        linea->setFocus();
+        QTest::keyClicks(linea, texto);
+        QVERIFY(linea->hasFocus());
+        delete w;
+        QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+    }
 
     void newVehicleTakesThePendingPlate()
     {
@@ -790,6 +843,53 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // A stored document that is no PDF the viewer can show says so, with the viewer empty; the
+    // same bytes chosen for a new document are not taken.
+    void brokenDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray bueno = pdf(QStringLiteral("bueno"));
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe\x80garbage\x01\x02", 13);
+        QTest::newRow("cut short") << bueno.left(bueno.size() / 3);
+        QTest::newRow("header only") << QByteArray("%PDF-1.4\n");
+        QTest::newRow("a text file") << QStringLiteral("Cédula de ciudadanía\n").toUtf8();
+        QTest::newRow("a billion pages that are not there")
+            << QByteArray("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Count 1000000000"
+                          "/Kids[]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+    }
+    void brokenDocuments()
+    {
+        QFETCH(QByteArray, bytes);
+        e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('52345678', 1, 'Roto')"),
+              QStringLiteral("DELETE FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = '52345678'"));
+        {
+            db::Transaction tr(e.company);
+            db::Statement s(tr, QStringLiteral("UPDATE TERCERO_DOCUMENTOS SET TEDO_ARCHIVO = ? WHERE TERC_NIT = '52345678'"));
+            s.execute({db::Value(bytes)});
+            tr.commit();
+        }
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
+        auto *lista = abra(new Tfdocsterc(*e.modulos));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("El documento guardado no es un archivo PDF que se pueda mostrar.")});
+        QCOMPARE(lista->documento()->pageCount(), 0);
+        lista->close();
+        e.dialogs->clear();
+
+        QTemporaryDir dir;
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
+        auto *nuevo = abra(new Tfnvodocterc(*e.modulos));
+        const QString archivo = archivo_elegido(dir, QStringLiteral("roto.pdf"), bytes, *e.dialogs);
+        nuevo->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
+        QCOMPARE(e.dialogs->texts(DialogKind::Information), QStringList{QStringLiteral("El archivo ") + archivo +
+                                           QStringLiteral(" no es un archivo PDF que se pueda mostrar.")});
+        QCOMPARE(nuevo->documento()->pageCount(), 0);
+        teclee(nuevo->titulo(), QStringLiteral("Sin archivo"));
+        tecla(nuevo, Qt::Key_F2);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from tercero_documentos where terc_nit = '52345678' and "
+                                        "tedo_nombre = 'Sin archivo' and tedo_archivo is null")),
+                 1);
+    }
+
     void newDocumentGetsTheNextItem()
     {
         e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('79456123', 1, 'Primero')"),
@@ -797,12 +897,7 @@ private slots:
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("79456123"));
         auto *w = abra(new Tfnvodocterc(*e.modulos));
         QTemporaryDir dir;
-        const QString archivo = dir.filePath(QStringLiteral("nuevo.pdf"));
-        QFile f(archivo);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(pdf(QStringLiteral("nuevo")));
-        f.close();
-        e.dialogs->answerFile(archivo);
+        archivo_elegido(dir, QStringLiteral("nuevo.pdf"), pdf(QStringLiteral("nuevo")), *e.dialogs);
         w->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
         QCOMPARE(e.dialogs->fileRequests().at(0).filters, QStringList{QStringLiteral("Archivo Adobe PDF (*.pdf)")});
         QCOMPARE(w->documento()->status(), QPdfDocument::Status::Ready);
@@ -812,6 +907,267 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from tercero_documentos where terc_nit = '79456123' and tedo_item = 2 "
                                         "and tedo_nombre = 'Segundo' and tedo_archivo is not null")),
                  1);
+    }
+
+    // ---- rights by keys
+
+    // Every key and button that reaches something a right guards refuses for a user without that
+    // right, whichever window it is pressed in; with the right the same key does its work.
+    void rightsHoldWhateverTheKey_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<int>("opcion");
+        QTest::addColumn<bool>("derecho");
+        QTest::addColumn<QString>("mensaje");  // shown without the right; empty: the key does nothing
+        const QString mayuscula = QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
+        const QString minuscula = QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
+        const QList<std::tuple<const char *, int, QString>> caminos = {
+            {"F5 in the third-party list", 10, mayuscula},
+            {"creating an unknown owner from the new-vehicle window", 10, mayuscula},
+            {"F2 in the modify third-party window", 10, QString()},
+            {"F3 in the third-party list", 12, minuscula},
+            {"F3 in the documents window", 12, minuscula},
+            {"the types button of the vehicle window", 70, minuscula},
+            {"the types window opened in the workspace, as the point of sale does", 70, minuscula},
+        };
+        for (const auto &[camino, opcion, mensaje] : caminos)
+            for (bool derecho : {false, true})
+                QTest::addRow("%s, %s", camino, derecho ? "with the right" : "without it")
+                    << QString::fromLatin1(camino) << opcion << derecho << mensaje;
+    }
+    void rightsHoldWhateverTheKey()
+    {
+        QFETCH(QString, camino);
+        QFETCH(int, opcion);
+        QFETCH(bool, derecho);
+        QFETCH(QString, mensaje);
+        e.derecho(opcion, derecho);
+        e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_TIPOID, TERC_NOM, TERC_CONTACTO, TERC_ESTADO) "
+                    "VALUES ('77', 'J', 'ZZ BORRABLE', 'ANTES', 'S')"),
+              QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '77'"));
+        e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('77', 1, 'Cédula')"));
+        QMainWindow principal;
+        auto *area = new QMdiArea(&principal);
+        principal.setCentralWidget(area);
+        e.dialogs->answerYes();  // the confirmation a delete or a creation asks for
+        // Each path answers whether the guarded thing happened.
+        const QHash<QString, std::function<bool()>> caminos = {
+            {"F5 in the third-party list", [this] {
+                 auto *w = abra(new Tfterceros(*e.modulos));
+                 tecla(w, Qt::Key_F5);
+                 return Entorno::ventana<Tfnvotercero>() != nullptr;
+             }},
+            {"creating an unknown owner from the new-vehicle window", [this] {
+                 auto *w = abra(new Tfnvovehiculo(*e.modulos));
+                 teclee(w->propietario(), QStringLiteral("99887766"));
+                 return Entorno::ventana<Tfnvotercero>() != nullptr;
+             }},
+            {"F2 in the modify third-party window", [this] {
+                 e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("77"));
+                 auto *w = abra(new Tfmodtercero(*e.modulos));
+                 w->campo(QStringLiteral("TERC_CONTACTO"))->setText(QStringLiteral("DESPUES"));
+                 tecla(w, Qt::Key_F2);
+                 return e.count(QStringLiteral("select count(*) from terceros where terc_contacto = 'DESPUES'")) == 1;
+             }},
+            {"F3 in the third-party list", [this] {
+                 auto *w = abra(new Tfterceros(*e.modulos));
+                 teclee(w->texto(), QStringLiteral("ZZ BORRABLE"));
+                 tecla(w, Qt::Key_F3);
+                 return e.count(QStringLiteral("select count(*) from terceros where terc_nit = '77'")) == 0;
+             }},
+            {"F3 in the documents window", [this] {
+                 e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("77"));
+                 auto *w = abra(new Tfdocsterc(*e.modulos));
+                 tecla(w, Qt::Key_F3);
+                 return e.count(QStringLiteral("select count(*) from tercero_documentos where terc_nit = '77'")) == 0;
+             }},
+            {"the types button of the vehicle window", [this] {
+                 auto *w = abra(new Tfnvovehiculo(*e.modulos));
+                 w->findChild<QToolButton *>(QStringLiteral("abrirTipos"))->click();
+                 QCoreApplication::processEvents();
+                 return Entorno::ventana<Tftipovehi>() != nullptr;
+             }},
+            {"the types window opened in the workspace, as the point of sale does", [this, area] {
+                 (new Tftipovehi(*e.modulos))->abra(area);
+                 return !area->subWindowList().isEmpty();
+             }},
+        };
+        const bool hecho = caminos.value(camino)();
+        QCOMPARE(hecho, derecho);
+        const QStringList avisos = e.messages().filter(QStringLiteral("Acceso no permitido"));
+        QCOMPARE(avisos, derecho || mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
+    }
+
+    // ---- hostile input
+
+    // What a user types into a master-data window reaches the database as typed: quotes,
+    // semicolons and comment markers stay text, a field holds at most what its column holds, a
+    // grid cell longer than its column is refused with its message, and a character the database
+    // cannot hold gets the access layer's message while nothing is stored.
+    void hostileTextsInTheWindows_data() { textos_hostiles(); }
+    void hostileTextsInTheWindows()
+    {
+        QFETCH(QString, texto);
+        const bool guardable = !texto.contains(kNoGuardable);
+        const QString ajeno = mensaje_no_guardable();
+        // Every message names the character; at least one was shown.
+        auto rechazado = [&] {
+            const QStringList textos = e.messages();
+            return !textos.isEmpty() && std::all_of(textos.cbegin(), textos.cend(),
+                                                    [&](const QString &t) { return t.endsWith(ajeno); });
+        };
+        auto guardado = [this](const QString &sql) {
+            const db::Row r = e.company.queryFirst(sql);
+            return r.isEmpty() ? QString() : r.at(0).toString();
+        };
+        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+                 QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT"), QStringLiteral("SI"));
+
+        // The search boxes: nothing found by accident (the customer search matches each word).
+        auto filas = [this] {
+            return e.count(QStringLiteral("select (select count(*) from terceros) + (select count(*) from vehiculos) + "
+                                          "(select count(*) from tercero_documentos) from rdb$database"));
+        };
+        const int antes = filas();
+        const QList<std::function<BusquedaEnVentana()>> busquedas = {
+            [this] { auto *w = new Tfvehiculos(*e.modulos); return BusquedaEnVentana{w, w->buscar(), w->grid(), true}; },
+            [this] { auto *w = new Tfterceros(*e.modulos); return BusquedaEnVentana{w, w->texto(), w->grid(), true}; },
+            [this] { auto *w = new Tfbuscclie(*e.modulos); return BusquedaEnVentana{w, w->texto(), w->grid(), false}; },
+        };
+        for (const auto &abrir : busquedas) {
+            const BusquedaEnVentana b = abrir();
+            abra(b.ventana);
+            pegue(b.campo, texto);
+            if (guardable) {
+                QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+                if (b.nadaCoincide)
+                    QCOMPARE(b.grid->model()->rowCount(), 0);
+            } else {
+                QVERIFY(rechazado());
+            }
+            b.ventana->close();
+            e.dialogs->clear();
+        }
+
+        // A new vehicle: the plate in capitals, the colour; both trimmed.
+        auto *vehiculo = abra(new Tfnvovehiculo(*e.modulos));
+        pegue(vehiculo->placa(), texto);
+        pegue(vehiculo->color(), texto);
+        const QString placa = vehiculo->placa()->text().trimmed();
+        const QString color = vehiculo->color()->text().trimmed();
+        QVERIFY(!placa.isEmpty());
+        if (guardable)
+            e.undo << QStringLiteral("DELETE FROM VEHICULOS WHERE VEHI_COD = ") + sqltext::text(placa);
+        tecla(vehiculo, Qt::Key_F2);
+        if (guardable) {
+            QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+            QCOMPARE(guardado(QStringLiteral("select vehi_color from vehiculos where vehi_cod = ") + sqltext::text(placa)),
+                     color);
+        } else {
+            QVERIFY(rechazado());
+            QCOMPARE(filas(), antes);
+        }
+        e.dialogs->clear();
+
+        // A new third party, every text field and the remarks.
+        const QStringList columnas = {"TERC_NIT", "TERC_NOM", "TERC_NITCONTA", "TERC_ACTIVIDAD", "TERC_DIR",
+                                      "TERC_TEL", "TERC_FAX", "TERC_CEL", "TERC_EMAIL", "TERC_CONTACTO"};
+        auto *tercero = abra(new Tfnvotercero(*e.modulos));
+        for (const QString &c : columnas)
+            pegue(tercero->campo(c), texto);
+        tercero->observaciones()->setPlainText(texto);
+        QStringList tecleado;
+        for (const QString &c : columnas)
+            tecleado << (c == QLatin1String("TERC_NOM") ? tercero->campo(c)->text() : tercero->campo(c)->text().trimmed());
+        tecleado << texto;
+        const QString nit = tecleado.first();
+        tecla(tercero, Qt::Key_F2);
+        if (!guardable) {
+            QVERIFY(rechazado());
+            QCOMPARE(filas(), antes);
+            tercero->close();
+        } else {
+            e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = ") + sqltext::text(nit);
+            QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+            const db::Row fila = e.company.queryFirst(QStringLiteral("select ") + columnas.join(u',') +
+                                                      QStringLiteral(", terc_obs from terceros where terc_nit = ") +
+                                                      sqltext::text(nit));
+            QVERIFY(!fila.isEmpty());
+            for (int i = 0; i < tecleado.size(); ++i)
+                QCOMPARE(fila.at(i).toString().trimmed(), tecleado[i].trimmed());
+            tercero->close();
+
+            // The windows that read it back by its NIT find it, and its document keeps its title.
+            e.traspaso->ponga(Traspaso::Ranura::nit_actual, nit);
+            auto *modificar = abra(new Tfmodtercero(*e.modulos));
+            QVERIFY(!modificar->rechazada());
+            QCOMPARE(modificar->campo(QStringLiteral("TERC_NOM"))->text(), tecleado[1]);
+            tecla(modificar, Qt::Key_F8);
+            auto *docs = Entorno::ventana<Tfdocsterc>();
+            QVERIFY(docs);
+            QCOMPARE(docs->nit(), nit);
+            tecla(docs, Qt::Key_F5);
+            auto *nuevo = Entorno::ventana<Tfnvodocterc>();
+            QVERIFY(nuevo);
+            pegue(nuevo->titulo(), texto);
+            const QString titulo = nuevo->titulo()->text();
+            QTemporaryDir dir;
+            archivo_elegido(dir, QStringLiteral("documento.pdf"), pdf(QStringLiteral("documento")), *e.dialogs);
+            nuevo->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
+            e.dialogs->clear();  // the file dialog
+            tecla(nuevo, Qt::Key_F2);
+            QCOMPARE(guardado(QStringLiteral("select tedo_nombre from tercero_documentos where terc_nit = ") +
+                              sqltext::text(nit)),
+                     titulo);
+            // Whatever the NIT holds, its document is shown from a file of the application directory.
+            docs->recargue();
+            QCOMPARE(docs->documento()->status(), QPdfDocument::Status::Ready);
+            QCOMPARE(QFileInfo(docs->archivo_actual()).absolutePath(), QFileInfo(ApplicationDirectory::path()).absoluteFilePath());
+            QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+        }
+        e.dialogs->clear();
+
+        // The names in the grids of the catalogue windows: types hold 30 characters, the rest 60.
+        struct Tabla {
+            std::function<TableWindow *()> ventana;
+            QString codigo;
+            QString consulta;  // the name stored for that code
+            int largo;
+        };
+        const QList<Tabla> tablas = {
+            {[this] { return new Tftipovehi(*e.modulos); }, "9", "select tich_nom from tipo_vehiculo where tivh_cod = 9", 30},
+            {[this] { return new Tfvehimarca(*e.modulos); }, "ZZ9", "select vhma_nom from vehiculo_marca where vhma_cod = 'ZZ9'", 60},
+            {[this] { return new Tfvehilinea(*e.modulos); }, "ZZ9", "select vhli_nom from vehiculo_linea where vhli_cod = 'ZZ9'", 60},
+            {[this] { return new Tfciudades(*e.modulos); }, "99002", "select ciud_nom from ciudades where ciud_cod = '99002'", 60},
+            {[this] { return new Tfpaises(*e.modulos); }, "998", "select pais_nom from paises where pais_id = '998'", 60},
+        };
+        e.undo << QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 9")
+               << QStringLiteral("DELETE FROM VEHICULO_MARCA WHERE VHMA_COD = 'ZZ9'")
+               << QStringLiteral("DELETE FROM VEHICULO_LINEA WHERE VHLI_COD = 'ZZ9'")
+               << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'")
+               << QStringLiteral("DELETE FROM PAISES WHERE PAIS_ID = '998'");
+        for (const Tabla &t : tablas) {
+            TableWindow *w = abra(t.ventana());
+            w->inserte();
+            auto *m = w->grid()->model();
+            QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), t.codigo));
+            QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), texto));
+            tecla(w, Qt::Key_F2);
+            QVERIFY(!w->isVisible());
+            const QString nombre = guardado(t.consulta);
+            if (!guardable) {
+                QVERIFY2(rechazado(), qPrintable(t.consulta));
+                QVERIFY(nombre.isNull());
+            } else if (texto.size() > t.largo) {
+                QCOMPARE(e.messages(), QStringList{QStringLiteral(
+                                           "El texto es demasiado largo: no cabe en el campo de la base de datos.")});
+                QVERIFY(nombre.isNull());
+            } else {
+                QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+                QCOMPARE(nombre, texto);
+            }
+            e.dialogs->clear();
+        }
     }
 
     // ---- customer search

@@ -173,6 +173,13 @@ private slots:
             << QStringList{"CustomBaudRate", "DataBits"};
         QTest::newRow("binary noise")
             << QByteArray::fromRawData("\0\xff[ComPort1\n=\n==\nStopBits\n", 26) << QStringList();
+        QTest::newRow("empty file") << QByteArray("") << QStringList();
+        QTest::newRow("cut short in the section name") << QByteArray("[ComPo") << QStringList();
+        QTest::newRow("cut short after a key") << QByteArray("[ComPort1]\r\nBaudRate") << QStringList();
+        QTest::newRow("absurd numbers")
+            << QByteArray("[ComPort1]\r\nBaudRate=Custom\r\nCustomBaudRate=99999999999999999999\r\n"
+                          "StopBits=1e309\r\nDataBits=-2147483649\r\n")
+            << QStringList{"CustomBaudRate", "StopBits", "DataBits"};
     }
 
     void unreadableValuesKeepDefaults()
@@ -181,7 +188,7 @@ private slots:
         QFETCH(QStringList, invalid);
         const QString path = file("garbage.ini");
         QFile::remove(path);
-        if (!content.isEmpty())
+        if (!content.isNull())
             writeBytes(path, content);
         QStringList found;
         QCOMPARE(loadSerialSettings(path, kSerialSection, &found), SerialSettings());
@@ -267,7 +274,7 @@ private slots:
         QFETCH(SerialSettings, expected);
         const QString path = file("cnfptocaj.ini");
         QFile::remove(path);
-        if (!content.isEmpty())
+        if (!content.isNull())
             writeBytes(path, content);
         QCOMPARE(loadDrawerSettings(path, QStringLiteral("COM3")), expected);
     }

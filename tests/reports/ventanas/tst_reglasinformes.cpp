@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 int cuantos(const PageDocument &doc, PageItem::Kind kind)
@@ -197,14 +199,85 @@ private slots:
                     .at(0).isNull());
     }
 
-    // The delete and its reason are one transaction: a reason the audit cannot hold keeps the stay.
+    // The delete and its reason are one transaction: a reason the audit cannot hold keeps the
+    // stay, and one it can is stored as typed.
+    void borradoYRazonJuntos_data()
+    {
+        QTest::addColumn<QString>("razon");
+        QTest::addColumn<int>("error");  // -1: none, else the db::ErrorKind
+        QTest::newRow("quotes and a statement") << "x'; DELETE FROM PARQUEADERO; --" << -1;
+        QTest::newRow("comments") << "/* nada */ -- fin" << -1;
+        QTest::newRow("Latin-1 letters") << QStringLiteral("Ñandú ÄÖ ç") << -1;
+        QTest::newRow("as long as the column") << QString(255, u'x') << -1;
+        QTest::newRow("longer than the column") << QString(300, u'x') << int(db::ErrorKind::TextTooLong);
+        QTest::newRow("emoji") << QStringLiteral("Auto \U0001F697") << int(db::ErrorKind::Other);
+    }
     void borradoYRazonJuntos()
     {
+        QFETCH(QString, razon);
+        QFETCH(int, error);
         e.undo << QStringLiteral("DELETE FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU003'");
         e.company.execute(QStringLiteral("INSERT INTO PARQUEADERO (PARQ_PREF, PARQ_VEHICULO, TIVH_COD) VALUES ('PQ', 'OCU003', 1)"));
         ServicioOcupacion s(*e.dm, QStringLiteral("PQ"));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, s.borre(QStringLiteral("OCU003"), QString(300, u'x')));
+        if (error < 0) {
+            const QList<qint64> borradas = s.borre(QStringLiteral("OCU003"), razon);
+            QCOMPARE(borradas.size(), 1);
+            QCOMPARE(e.company.queryFirst(QStringLiteral("SELECT AUDI_RAZON FROM AUDITORIA WHERE TIDO_COD = 38 AND "
+                                                         "AUDI_OPER = 'D' AND AUDI_IDDOC = %1").arg(borradas.first()))
+                         .at(0).toString(),
+                     razon);
+            return;
+        }
+        try {
+            s.borre(QStringLiteral("OCU003"), razon);
+            QFAIL("the reason was expected to be refused");
+        } catch (const db::DbError &fallo) {
+            QCOMPARE(int(fallo.kind()), error);
+        }
         QCOMPARE(e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU003'")), 1);
+    }
+
+    // A plate or a prefix with quotes, semicolons and comment markers stays a text in the board's
+    // and the report's statements; one longer than the procedure's parameter is refused as too
+    // long, and a character the database cannot hold with the access layer's message.
+    void textosHostiles_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("error");  // -1: none, else the db::ErrorKind
+        QTest::newRow("statement end") << "x'; DELETE FROM PARQUEADERO; --" << int(db::ErrorKind::TextTooLong);
+        QTest::newRow("short statement end") << "';--" << -1;
+        QTest::newRow("comment") << "/**/" << -1;
+        QTest::newRow("quotes only") << "''''" << -1;
+        QTest::newRow("very long") << QString(5000, u'A') << int(db::ErrorKind::TextTooLong);
+        QTest::newRow("emoji") << QStringLiteral("\U0001F697") << int(db::ErrorKind::Other);
+    }
+    void textosHostiles()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, error);
+        const int antes = e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO"));
+        ServicioOcupacion ocupacion(*e.dm, QStringLiteral("PQ"));
+        ServicioCronologico cronologico(*e.dm);
+        SeleccionCronologico s = SeleccionCronologico::porDefecto(QDate(2014, 5, 1));
+        s.prefijoDesde = s.prefijoHasta = texto;
+        s = ServicioCronologico::normalice(s);
+        // The delete compares the plate with a text of any length; the ticket and the report hand
+        // it to a procedure's parameter.
+        const int errorBorrado = error == int(db::ErrorKind::TextTooLong) ? -1 : error;
+        const QList<std::pair<int, std::function<void()>>> usos = {
+            {errorBorrado, [&] { QVERIFY(ocupacion.borre(texto, QStringLiteral("razón")).isEmpty()); }},
+            {error, [&] { QVERIFY(ocupacion.tiquete(texto).isEmpty()); }},
+            {error, [&] { QVERIFY(cronologico.lineas(s).isEmpty()); }},
+        };
+        for (const auto &[esperado, uso] : usos) {
+            try {
+                uso();
+                QCOMPARE(-1, esperado);
+            } catch (const db::DbError &fallo) {
+                QCOMPARE(int(fallo.kind()), esperado);
+            }
+        }
+        QCOMPARE(e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO")), antes);
     }
 
     // ---- cash closing
@@ -381,7 +454,8 @@ private slots:
         formatoCierre();
         e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
                  QStringLiteral("SI"));
-        ServicioCierre s(*e.dm, contextoCX());
+        const ContextoPuntoVenta cx = contextoCX();
+        ServicioCierre s(*e.dm, cx);
         QString titulo;
         EntornoInformes::acepte_vista_previa(&titulo);
         QVERIFY(s.imprima());
@@ -393,7 +467,8 @@ private slots:
     void resumenDelCierre()
     {
         facturasCierre();
-        ServicioCierre s(*e.dm, contextoCX());
+        const ContextoPuntoVenta cx = contextoCX();
+        ServicioCierre s(*e.dm, cx);
         s.lea();
         const QList<std::pair<QString, QString>> r = ServicioCierre::resumen(s.cierre());
         const auto valor = [&r](const QString &caption) {

@@ -2,6 +2,7 @@
 // cashier uses them, against a demo company.
 #include "../diafijo.h"
 #include "entornoinformes.h"
+#include "hostiles.h"
 #include "ventanas/ventanas.h"
 
 #include "platform/grid.h"
@@ -413,6 +414,67 @@ private slots:
         QCOMPARE(lineas.size(), 4);  // titles and the three lines of two invoices
         QVERIFY(lineas.at(2).contains("000302"));
         QVERIFY(!w || !w->isVisible());
+    }
+
+    // What a cashier types on the board (the grid's search, the reason of a deletion) and in the
+    // report's fields never breaks a statement: the reason is stored as typed, or refused with the
+    // access layer's message while the stay stays; the report's prefixes keep what they hold.
+    void textosHostiles_data() { textos_hostiles(); }
+    void textosHostiles()
+    {
+        QFETCH(QString, texto);
+        const bool guardable = !texto.contains(kNoGuardable);
+        estadias();
+        controlRazon(true);
+        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        // The grid's search is local; the keys a keyboard sends.
+        w->grid()->setFocus();
+        w->grid()->setCurrentIndex(w->grid()->model()->index(0, 1));
+        QString teclas = texto.left(20);
+        teclas.removeIf([](QChar c) { return c.unicode() > 0x7e; });
+        QTest::keyClicks(w->grid(), teclas);
+        QVERIFY(e.messages().isEmpty());
+        const QString placa = w->placa_actual();
+        tecla(w, Qt::Key_F3);
+        pegue(w->razon(), texto);
+        const QString razon = w->razon()->text();
+        e.dialogs->answerYes();
+        w->continuar()->click();
+        if (guardable) {
+            QCOMPARE(quedan(placa), 0);
+            QCOMPARE(e.company.queryFirst(QStringLiteral("SELECT FIRST 1 AUDI_RAZON FROM AUDITORIA WHERE TIDO_COD = 38 AND "
+                                                         "AUDI_OPER = 'D' ORDER BY AUDI_ID DESC")).at(0).toString(),
+                     razon);
+            QVERIFY(e.dialogs->texts(DialogKind::Error).isEmpty());
+        } else {
+            QCOMPARE(quedan(placa), 1);
+            QCOMPARE(e.dialogs->texts(DialogKind::Error),
+                     QStringList{QStringLiteral("Se presento el siguiente error: ") + mensaje_no_guardable()});
+        }
+        w->close();
+        e.dialogs->clear();
+
+        // The report: the prefixes hold four characters and select nothing; the title goes on paper.
+        facturasDeMayo();
+        QPointer<Tfrngcronologico> r = abra(new Tfrngcronologico(*e.modulos));
+        r->desde()->setDate(QDate(2014, 5, 1));
+        r->hasta()->setDate(QDate(2014, 5, 31));
+        pegue(r->prefijoDesde(), texto);
+        pegue(r->prefijoHasta(), texto);
+        QCOMPARE(r->prefijoDesde()->text(), texto.left(4));
+        tecla(r, Qt::Key_F2);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("No hay datos para el reporte.")});
+        e.dialogs->clear();
+        r = abra(new Tfrngcronologico(*e.modulos));
+        r->desde()->setDate(QDate(2014, 5, 1));
+        r->hasta()->setDate(QDate(2014, 5, 31));
+        pegue(r->titulo(), texto);
+        const QString titulo = r->titulo()->text();
+        EntornoInformes::acepte_vista_previa();
+        tecla(r, Qt::Key_F2);
+        QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+        QCOMPARE(e.impresos.size(), 1);
+        QVERIFY(e.impresos.first().documento.texts(0).contains(titulo));
     }
 
     void reporteExportacionCancelada()

@@ -5,6 +5,7 @@
 #include "platform/grid.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -22,6 +23,15 @@ inline void teclee(QWidget *campo, const QString &texto)
 {
     campo->setFocus();
     QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Return);
+}
+
+// Pastes a text over a field's contents and presses Enter: the field keeps what it can hold.
+inline void pegue(QLineEdit *campo, const QString &texto)
+{
+    campo->setFocus();
+    campo->selectAll();
+    campo->insert(texto);
     QTest::keyClick(campo, Qt::Key_Return);
 }
 

@@ -8,6 +8,7 @@
 #include "core/appdir.h"
 #include "core/dialogs.h"
 #include "core/guard.h"
+#include "platform/combos.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -288,14 +289,6 @@ void Tfacceso::done(int result)
 
 QString Tfacceso::servidor() const { return m_servidor->currentText(); }
 
-void Tfacceso::llene(QComboBox *lista, const QList<std::pair<QString, QString>> &entradas)
-{
-    lista->clear();
-    for (const auto &[texto, clave] : entradas)
-        lista->addItem(texto, clave);
-    lista->setCurrentIndex(lista->count() > 0 ? 0 : -1);
-}
-
 // ---------------------------------------------------------------- user and password
 
 void Tfacceso::salga_usuario() { m_usuario->setText(m_usuario->text().toUpper()); }
@@ -422,7 +415,7 @@ void Tfacceso::cargue_puntos_venta()
     QList<std::pair<QString, QString>> entradas;
     for (const Ingreso::PuntoVenta &p : m_puntos)
         entradas.append({p.nombre, p.id});
-    llene(m_puntoVenta, entradas);
+    fillCombo(m_puntoVenta, entradas);
     if (!m_pos.punto_venta.isEmpty()) {
         // The workstation's point of sale, fixed from the command line; one that does not exist
         // leaves nothing chosen, and "F2: Entrar" refuses.
@@ -437,7 +430,7 @@ void Tfacceso::cargue_listas_precios()
     QList<std::pair<QString, QString>> entradas;
     for (const Ingreso::ListaPrecios &l : m_ingreso->listas_precios())
         entradas.append({l.nombre, l.codigo});
-    llene(m_listaPrecios, entradas);
+    fillCombo(m_listaPrecios, entradas);
     m_listaPrecios->setEnabled(m_listaPrecios->count() != 1);
 }
 
@@ -466,7 +459,7 @@ void Tfacceso::elija_punto_venta()
         QList<std::pair<QString, QString>> entradas;
         for (const Ingreso::Vendedor &v : m_vendedores)
             entradas.append({v.nombre, QString::number(v.codigo)});
-        llene(m_vendedor, entradas);
+        fillCombo(m_vendedor, entradas);
         cargue_prefijos(punto ? punto->prefijo : QString());
     });
     elija_prefijo();

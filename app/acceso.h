@@ -52,8 +52,6 @@ private:
     void cargue_puntos_venta();
     void cargue_listas_precios();
     void cargue_prefijos(const QString &prefijoPunto);
-    // Fills a lookup with (shown text, key) entries and selects the first.
-    static void llene(QComboBox *lista, const QList<std::pair<QString, QString>> &entradas);
     QString servidor() const;
     const Ingreso::PuntoVenta *punto_actual() const;
     const Ingreso::Vendedor *vendedor_actual() const;

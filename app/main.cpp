@@ -14,13 +14,7 @@
 #include "reports/ventanas/cierre.h"
 #include "reports/ventanas/ocupacion.h"
 #include "reports/ventanas/rngcronologico.h"
-#include "services/dmart.h"
-#include "services/dmcar.h"
-#include "services/dmcja.h"
-#include "services/dmcxp.h"
-#include "services/dmfact.h"
-#include "services/dminv.h"
-#include "services/dmter.h"
+#include "services/modulos.h"
 
 #include <QScreen>
 #include <memory>
@@ -35,45 +29,37 @@ int main(int argc, char **argv)
 
     // The central module comes first: it fixes the date format and receives unhandled errors.
     Tfdm dm;
-    Tfdmter fdmter(dm);
-    Tfdmcja fdmcja(dm);
-    Tfdmcxp fdmcxp(dm);
-    Tfdmfact fdmfact(dm);
-    TfdmInv fdmInv(dm);
-    TfdmArt fdmArt(dm);
-    Tfdmcar fdmcar(dm);
+    Modulos modulos(dm);
 
     Tfprincipal::Ventanas ventanas;
     ventanas.acceso = [](Tfprincipal &principal) {
         auto *acceso = new Tfacceso(principal.dm(), principal.contexto, &principal);
         return acceso->exec() == QDialog::Accepted;
     };
-    ventanas.vehiculos = [](Tfprincipal &principal) { (new Tfvehiculos(principal.dm()))->abra(principal.workspace()); };
-    ventanas.nuevo_vehiculo = [](Tfprincipal &principal) {
-        (new Tfnvovehiculo(principal.dm()))->abra(principal.workspace());
+    ventanas.vehiculos = [&modulos](Tfprincipal &principal) { (new Tfvehiculos(modulos))->abra(principal.workspace()); };
+    ventanas.nuevo_vehiculo = [&modulos](Tfprincipal &principal) {
+        (new Tfnvovehiculo(modulos))->abra(principal.workspace());
     };
     // The program's one cash drawer, shared by its point-of-sale windows while any is open.
     std::weak_ptr<Cajon> cajon;
-    const ModulosVenta modulos{dm, fdmfact, fdmcja, fdmArt, fdmter};
-    ventanas.punto_venta = [&cajon, modulos](Tfprincipal &principal) {
-        Tfdm &dm = principal.dm();
+    ventanas.punto_venta = [&cajon, &modulos](Tfprincipal &principal) {
         QMdiArea *area = principal.workspace();
         Tffactpos05::Ventanas desde_pos;
-        desde_pos.nuevo_vehiculo = [&dm, area] { (new Tfnvovehiculo(dm))->abra(area); };
-        desde_pos.buscar_cliente = [&dm, area] { (new Tfbuscclie(dm))->abra(area); };
-        desde_pos.tipos_vehiculo = [&dm, area] { (new Tftipovehi(dm))->abra(area); };
-        desde_pos.vehiculos = [&dm, area] { (new Tfvehiculos(dm))->abra(area); };
+        desde_pos.nuevo_vehiculo = [&modulos, area] { (new Tfnvovehiculo(modulos))->abra(area); };
+        desde_pos.buscar_cliente = [&modulos, area] { (new Tfbuscclie(modulos))->abra(area); };
+        desde_pos.tipos_vehiculo = [&modulos, area] { (new Tftipovehi(modulos))->abra(area); };
+        desde_pos.vehiculos = [&modulos, area] { (new Tfvehiculos(modulos))->abra(area); };
         std::shared_ptr<Cajon> compartido = cajon.lock();
         if (!compartido || compartido->puerto() != principal.contexto.puerto_cajon)
             cajon = compartido = std::make_shared<Cajon>(principal.contexto.puerto_cajon);
         (new Tffactpos05(modulos, principal.contexto, desde_pos, compartido))->abra_en(area);
     };
-    ventanas.ocupacion = [](Tfprincipal &principal) {
-        (new Tfocupacion(principal.dm(), principal.contexto.prefijo))->abra(principal.workspace());
+    ventanas.ocupacion = [&modulos](Tfprincipal &principal) {
+        (new Tfocupacion(modulos, principal.contexto.prefijo))->abra(principal.workspace());
     };
     ventanas.cierre = [](Tfprincipal &principal) { (new Tfcierre(principal.dm(), principal.contexto, &principal))->exec(); };
-    ventanas.facturacion = [](Tfprincipal &principal) {
-        (new Tfrngcronologico(principal.dm()))->abra(principal.workspace());
+    ventanas.facturacion = [&modulos](Tfprincipal &principal) {
+        (new Tfrngcronologico(modulos))->abra(principal.workspace());
     };
     ventanas.electronicos = [](Tfprincipal &principal) {
         auto *w = new Tfdocselectronicos(principal.dm());

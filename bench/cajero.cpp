@@ -60,7 +60,7 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
     Reproductor piso(caja.usuario, caja.clave);
     int mensajes = 0;
 
-    auto *w = new Tffactpos05({s.dm, s.fact, s.cja, s.art, s.ter}, s.ctx);
+    auto *w = new Tffactpos05(s.modulos, s.ctx);
     w->resize(1200, 680);
     w->show();
     w->activateWindow();

@@ -90,7 +90,7 @@ void mida_historia(const QString &dir, int k, int repeticiones, Historias &h, QT
         }));
         const QString archivo = tmp.filePath(QStringLiteral("mes%1.csv").arg(r));
         h.informe[k].agregue(cronometre([&] {
-            QPointer<Tfrngcronologico> w = new Tfrngcronologico(s.dm);
+            QPointer<Tfrngcronologico> w = new Tfrngcronologico(s.modulos);
             w->show();
             w->desde()->setDate(sel.desde);
             w->hasta()->setDate(sel.hasta);
@@ -211,7 +211,7 @@ void mida_tablero(const QString &dir, bool rapido, QTextStream &out, std::vector
         antes = memoriaActual();
         QPointer<Tfocupacion> w;
         tablero.agregue(cronometre([&] {
-            w = new Tfocupacion(s.dm, s.ctx.prefijo);
+            w = new Tfocupacion(s.modulos, s.ctx.prefijo);
             w->show();
             QApplication::processEvents();
         }));

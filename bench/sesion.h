@@ -5,25 +5,13 @@
 #include "data/context.h"
 #include "data/dm.h"
 #include "core/dialogs.h"
-#include "services/dmart.h"
-#include "services/dmcar.h"
-#include "services/dmcja.h"
-#include "services/dmcxp.h"
-#include "services/dmfact.h"
-#include "services/dminv.h"
-#include "services/dmter.h"
+#include "services/modulos.h"
 
 namespace bench {
 
 struct Sesion {
     Tfdm dm;
-    Tfdmter ter{dm};
-    Tfdmcja cja{dm};
-    Tfdmcxp cxp{dm};
-    Tfdmfact fact{dm};
-    TfdmInv inv{dm};
-    TfdmArt art{dm};
-    Tfdmcar car{dm};
+    Modulos modulos{dm};
     ScriptedDialogs dialogos;
     ContextoPuntoVenta ctx;
 

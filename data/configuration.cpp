@@ -5,14 +5,12 @@
 void ConfigurationCache::load(db::Connection &company)
 {
     m_entries.clear();
-    m_loaded = false;
     for (const db::Row &row : company.query(QStringLiteral("SELECT * FROM CONFIGURACION"))) {
         m_entries.push_back({row.value(QStringLiteral("CONF_MODULO")).toString(),
                              row.value(QStringLiteral("CONF_CATEGORIA")).toString(),
                              row.value(QStringLiteral("CONF_PROPIEDAD")).toString(),
                              row.value(QStringLiteral("CONF_VALOR")).toString()});
     }
-    m_loaded = true;
 }
 
 const QString *ConfigurationCache::find(const QString &module, const QString &group, const QString &key) const

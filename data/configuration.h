@@ -12,7 +12,6 @@ class Connection;
 class ConfigurationCache {
 public:
     void load(db::Connection &company);
-    bool isLoaded() const { return m_loaded; }
     // The first row whose three names equal the arguments exactly; nullptr without one.
     const QString *find(const QString &module, const QString &group, const QString &key) const;
 
@@ -21,7 +20,6 @@ private:
         QString module, group, key, value;
     };
     std::vector<Entry> m_entries;
-    bool m_loaded = false;
 };
 
 // A configuration value that should be an integer and is not. It reaches the central error

@@ -12,7 +12,7 @@ namespace {
 
 const QString kColumnas = QStringLiteral(
     "fact_id, doel_numero, doel_emision, doel_mediopago, doel_cude, doel_qr, doel_estado, doel_intentos, doel_respuesta, "
-    "doel_creado, doel_ultimo, doel_proximo, doel_aceptado");
+    "doel_creado, doel_ultimo, doel_proximo, doel_aceptado, doel_setpruebas, doel_zipkey");
 
 Fila fila_de(const db::Row &r)
 {
@@ -30,8 +30,10 @@ Fila fila_de(const db::Row &r)
     f.ultimo = r.at(10).toDateTime();
     f.proximo = r.at(11).toDateTime();
     f.aceptado = r.at(12).toDateTime();
-    if (r.size() > 13)
-        f.xml = r.at(13).toBytes();
+    f.set_pruebas = r.at(13).toString();
+    f.clave_zip = r.at(14).toString();
+    if (r.size() > 15)
+        f.xml = r.at(15).toBytes();
     return f;
 }
 
@@ -129,9 +131,9 @@ std::vector<qint64> Cola::vencidos(const QDateTime &ahora)
 {
     std::vector<qint64> r;
     for (const db::Row &row : m_dm.Quorbit.query(
-             QStringLiteral("select fact_id from documentos_electronicos where doel_estado in (?, ?) and "
+             QStringLiteral("select fact_id from documentos_electronicos where doel_estado in (?, ?, ?) and "
                             "(doel_proximo is null or doel_proximo <= ?) order by fact_id"),
-             {kPendiente, kNoEntregado, momento(ahora)}))
+             {kPendiente, kNoEntregado, kEnValidacion, momento(ahora)}))
         r.push_back(row.at(0).toInt());
     return r;
 }
@@ -139,8 +141,8 @@ std::vector<qint64> Cola::vencidos(const QDateTime &ahora)
 bool Cola::tome(qint64 factId, const QDateTime &ahora, const QDateTime &hasta)
 {
     return m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_proximo = ? where fact_id = ? "
-                                               "and doel_estado in (?, ?) and (doel_proximo is null or doel_proximo <= ?)"),
-                                {momento(hasta), factId, kPendiente, kNoEntregado, momento(ahora)}) == 1;
+                                               "and doel_estado in (?, ?, ?) and (doel_proximo is null or doel_proximo <= ?)"),
+                                {momento(hasta), factId, kPendiente, kNoEntregado, kEnValidacion, momento(ahora)}) == 1;
 }
 
 void Cola::registre(qint64 factId, const Respuesta &respuesta, const QDateTime &ahora)
@@ -149,21 +151,28 @@ void Cola::registre(qint64 factId, const Respuesta &respuesta, const QDateTime &
     if (!f || f->estado == kAceptado)
         return;
     const int intentos = f->intentos + 1;
-    const QString estado = respuesta.tipo == Respuesta::Tipo::Aceptado    ? kAceptado
-                           : respuesta.tipo == Respuesta::Tipo::Rechazado ? kRechazado
-                                                                          : kNoEntregado;
-    const db::Value proximo = estado == kNoEntregado ? momento(ahora.addSecs(espera_segundos(intentos))) : db::Value();
+    QString estado;
+    switch (respuesta.tipo) {
+    case Respuesta::Tipo::Aceptado: estado = kAceptado; break;
+    case Respuesta::Tipo::Rechazado: estado = kRechazado; break;
+    case Respuesta::Tipo::EnValidacion: estado = kEnValidacion; break;
+    case Respuesta::Tipo::NoEntregado: estado = f->estado == kEnValidacion ? kEnValidacion : kNoEntregado; break;
+    }
+    const bool espera = estado == kNoEntregado || estado == kEnValidacion;
+    const db::Value proximo = espera ? momento(ahora.addSecs(espera_segundos(intentos))) : db::Value();
+    const QString clave = respuesta.clave_zip.isEmpty() ? f->clave_zip : respuesta.clave_zip;
     m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_intentos = ?, "
-                                        "doel_respuesta = ?, doel_ultimo = ?, doel_proximo = ?, doel_aceptado = ? "
-                                        "where fact_id = ? and doel_estado <> ?"),
+                                        "doel_respuesta = ?, doel_ultimo = ?, doel_proximo = ?, doel_aceptado = ?, "
+                                        "doel_zipkey = ? where fact_id = ? and doel_estado <> ?"),
                          {estado, intentos, respuesta.mensaje, momento(ahora), proximo,
-                          estado == kAceptado ? momento(ahora) : db::Value(), factId, kAceptado});
+                          estado == kAceptado ? momento(ahora) : db::Value(), clave.isEmpty() ? db::Value() : db::Value(clave),
+                          factId, kAceptado});
 }
 
-bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora)
+bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora, bool alSetPruebas)
 {
     const std::optional<Fila> f = fila(factId);
-    if (!f || f->estado == kAceptado)
+    if (!f || f->estado == kAceptado || f->estado == kEnValidacion)
         return false;
     Construido c;
     try {
@@ -173,11 +182,12 @@ bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &
                          QStringLiteral(": ") + QString::fromStdString(e.what()));
         return false;
     }
-    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_numero = ?, doel_cude = ?, doel_qr = ?, "
-                                        "doel_xml = ?, doel_estado = ?, doel_proximo = ? where fact_id = ? and "
-                                        "doel_estado <> ?"),
-                         {c.numero, c.cude, c.qr, c.xml, kPendiente, momento(ahora), factId, kAceptado});
-    return true;
+    return m_dm.Quorbit.execute(
+               QStringLiteral("update documentos_electronicos set doel_numero = ?, doel_cude = ?, doel_qr = ?, "
+                              "doel_xml = ?, doel_estado = ?, doel_proximo = ?, doel_setpruebas = ?, doel_zipkey = null "
+                              "where fact_id = ? and doel_estado not in (?, ?)"),
+               {c.numero, c.cude, c.qr, c.xml, kPendiente, momento(ahora),
+                alSetPruebas ? db::Value(config.set_pruebas) : db::Value(), factId, kAceptado, kEnValidacion}) == 1;
 }
 
 int Cola::atrasados(const QDateTime &limite)
@@ -186,6 +196,14 @@ int Cola::atrasados(const QDateTime &limite)
         QStringLiteral("select count(*) from documentos_electronicos where doel_estado not in (?, ?) and doel_creado < ?"),
         {kAceptado, kRechazado, momento(limite)});
     return int(r.at(0).toInt());
+}
+
+QString leyenda_contingencia(const QString &estado)
+{
+    if (estado == kAceptado)
+        return QString();
+    return QStringLiteral("Documento expedido sin validación previa de la DIAN por inconveniente tecnológico; se "
+                          "transmitirá dentro de las 48 horas siguientes a su solución.");
 }
 
 } // namespace electronico

@@ -15,6 +15,7 @@ namespace electronico {
 // The states of a queued document (DOEL_ESTADO).
 inline const QString kPendiente = QStringLiteral("PENDIENTE");
 inline const QString kNoEntregado = QStringLiteral("NO ENTREGADO");
+inline const QString kEnValidacion = QStringLiteral("EN VALIDACION");
 inline const QString kAceptado = QStringLiteral("ACEPTADO");
 inline const QString kRechazado = QStringLiteral("RECHAZADO");
 inline const QString kError = QStringLiteral("ERROR");
@@ -32,12 +33,15 @@ struct Fila {
     int intentos = 0;
     QString respuesta;
     QDateTime creado, ultimo, proximo, aceptado;
+    QString set_pruebas;  // the test set it goes to; empty: it is sent for its verdict
+    QString clave_zip;    // the key of its test-set send, to ask for the verdict with
 };
 
 // What one send brought back.
 struct Respuesta {
-    enum class Tipo { Aceptado, Rechazado, NoEntregado } tipo = Tipo::NoEntregado;
+    enum class Tipo { Aceptado, Rechazado, NoEntregado, EnValidacion } tipo = Tipo::NoEntregado;
     QString mensaje;  // the tax authority's message, its rule codes, or why it was not reached
+    QString clave_zip;  // in validation: the key to ask for the verdict with
 };
 
 // The queue of electronic documents in the company database. The point of sale puts each
@@ -57,17 +61,20 @@ public:
     std::optional<Fila> fila(qint64 factId);
     // Every row, newest first, without the XML.
     std::vector<Fila> filas();
-    // The documents whose turn has come: pending, or not delivered and due at `ahora`.
+    // The documents whose turn has come: pending, or not delivered or in validation and due at
+    // `ahora`.
     std::vector<qint64> vencidos(const QDateTime &ahora);
     // Takes document `factId` for one send until `hasta`: false when another sender has it or
     // it is no longer due. Keeps two workstations from sending the same document at once.
     bool tome(qint64 factId, const QDateTime &ahora, const QDateTime &hasta);
-    // Writes the answer of a send made at `ahora`; a document not delivered is due again after
-    // a wait that doubles with each attempt.
+    // Writes the answer of a send made at `ahora`; a document not delivered, or in validation,
+    // is due again after a wait that doubles with each attempt. A document in validation that
+    // could not be asked about stays in validation: its ZIP is with the tax authority already.
     void registre(qint64 factId, const Respuesta &respuesta, const QDateTime &ahora);
-    // The owner's resend: a rejected or failed document is built and signed again (same issue
-    // time, so the same CUDE for the same data) and is due at once. An accepted one stays.
-    bool reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora);
+    // The owner's resend: a document neither accepted nor in validation is built and signed
+    // again (same issue time, so the same CUDE for the same data) and is due at once; to the
+    // configuration's test set when `alSetPruebas`, else for its verdict.
+    bool reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora, bool alSetPruebas = false);
     // How many documents created before `limite` are still not accepted nor rejected.
     int atrasados(const QDateTime &limite);
 
@@ -77,5 +84,10 @@ public:
 private:
     Tfdm &m_dm;
 };
+
+// What the printed document says while the tax authority has not accepted it (any state but
+// ACEPTADO): that it was delivered without the authority's prior validation and is sent within
+// the 48 hours the authority allows after the failure is over. Empty once accepted.
+QString leyenda_contingencia(const QString &estado);
 
 } // namespace electronico

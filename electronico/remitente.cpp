@@ -56,19 +56,30 @@ void Remitente::siguiente()
             if (!fila || fila->xml.isEmpty())
                 continue;
             const Certificado certificado = Certificado::cargue(m_config.ruta_certificado(), m_config.clave);
-            const QString nombre = nombre_zip(lea_emisor(m_dm).identificacion, factura, fila->emision.date());
-            const QString xmlNombre = QString(nombre).replace(0, 1, u'f').replace(QLatin1String(".zip"), QLatin1String(".xml"));
-            const QByteArray cuerpo = sobre_envio(m_config.url(), nombre, zip(xmlNombre, fila->xml), certificado,
-                                                  QDateTime::currentDateTimeUtc());
+            const QDateTime ahora = QDateTime::currentDateTimeUtc();
+            Operacion operacion = Operacion::EstadoZip;
+            QByteArray cuerpo;
+            if (fila->estado == kEnValidacion) {
+                cuerpo = sobre_estado_zip(m_config.url(), fila->clave_zip, certificado, ahora);
+            } else {
+                const QString nombre = nombre_zip(lea_emisor(m_dm).identificacion, factura, fila->emision.date());
+                const QString xmlNombre = QString(nombre).replace(0, 1, u'f').replace(QLatin1String(".zip"), QLatin1String(".xml"));
+                const QByteArray archivo = zip(xmlNombre, fila->xml);
+                operacion = fila->set_pruebas.isEmpty() ? Operacion::Envio : Operacion::SetPruebas;
+                cuerpo = operacion == Operacion::Envio
+                             ? sobre_envio(m_config.url(), nombre, archivo, certificado, ahora)
+                             : sobre_set_pruebas(m_config.url(), nombre, archivo, fila->set_pruebas, certificado, ahora);
+            }
             QNetworkRequest peticion{QUrl(m_config.url())};
             peticion.setHeader(QNetworkRequest::ContentTypeHeader,
-                               QStringLiteral("application/soap+xml; charset=utf-8; action=\"%1\"").arg(kAccionEnvio));
+                               QStringLiteral("application/soap+xml; charset=utf-8; action=\"%1\"").arg(accion(operacion)));
             peticion.setTransferTimeout(m_config.espera_segundos * 1000);
             QNetworkReply *reply = m_red->post(peticion, cuerpo);
-            connect(reply, &QNetworkReply::finished, this, [this, factura, reply] { termine(factura, reply); });
+            connect(reply, &QNetworkReply::finished, this,
+                    [this, factura, operacion, reply] { termine(factura, operacion, reply); });
             return;
         } catch (const ErrorFirma &e) {
-            m_cola.registre(factura, {Respuesta::Tipo::NoEntregado, e.mensaje()}, m_ahora);
+            m_cola.registre(factura, {Respuesta::Tipo::NoEntregado, e.mensaje(), {}}, m_ahora);
         } catch (const db::DbError &e) {
             m_dm.ENoManejada(e);
         }
@@ -77,7 +88,7 @@ void Remitente::siguiente()
     emit ronda_terminada();
 }
 
-void Remitente::termine(qint64 factura, QNetworkReply *reply)
+void Remitente::termine(qint64 factura, Operacion operacion, QNetworkReply *reply)
 {
     reply->deleteLater();
     Respuesta r;
@@ -86,7 +97,7 @@ void Remitente::termine(qint64 factura, QNetworkReply *reply)
     if (http == 0) {
         r.mensaje = QStringLiteral("No se pudo comunicar con la DIAN: ") + reply->errorString();
     } else {
-        r = lea_respuesta(http, cuerpo);
+        r = lea_respuesta(operacion, http, cuerpo);
     }
     try {
         m_cola.registre(factura, r, m_ahora);

@@ -2,6 +2,7 @@
 
 #include "electronico/cola.h"
 #include "electronico/configuracion.h"
+#include "electronico/servicio.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -16,8 +17,10 @@ class Tfdm;
 namespace electronico {
 
 // Sends the queue's due documents to the tax authority, one at a time, in the background of the
-// event loop: the point of sale never waits for it. Each answer is written to the queue as it
-// comes; a document that did not get through is tried again later (Cola::espera_segundos).
+// event loop: the point of sale never waits for it. A document goes for its verdict, or to the
+// test set it was put in; for a document in validation the verdict is asked for. Each answer is
+// written to the queue as it comes; a document that did not get through is tried again later
+// (Cola::espera_segundos).
 class Remitente : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +39,7 @@ signals:
 
 private:
     void siguiente();
-    void termine(qint64 factura, QNetworkReply *reply);
+    void termine(qint64 factura, Operacion operacion, QNetworkReply *reply);
 
     Tfdm &m_dm;
     Configuracion m_config;

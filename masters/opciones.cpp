@@ -9,3 +9,12 @@ QList<Opcion> opciones(db::Connection &connection, const QString &sql)
         lista.append({r.at(0).toString().trimmed(), r.at(1).toString()});
     return lista;
 }
+
+QList<std::pair<QString, QString>> entradas(const QList<Opcion> &lista)
+{
+    QList<std::pair<QString, QString>> out;
+    out.reserve(lista.size());
+    for (const Opcion &o : lista)
+        out.append({o.nombre, o.codigo});
+    return out;
+}

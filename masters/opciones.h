@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -15,3 +16,5 @@ struct Opcion {
 
 // The entries of a statement whose first column is the key and second the name.
 QList<Opcion> opciones(db::Connection &connection, const QString &sql);
+// As a lookup lists them: (name, key).
+QList<std::pair<QString, QString>> entradas(const QList<Opcion> &lista);

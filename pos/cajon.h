@@ -26,7 +26,6 @@ public:
     Tipo tipo() const { return tipo(m_puerto); }
     QString puerto() const { return m_puerto; }
     bool puerto_abierto() const { return m_port.isOpen(); }
-    QString nombre_sistema() const { return m_port.portName(); }
 
     // A serial drawer's port, with the line settings of the drawer's INI file (its "ComPort2"
     // section may name another port). Throws Error when it cannot be opened.

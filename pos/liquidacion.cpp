@@ -5,21 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Rounding beyond 10^14 gives 0 for every amount a Money can hold; the bound keeps 10^(d+4) in range.
-constexpr int kMaxExponent = 14;
-
-__int128 pow10(int n)
-{
-    __int128 r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
-}
-
-} // namespace
-
 std::optional<Estadia> busque_estadia_abierta(db::Connection &company, const QString &placa)
 {
     const db::Row row = company.queryFirst(
@@ -48,26 +33,13 @@ std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa
     return l;
 }
 
-db::Money redondee_cociente(__int128 numerator, __int128 denominator, int d)
-{
-    if (denominator == 0)
-        return {};
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    const int exponent = std::clamp(d, -db::Money::kScale, kMaxExponent) + db::Money::kScale;
-    const __int128 unit = pow10(exponent);
-    return db::Money::fromRaw(db::divideRoundHalfEven(numerator, denominator * unit) * std::int64_t(unit));
-}
-
 MontosLinea montos_linea(db::Money total, db::Money porcentaje, bool ivaIncluido, int d)
 {
     const __int128 t = total.raw();
     const __int128 p = porcentaje.raw();
     const __int128 cien = db::Money::fromInteger(100).raw();
     MontosLinea m;
-    m.total = ivaIncluido ? total.roundedToPowerOfTen(d) : redondee_cociente(t * (cien + p), cien, d);
-    m.iva = redondee_cociente(__int128(m.total.raw()) * p, cien + p, std::min(d, 0));
+    m.total = ivaIncluido ? total.roundedToPowerOfTen(d) : db::Money::quotientRounded(t * (cien + p), cien, d);
+    m.iva = db::Money::quotientRounded(__int128(m.total.raw()) * p, cien + p, std::min(d, 0));
     return m;
 }

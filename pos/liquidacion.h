@@ -38,9 +38,6 @@ std::optional<Estadia> busque_estadia_abierta(db::Connection &company, const QSt
 // The first row of the database's liquidation of the plate's open stay.
 std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa);
 
-// The exact quotient numerator / denominator of raw Money units, rounded to the nearest multiple of
-// 10^d like Money::roundedToPowerOfTen.
-db::Money redondee_cociente(__int128 numerator, __int128 denominator, int d);
 
 struct MontosLinea {
     db::Money iva;    // FADE_IVAMONTO

@@ -30,7 +30,6 @@ public:
     void reinicie(db::Money totalFactura);
     db::Money total_factura() const { return m_total; }
     int contador() const { return m_contador; }
-    qint64 ultimo_automatico() const { return m_ultimo; }
 
     const std::vector<Linea> &lineas() const { return m_lineas; }
     // The sum of the posted lines; empty when there are none.

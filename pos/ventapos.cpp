@@ -7,7 +7,7 @@
 #include "data/sqltext.h"
 #include "core/dialogs.h"
 #include "pos/cajon.h"
-#include "services/campo.h"
+#include "services/fieldref.h"
 #include "services/dmart.h"
 #include "services/dmcja.h"
 #include "services/dmfact.h"
@@ -242,7 +242,7 @@ void VentaPos::arme_factura(Salida &s)
     }
     l.codbar = articulo;
     Value arti, unidad, descripcion;
-    m_m.articulos.valide_articulo(articulo, Campo(arti), Campo(descripcion), Campo(unidad));
+    m_m.articulos.valide_articulo(articulo, FieldRef(arti), FieldRef(descripcion), FieldRef(unidad));
     l.articulo = arti.toString();
     l.unidad = unidad.toString();
     l.descripcion = descripcion.toString();
@@ -253,7 +253,7 @@ void VentaPos::arme_factura(Salida &s)
             l.articulo.clear();
         } else {
             Value iva, consumo;
-            m_m.articulos.imptos_articulo(l.articulo, Campo(iva), Campo(consumo));
+            m_m.articulos.imptos_articulo(l.articulo, FieldRef(iva), FieldRef(consumo));
             l.ivaporc = iva.toMoney();
             l.consumo = consumo.toMoney();
             l.cant = Money::fromInteger(s.liquidacion.cant);

@@ -4,6 +4,7 @@
 #include "pos/liquidacion.h"
 #include "pos/pagos.h"
 #include "services/factura.h"
+#include "services/modulos.h"
 #include "services/recibo.h"
 
 #include <QString>
@@ -25,6 +26,11 @@ struct ModulosVenta {
     Tfdmcja &caja;
     TfdmArt &articulos;
     Tfdmter &terceros;
+
+    static ModulosVenta de(Modulos &modulos)
+    {
+        return {modulos.dm, modulos.fact, modulos.cja, modulos.art, modulos.ter};
+    }
 };
 
 struct TipoVehiculo {

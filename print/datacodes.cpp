@@ -283,9 +283,15 @@ std::optional<CodeValue> InvoiceCodes::perPage(const QString &code, const db::Ro
     if (code == QLatin1String("SUMA CANTIDADES"))
         return CodeValue::numero(m_sumCant);
     if (code == QLatin1String("CUDE"))
-        return m_electronico ? std::optional(CodeValue::texto(m_electronico->cude)) : std::nullopt;
+        return m_electronico && !m_electronico->cude.isEmpty() ? std::optional(CodeValue::texto(m_electronico->cude))
+                                                              : std::nullopt;
     if (code == QLatin1String("QR"))
-        return m_electronico ? std::optional(CodeValue::imagen(m_electronico->qr)) : std::nullopt;
+        return m_electronico && !m_electronico->qr.isNull() ? std::optional(CodeValue::imagen(m_electronico->qr))
+                                                            : std::nullopt;
+    if (code == QLatin1String("CONTINGENCIA"))
+        return m_electronico && !m_electronico->contingencia.isEmpty()
+                   ? std::optional(CodeValue::texto(m_electronico->contingencia))
+                   : std::nullopt;
     return companyCode(m_context, code);
 }
 

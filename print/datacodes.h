@@ -34,17 +34,20 @@ QString fechaLetras(const QDate &date);
 // The five company codes, shared by every document; nullopt for any other code.
 std::optional<CodeValue> companyCode(const DocumentContext &context, const QString &code);
 
-// What the invoice's electronic equivalent document adds to its paper: its CUDE and QR code.
+// What the invoice's electronic equivalent document adds to its paper: its CUDE and QR code, and
+// while the tax authority has not accepted it, the contingency legend. A document that could not
+// be built has no CUDE nor QR code, only the legend.
 struct ElectronicDocument {
     QString cude;
     QImage qr;
+    QString contingencia;
 };
 
 // The codes of the sales invoice over the rows of IMPR_FACTURA.
 class InvoiceCodes {
 public:
     // usuarioRegistro: who registered the invoice (the insert audit row), empty when unknown.
-    // electronico: "CUDE" and "QR" print it; without one they print nothing.
+    // electronico: "CUDE", "QR" and "CONTINGENCIA" print it; without one they print nothing.
     InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro = {},
                  std::optional<ElectronicDocument> electronico = std::nullopt);
 

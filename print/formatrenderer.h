@@ -60,7 +60,6 @@ public:
     double sx() const { return m_sx; }
     double sy() const { return m_sy; }
     int page() const { return m_page; }
-    int detailLines() const { return m_lines; }
 
     // The text rule: the substring from DAFO_INI of at most DAFO_LONG characters, left-aligned.
     static QString cadena(const FormatDataItem &item, const QString &value);

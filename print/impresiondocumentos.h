@@ -78,8 +78,8 @@ public:
     // The report settings of the window's prints (destination, copies, setup switch).
     ReportJob &job() { return *m_job; }
 
-    // The electronic document of an invoice, for its "CUDE" and "QR" codes; unset, or nullopt
-    // for an invoice without one, and they print nothing.
+    // The electronic document of an invoice, for its "CUDE", "QR" and "CONTINGENCIA" codes; unset,
+    // or nullopt for an invoice without one, and they print nothing.
     std::function<std::optional<ElectronicDocument>(int factId)> documento_electronico;
 
 private:

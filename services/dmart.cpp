@@ -33,7 +33,7 @@ QString TfdmArt::configuracion(const char *module, const char *group, const char
 
 // ---- the article itself
 
-bool TfdmArt::valide_articulo(const QString &code, Campo id, Campo descripcion, Campo unidad)
+bool TfdmArt::valide_articulo(const QString &code, FieldRef id, FieldRef descripcion, FieldRef unidad)
 {
     if (code.isEmpty())
         return false;
@@ -45,12 +45,12 @@ bool TfdmArt::valide_articulo(const QString &code, Campo id, Campo descripcion, 
     }
     if (tipo != 1 && tipo != 2)
         return false;
-    id.asigne(row.value(QStringLiteral("ID")).toString());
+    id.assign(row.value(QStringLiteral("ID")).toString());
     mostrar_alerta_articulo(code, reloj().date());
-    if (descripcion.vacio())
-        descripcion.asigne(row.value(QStringLiteral("DESCRIPCION")).toString());
-    if (unidad.vacio())
-        unidad.asigne(row.value(QStringLiteral("UNIDAD")).toString());
+    if (descripcion.isEmpty())
+        descripcion.assign(row.value(QStringLiteral("DESCRIPCION")).toString());
+    if (unidad.isEmpty())
+        unidad.assign(row.value(QStringLiteral("UNIDAD")).toString());
     return row.value(QStringLiteral("LOTE")).toString() == QLatin1String("L");
 }
 
@@ -100,25 +100,25 @@ void TfdmArt::desc_articulo(const QString &code, QString &descripcion)
                       .toString();
 }
 
-void TfdmArt::imptos_articulo(const QString &code, Campo iva, Campo consumo)
+void TfdmArt::imptos_articulo(const QString &code, FieldRef iva, FieldRef consumo)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(
         QStringLiteral("select taiv_porc, arti_consumo from articulo a, tarifa_iva t where a.taiv_cod = t.taiv_cod and "
                        "arti_cod = ") +
         text(code));
-    iva.asigne(row.value(QStringLiteral("TAIV_PORC")).toMoney());
-    consumo.asigne(row.value(QStringLiteral("ARTI_CONSUMO")).toMoney());
+    iva.assign(row.value(QStringLiteral("TAIV_PORC")).toMoney());
+    consumo.assign(row.value(QStringLiteral("ARTI_CONSUMO")).toMoney());
 }
 
-void TfdmArt::imptos_articuloimp(const QString &code, Campo iva, Campo consumo, Campo arancel)
+void TfdmArt::imptos_articuloimp(const QString &code, FieldRef iva, FieldRef consumo, FieldRef arancel)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(
         QStringLiteral("select taiv_porc, arti_consumo, arti_porcaran from articulo a, tarifa_iva t where a.taiv_cod = "
                        "t.taiv_cod and arti_cod = ") +
         text(code));
-    iva.asigne(row.value(QStringLiteral("TAIV_PORC")).toMoney());
-    consumo.asigne(row.value(QStringLiteral("ARTI_CONSUMO")).toMoney());
-    arancel.asigne(row.value(QStringLiteral("ARTI_PORCARAN")).toMoney());
+    iva.assign(row.value(QStringLiteral("TAIV_PORC")).toMoney());
+    consumo.assign(row.value(QStringLiteral("ARTI_CONSUMO")).toMoney());
+    arancel.assign(row.value(QStringLiteral("ARTI_PORCARAN")).toMoney());
 }
 
 void TfdmArt::mostrar_alerta_articulo(const QString &code, const QDate &fecha)
@@ -140,9 +140,9 @@ void TfdmArt::lista_unidades(const QString &code, QStringList &lista)
         lista << row.value(QStringLiteral("UNIDAD")).toString();
 }
 
-void TfdmArt::valide_unidad(const QString &code, Campo unidad)
+void TfdmArt::valide_unidad(const QString &code, FieldRef unidad)
 {
-    const QString current = unidad.texto();
+    const QString current = unidad.text();
     if (code.isEmpty() || current.isEmpty())
         return;
     const QList<db::Row> rows = m_dm.Quorbit.query(QStringLiteral("select * from unidades(") + text(code) + u')');
@@ -150,7 +150,7 @@ void TfdmArt::valide_unidad(const QString &code, Campo unidad)
         if (row.value(QStringLiteral("UNIDAD")).toString() == current)
             return;
     if (!rows.isEmpty())
-        unidad.asigne(rows.first().value(QStringLiteral("UNIDAD")).toString());
+        unidad.assign(rows.first().value(QStringLiteral("UNIDAD")).toString());
 }
 
 std::optional<db::Money> TfdmArt::factor(const QString &procedure, const QString &code, const QString &unit)
@@ -198,13 +198,13 @@ bool TfdmArt::bodega_lote(const QString &bodega)
                .toString() == QLatin1String("S");
 }
 
-void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, Campo cantidad, const QString &unit,
+void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, FieldRef cantidad, const QString &unit,
                               QString &lote)
 {
     if (code.isEmpty())
         return;
     const db::Money f = factor_unidad(code, unit);
-    const db::Money base = cantidad.monto() * f;
+    const db::Money base = cantidad.amount() * f;
     const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM SELECCIONE_LOTE(") + text(code) + u',' +
                                                 text(bodega) + u',' + number(base) + u')');
     const QString found = row.value(QStringLiteral("LOTE")).toString();
@@ -217,13 +217,13 @@ void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, Campo 
     if (earlier.isEmpty()) {
         m_dm.mostrar_advertencia(QStringLiteral("No hay ningún lote para ese artículo."));
         lote.clear();
-        cantidad.asigne(db::Money());
+        cantidad.assign(db::Money());
         return;
     }
     m_dm.mostrar_advertencia(QStringLiteral("La existencia de cualquier lote de ") + code +
                              QStringLiteral(" es insuficiente. Se suguiere la cantidad máxima disponible."));
     lote = earlier.value(QStringLiteral("LOTE")).toString();
-    cantidad.asigne(earlier.value(QStringLiteral("SALDO")).toMoney() / f);
+    cantidad.assign(earlier.value(QStringLiteral("SALDO")).toMoney() / f);
 }
 
 // ---- stock
@@ -352,10 +352,10 @@ db::Money TfdmArt::costo_promedio(const QString &code, const QString &unit, cons
 }
 
 void TfdmArt::utilidad_doc(const QString &code, const QString &unit, const QDate &fecha, db::Money cantidad,
-                           db::Money precio, Campo costo, Campo utilidad, const QString &iva)
+                           db::Money precio, FieldRef costo, FieldRef utilidad, const QString &iva)
 {
     db::Money cost = costo_promedio(code, unit, fecha);
-    costo.asigne(cost);
+    costo.assign(cost);
     if (iva == QLatin1String("S")) {
         const db::Money p = m_dm.Quorbit
                                 .queryFirst(QStringLiteral("select taiv_porc, arti_consumo from articulo a, tarifa_iva t "
@@ -364,9 +364,9 @@ void TfdmArt::utilidad_doc(const QString &code, const QString &unit, const QDate
                                 .value(QStringLiteral("TAIV_PORC"))
                                 .toMoney();
         cost = cost * (db::Money::fromInteger(1) + p / db::Money::fromInteger(100));
-        costo.asigne(cost);
+        costo.assign(cost);
     }
-    utilidad.asigne((precio - costo.monto()) * cantidad);
+    utilidad.assign((precio - costo.amount()) * cantidad);
 }
 
 bool TfdmArt::tiene_movimiento(const QString &code)
@@ -376,27 +376,27 @@ bool TfdmArt::tiene_movimiento(const QString &code)
                .toInt() > 0;
 }
 
-void TfdmArt::peso_y_volumen(const QString &code, const QString &unit, db::Money cantidad, Campo peso, Campo volumen)
+void TfdmArt::peso_y_volumen(const QString &code, const QString &unit, db::Money cantidad, FieldRef peso, FieldRef volumen)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(
         QStringLiteral("select arti_peso, arti_ancho,arti_largo,arti_alto from articulo where arti_cod = ") + text(code));
     if (row.isEmpty()) {
-        peso.asigne(0.0);
-        volumen.asigne(0.0);
+        peso.assign(0.0);
+        volumen.assign(0.0);
         return;
     }
     const db::Money f = factor_unidad(code, unit);
     const db::Money thousand = db::Money::fromInteger(1000);
     const db::Money units = cantidad * f;
     const db::Value w = row.value(QStringLiteral("ARTI_PESO"));
-    peso.asigne(w.isNull() ? 0.0 : (w.toMoney() * units / thousand).toDouble());
+    peso.assign(w.isNull() ? 0.0 : (w.toMoney() * units / thousand).toDouble());
     const db::Value a = row.value(QStringLiteral("ARTI_ANCHO"));
     const db::Value l = row.value(QStringLiteral("ARTI_LARGO"));
     const db::Value h = row.value(QStringLiteral("ARTI_ALTO"));
     if (a.isNull() || l.isNull() || h.isNull())
-        volumen.asigne(0.0);
+        volumen.assign(0.0);
     else
-        volumen.asigne((a.toMoney() * l.toMoney() * h.toMoney() * units / thousand).toDouble());
+        volumen.assign((a.toMoney() * l.toMoney() * h.toMoney() * units / thousand).toDouble());
 }
 
 void TfdmArt::stand_articulo(const QString &code, const QString &bodega, QString &stand)
@@ -446,7 +446,7 @@ int TfdmArt::redondeo()
 }
 
 db::Money TfdmArt::aplique(const db::Row &row, const QString &code, const QString &unit, int d, db::Money divisor,
-                           Campo consumo)
+                           FieldRef consumo)
 {
     db::Money fijo = row.value(QStringLiteral("PRAR_FIJO")).toMoney();
     const db::Value stored = row.value(QStringLiteral("PRAR_CONSUMO"));
@@ -456,12 +456,12 @@ db::Money TfdmArt::aplique(const db::Row &row, const QString &code, const QStrin
         tax = tax / divisor;
     }
     if (hasValue(stored))
-        consumo.asigne(tax);
+        consumo.assign(tax);
     const std::optional<db::Money> g = factor(QStringLiteral("FACTOR_UNIDAD_PRE"), code, unit);
     return redondeo::precio(fijo, g ? &*g : nullptr, d);
 }
 
-db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, Campo consumo, db::Money cantidad,
+db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, FieldRef consumo, db::Money cantidad,
                           int punto_venta, db::Money divisor, Busqueda busqueda, const QDate &fecha)
 {
     if (code.isEmpty() || unit.isEmpty())
@@ -526,29 +526,29 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, C
     const db::Money price = aplique(row, code, unit, d, divisor, consumo);
     const db::Value stored = row.value(QStringLiteral("PRAR_CONSUMO"));
     if (hasValue(stored)) {
-        consumo.asigne(stored.toMoney());
+        consumo.assign(stored.toMoney());
     } else {
         const db::Row article = m_dm.Quorbit.queryFirst(
             QStringLiteral("select arti_precio prar_fijo, arti_consumo prar_consumo from articulo where arti_cod = ") +
             text(code));
-        consumo.asigne(article.value(QStringLiteral("PRAR_CONSUMO")).toMoney());
+        consumo.assign(article.value(QStringLiteral("PRAR_CONSUMO")).toMoney());
     }
     return price;
 }
 
-db::Money TfdmArt::precio_articulo(const QString &code, const QString &unit, int lista, Campo consumo,
+db::Money TfdmArt::precio_articulo(const QString &code, const QString &unit, int lista, FieldRef consumo,
                                    db::Money cantidad, int punto_venta, db::Money divisor)
 {
     return precio(code, unit, lista, consumo, cantidad, punto_venta, divisor, Busqueda::General, QDate());
 }
 
-db::Money TfdmArt::precio_articulo_fecha(const QString &code, const QString &unit, int lista, Campo consumo,
+db::Money TfdmArt::precio_articulo_fecha(const QString &code, const QString &unit, int lista, FieldRef consumo,
                                          db::Money cantidad, int punto_venta, db::Money divisor, const QDate &fecha)
 {
     return precio(code, unit, lista, consumo, cantidad, punto_venta, divisor, Busqueda::Vigentes, fecha);
 }
 
-db::Money TfdmArt::precio_articulo_pos(const QString &code, const QString &unit, int lista, Campo consumo,
+db::Money TfdmArt::precio_articulo_pos(const QString &code, const QString &unit, int lista, FieldRef consumo,
                                        db::Money cantidad, int punto_venta)
 {
     return precio(code, unit, lista, consumo, cantidad, punto_venta, db::Money(), Busqueda::Hoy, QDate());

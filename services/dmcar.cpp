@@ -12,20 +12,20 @@ Tfdmcar::Tfdmcar(Tfdm &dm, QObject *parent)
 }
 
 bool Tfdmcar::valide_doc_cartera(const QString &nit, int tipo, const QString &prefijo, const QString &numero,
-                                 const QDate &fecha, Campo id, Campo rtfte, Campo rtiva, Campo rtica, Campo rcree,
-                                 Campo descuento, Campo saldo, Campo sucursal)
+                                 const QDate &fecha, FieldRef id, FieldRef rtfte, FieldRef rtiva, FieldRef rtica, FieldRef rcree,
+                                 FieldRef descuento, FieldRef saldo, FieldRef sucursal)
 {
     const CamposDoc campos{id, rtfte, rtiva, rtica, rcree, descuento, saldo};
     const db::Row row = documento_para_pago(nit, tipo, prefijo, numero, fecha, campos);
     if (row.isEmpty())
         return false;
-    id.asigne(row.value(QStringLiteral("ID")).toInt());
+    id.assign(row.value(QStringLiteral("ID")).toInt());
     asigne_importes(row, tipo, campos);
     const db::Row branch = m_dm.Quorbit.queryFirst(
         QStringLiteral("select mvcl_sucursal from movimiento_clientes where mvcl_tiporef = ") + QString::number(tipo) +
-        QStringLiteral(" and mvcl_idref = ") + id.texto());
+        QStringLiteral(" and mvcl_idref = ") + id.text());
     if (!branch.isEmpty())
-        sucursal.asigne(branch.at(0).toString());
+        sucursal.assign(branch.at(0).toString());
     return true;
 }
 

@@ -87,13 +87,13 @@ bool Tfdmcja::valide_doc_en_caja(int caja, int forma_pago, const QString &banco,
 }
 
 db::Money Tfdmcja::monto_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
-                                     const QString &numero, std::optional<Campo> fecha)
+                                     const QString &numero, std::optional<FieldRef> fecha)
 {
     const db::Row row = documento(caja, forma_pago, banco, cuenta, numero);
     if (row.isEmpty())
         return db::Money();
     if (fecha)
-        fecha->asigne(row.value(QStringLiteral("DPCA_FECHA")));
+        fecha->assign(row.value(QStringLiteral("DPCA_FECHA")));
     return row.value(QStringLiteral("DPCA_MONTO")).toMoney();
 }
 
@@ -126,16 +126,16 @@ db::Money Tfdmcja::efectivo_caja(int caja, db::Money monto, const QDate &fecha)
     return saldo;
 }
 
-bool Tfdmcja::valide_bono(Campo banco, Campo cuenta, const QDate &fecha, db::Money monto, Campo numero,
-                          Campo fecha_bono)
+bool Tfdmcja::valide_bono(FieldRef banco, FieldRef cuenta, const QDate &fecha, db::Money monto, FieldRef numero,
+                          FieldRef fecha_bono)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM VALIDE_BONO(") + sqltext::date(fecha) + u',' +
                                                 sqltext::number(monto) + u')');
     if (row.isEmpty())
         return false;
-    banco.asigne(row.value(QStringLiteral("BANCO")).toString());
-    cuenta.asigne(row.value(QStringLiteral("CUENTA")).toString());
-    numero.asigne(row.value(QStringLiteral("NUMERO")).toString());
-    fecha_bono.asigne(row.value(QStringLiteral("FECHA")));
+    banco.assign(row.value(QStringLiteral("BANCO")).toString());
+    cuenta.assign(row.value(QStringLiteral("CUENTA")).toString());
+    numero.assign(row.value(QStringLiteral("NUMERO")).toString());
+    fecha_bono.assign(row.value(QStringLiteral("FECHA")));
     return true;
 }

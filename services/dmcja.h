@@ -1,10 +1,9 @@
 #pragma once
 
 #include "data/db/money.h"
-#include "services/campo.h"
+#include "services/fieldref.h"
 #include "services/componentes.h"
 #include "services/recibo.h"
-#include "services/unicainstancia.h"
 
 #include <QDate>
 #include <QObject>
@@ -15,7 +14,7 @@ class Tfdm;
 
 // Cash: the cash balance of a box, the payment documents held in it, gift vouchers, and the
 // components through which cash receipts are read and saved.
-class Tfdmcja : public QObject, public UnicaInstancia<Tfdmcja> {
+class Tfdmcja : public QObject {
     Q_OBJECT
 public:
     explicit Tfdmcja(Tfdm &dm, QObject *parent = nullptr);
@@ -24,10 +23,10 @@ public:
     bool valide_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
                             const QString &numero);
     db::Money monto_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
-                                const QString &numero, std::optional<Campo> fecha = std::nullopt);
+                                const QString &numero, std::optional<FieldRef> fecha = std::nullopt);
     db::Money iva_doc_en_caja(int caja, int forma_pago, const QString &banco, const QString &cuenta,
                               const QString &numero);
-    bool valide_bono(Campo banco, Campo cuenta, const QDate &fecha, db::Money monto, Campo numero, Campo fecha_bono);
+    bool valide_bono(FieldRef banco, FieldRef cuenta, const QDate &fecha, db::Money monto, FieldRef numero, FieldRef fecha_bono);
 
     // The receipt with its payment, detail and crossing lines, read and saved together.
     dataset::Provider &TRecicja;  // "SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"

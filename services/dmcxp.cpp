@@ -11,19 +11,19 @@ Tfdmcxp::Tfdmcxp(Tfdm &dm, QObject *parent)
 }
 
 bool Tfdmcxp::valide_doc_cxpagar(const QString &nit, int tipo, const QString &prefijo, const QString &numero,
-                                 const QDate &fecha, Campo id, Campo rtfte, Campo rtiva, Campo rtica, Campo rcree,
-                                 Campo descuento, Campo saldo, Campo numero_proveedor)
+                                 const QDate &fecha, FieldRef id, FieldRef rtfte, FieldRef rtiva, FieldRef rtica, FieldRef rcree,
+                                 FieldRef descuento, FieldRef saldo, FieldRef numero_proveedor)
 {
     const CamposDoc campos{id, rtfte, rtiva, rtica, rcree, descuento, saldo};
     const db::Row row = documento_para_pago(nit, tipo, prefijo, numero, fecha, campos);
     if (row.isEmpty()) {
-        numero_proveedor.asigne(QString());
+        numero_proveedor.assign(QString());
         return false;
     }
     if (asigne_importes(row, tipo, campos))
-        numero_proveedor.asigne(row.value(QStringLiteral("NUMPROV")).toString());
+        numero_proveedor.assign(row.value(QStringLiteral("NUMPROV")).toString());
     // Unlike receivables, the identifier is written after the amounts.
-    id.asigne(row.value(QStringLiteral("ID")).toInt());
+    id.assign(row.value(QStringLiteral("ID")).toInt());
     return true;
 }
 

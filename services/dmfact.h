@@ -2,7 +2,6 @@
 
 #include "services/componentes.h"
 #include "services/factura.h"
-#include "services/unicainstancia.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +11,7 @@ class Tfdm;
 
 // Sales vouchers: the invoice read and saved with its lines, its identifiers, and the names
 // under which the copies of a document are printed.
-class Tfdmfact : public QObject, public UnicaInstancia<Tfdmfact> {
+class Tfdmfact : public QObject {
     Q_OBJECT
 public:
     explicit Tfdmfact(Tfdm &dm, QObject *parent = nullptr);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "services/unicainstancia.h"
 
 #include <QObject>
 
@@ -8,7 +7,7 @@ class Tfdm;
 
 // Inventory vouchers. Nothing in the parking program opens one; the module exists so that
 // every program of the suite creates the same set of modules.
-class TfdmInv : public QObject, public UnicaInstancia<TfdmInv> {
+class TfdmInv : public QObject {
     Q_OBJECT
 public:
     explicit TfdmInv(Tfdm &dm, QObject *parent = nullptr);

@@ -42,10 +42,12 @@ const QString kProveedor = QStringLiteral(
 
 } // namespace
 
+const QString Tfdmter::sql_tercero = QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT");
+const QString Tfdmter::sql_documentos_tercero = QStringLiteral("SELECT * FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = :NIT");
+
 Tfdmter::Tfdmter(Tfdm &dm, QObject *parent)
     : QObject(parent),
-      TTercero(*componentes::proveedor(dm, this, QStringLiteral("TTercero"),
-                                       QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"))),
+      TTercero(*componentes::proveedor(dm, this, QStringLiteral("TTercero"), sql_tercero)),
       QTerceros(*componentes::proveedor(dm, this, QStringLiteral("QTerceros"))),
       TCiudades(*componentes::proveedor(dm, this, QStringLiteral("TCiudades"),
                                         QStringLiteral("SELECT * FROM CIUDADES ORDER BY CIUD_NOM"))),
@@ -53,8 +55,7 @@ Tfdmter::Tfdmter(Tfdm &dm, QObject *parent)
                                       QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS_NOM"))),
       Ttipoid(*componentes::proveedor(dm, this, QStringLiteral("Ttipoid"), QStringLiteral("SELECT * FROM TIPO_ID  "))),
       Qdocsterc(*componentes::proveedor(dm, this, QStringLiteral("Qdocsterc"))),
-      TDocsterc(*componentes::proveedor(dm, this, QStringLiteral("TDocsterc"),
-                                        QStringLiteral("SELECT * FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = :NIT"))),
+      TDocsterc(*componentes::proveedor(dm, this, QStringLiteral("TDocsterc"), sql_documentos_tercero)),
       TVendedor(*componentes::proveedor(dm, this, QStringLiteral("TVendedor"), QStringLiteral("SELECT * FROM VENDEDORES"))),
       TTipovehi(*componentes::proveedor(dm, this, QStringLiteral("TTipovehi"),
                                         QStringLiteral("SELECT * FROM TIPO_VEHICULO"))),
@@ -68,7 +69,6 @@ Tfdmter::Tfdmter(Tfdm &dm, QObject *parent)
       SLiquida(*componentes::proveedor(dm, this, QStringLiteral("SLiquida"))),
       QImpIngreso(*componentes::proveedor(dm, this, QStringLiteral("QImpIngreso"))),
       QOcupacion(*componentes::proveedor(dm, this, QStringLiteral("QOcupacion"))),
-      Tformatos(*componentes::proveedor(dm, this, QStringLiteral("Tformatos"), QStringLiteral("SELECT * FROM FORMATOS"))),
       m_dm(dm)
 {
 }
@@ -81,19 +81,6 @@ QList<componentes::Detalle> Tfdmter::detalles_tercero()
         details << componentes::Detalle{QStringLiteral("SELECT * FROM %1 WHERE TERC_NIT = :TERC_NIT").arg(QLatin1String(table)),
                                         QLatin1String(table)};
     return details;
-}
-
-componentes::Detalle Tfdmter::Tformadatos()
-{
-    return {QStringLiteral("SELECT * FROM FORMATO_DATOS WHERE TIDO_COD = :TIDO_COD AND PREF_PRE = :PREF_PRE "
-                           "ORDER BY TIDO_COD, PREF_PRE"),
-            QStringLiteral("FORMATO_DATOS")};
-}
-
-componentes::Detalle Tfdmter::Tformalineas()
-{
-    return {QStringLiteral("SELECT * FROM FORMATO_LINEAS WHERE TIDO_COD = :TIDO_COD AND PREF_PRE = :PREF_PRE"),
-            QStringLiteral("FORMATO_LINEAS")};
 }
 
 // ---- NITs and names
@@ -175,8 +162,8 @@ bool Tfdmter::valide_tercero(const QString &nit)
 
 // ---- customers
 
-void Tfdmter::valide_cliente(const QString &nit, Campo rtefte, Campo rteiva, Campo rteica, Campo rtcree,
-                             Campo vendedor, QString &nombre)
+void Tfdmter::valide_cliente(const QString &nit, FieldRef rtefte, FieldRef rteiva, FieldRef rteica, FieldRef rtcree,
+                             FieldRef vendedor, QString &nombre)
 {
     const db::Row row = cliente(nit);
     if (row.isEmpty()) {
@@ -191,11 +178,11 @@ void Tfdmter::valide_cliente(const QString &nit, Campo rtefte, Campo rteiva, Cam
         nombre = inactivo;
         return;
     }
-    rtefte.asigne(row.value(QStringLiteral("CLIE_RTEFTE")).toMoney());
-    rteiva.asigne(row.value(QStringLiteral("CLIE_RTEIVA")).toMoney());
-    rteica.asigne(row.value(QStringLiteral("CLIE_RTEICA")).toMoney());
-    rtcree.asigne(row.value(QStringLiteral("CLIE_RTCREE")).toMoney());
-    vendedor.asigne(row.value(QStringLiteral("VEND_COD")).toInt());
+    rtefte.assign(row.value(QStringLiteral("CLIE_RTEFTE")).toMoney());
+    rteiva.assign(row.value(QStringLiteral("CLIE_RTEIVA")).toMoney());
+    rteica.assign(row.value(QStringLiteral("CLIE_RTEICA")).toMoney());
+    rtcree.assign(row.value(QStringLiteral("CLIE_RTCREE")).toMoney());
+    vendedor.assign(row.value(QStringLiteral("VEND_COD")).toInt());
     nombre = row.value(QStringLiteral("TERC_NOM")).toString();
 }
 
@@ -239,16 +226,16 @@ int Tfdmter::cobrador_cliente(const QString &nit)
     return int(row.value(QStringLiteral("COBR_COD")).toInt());
 }
 
-void Tfdmter::cobrador_activo(const db::Row &row, Campo cobrador)
+void Tfdmter::cobrador_activo(const db::Row &row, FieldRef cobrador)
 {
     if (row.value(QStringLiteral("COBR_ESTADO")).toString() == QLatin1String("S"))
-        cobrador.asigne(row.value(QStringLiteral("COBR_COD")).toString());
+        cobrador.assign(row.value(QStringLiteral("COBR_COD")).toString());
     else
-        cobrador.asigne(QString());
+        cobrador.assign(QString());
 }
 
-void Tfdmter::valide_retenCartera(const QString &nit, Campo rtefte, Campo rtcree, Campo rteiva, Campo rteica,
-                                  Campo cobrador, QString &nombre)
+void Tfdmter::valide_retenCartera(const QString &nit, FieldRef rtefte, FieldRef rtcree, FieldRef rteiva, FieldRef rteica,
+                                  FieldRef cobrador, QString &nombre)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(
         QStringLiteral("select TERC_NOM,CLIE_RTEFTE,CLIE_RTCREE,CLIE_RTEIVA,CLIE_RTEICA,c.COBR_COD,COBR_ESTADO FROM "
@@ -259,15 +246,15 @@ void Tfdmter::valide_retenCartera(const QString &nit, Campo rtefte, Campo rtcree
         nombre.clear();
         return;
     }
-    rtefte.asigne(row.value(QStringLiteral("CLIE_RTEFTE")).toMoney());
-    rtcree.asigne(row.value(QStringLiteral("CLIE_RTCREE")).toMoney());
-    rteiva.asigne(row.value(QStringLiteral("CLIE_RTEIVA")).toMoney());
-    rteica.asigne(row.value(QStringLiteral("CLIE_RTEICA")).toMoney());
+    rtefte.assign(row.value(QStringLiteral("CLIE_RTEFTE")).toMoney());
+    rtcree.assign(row.value(QStringLiteral("CLIE_RTCREE")).toMoney());
+    rteiva.assign(row.value(QStringLiteral("CLIE_RTEIVA")).toMoney());
+    rteica.assign(row.value(QStringLiteral("CLIE_RTEICA")).toMoney());
     cobrador_activo(row, cobrador);
     nombre = row.value(QStringLiteral("TERC_NOM")).toString();
 }
 
-void Tfdmter::valide_clientCartera(const QString &nit, Campo cobrador, QString &nombre)
+void Tfdmter::valide_clientCartera(const QString &nit, FieldRef cobrador, QString &nombre)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(
         QStringLiteral("select t.terc_nit, terc_nom, c.cobr_cod,cb.cobr_estado from terceros t, clientes c left outer "
@@ -293,8 +280,8 @@ void Tfdmter::valide_proveedor(const QString &nit, QString &proveedor)
     proveedor = row.isEmpty() ? QString() : row.value(QStringLiteral("TERC_PROV")).toString();
 }
 
-void Tfdmter::valide_proveedor_ret(const QString &nit, Campo rtefte, Campo rteiva, Campo rteica, Campo rtcree,
-                                   Campo simplificado, QString &nombre)
+void Tfdmter::valide_proveedor_ret(const QString &nit, FieldRef rtefte, FieldRef rteiva, FieldRef rteica, FieldRef rtcree,
+                                   FieldRef simplificado, QString &nombre)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(
         QStringLiteral("select t.terc_nit, terc_nom, prov_retefte, prov_rteiva, prov_rteica, prov_rtftebase, "
@@ -305,28 +292,28 @@ void Tfdmter::valide_proveedor_ret(const QString &nit, Campo rtefte, Campo rteiv
         nombre.clear();
         return;
     }
-    auto fill = [&row](Campo field, const char *column) {
-        if (field.vacio_o_cero())
-            field.asigne(row.value(QLatin1String(column)).toMoney());
+    auto fill = [&row](FieldRef field, const char *column) {
+        if (field.isEmptyOrZero())
+            field.assign(row.value(QLatin1String(column)).toMoney());
     };
     fill(rtefte, "PROV_RETEFTE");
     fill(rteiva, "PROV_RTEIVA");
     fill(rteica, "PROV_RTEICA");
     fill(rtcree, "PROV_RTCREE");
     const QString regimen = row.value(QStringLiteral("PROV_SIMPLIFICADO")).toString();
-    simplificado.asigne(regimen);
+    simplificado.assign(regimen);
     if (regimen == QLatin1String("S")) {
         const QString rate = m_dm.configuracion(QStringLiteral("COMPRAS"), QStringLiteral("FACTURAS"),
                                                 QStringLiteral("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
         const auto value = db::Money::parse(rate.trimmed());
         if (!value)
             throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(rate));
-        rteiva.asigne(*value);
+        rteiva.assign(*value);
     }
     nombre = row.value(QStringLiteral("TERC_NOM")).toString();
 }
 
-void Tfdmter::valide_retenciones(const QString &nit, Campo rtefte, Campo rtcree, Campo rteiva, Campo rteica,
+void Tfdmter::valide_retenciones(const QString &nit, FieldRef rtefte, FieldRef rtcree, FieldRef rteiva, FieldRef rteica,
                                  QString &nombre)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(
@@ -337,10 +324,10 @@ void Tfdmter::valide_retenciones(const QString &nit, Campo rtefte, Campo rtcree,
         nombre.clear();
         return;
     }
-    rtefte.asigne(row.value(QStringLiteral("PROV_RETEFTE")).toMoney());
-    rtcree.asigne(row.value(QStringLiteral("PROV_RTCREE")).toMoney());
-    rteiva.asigne(row.value(QStringLiteral("PROV_RTEIVA")).toMoney());
-    rteica.asigne(row.value(QStringLiteral("PROV_RTEICA")).toMoney());
+    rtefte.assign(row.value(QStringLiteral("PROV_RETEFTE")).toMoney());
+    rtcree.assign(row.value(QStringLiteral("PROV_RTCREE")).toMoney());
+    rteiva.assign(row.value(QStringLiteral("PROV_RTEIVA")).toMoney());
+    rteica.assign(row.value(QStringLiteral("PROV_RTEICA")).toMoney());
     nombre = row.value(QStringLiteral("TERC_NOM")).toString();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "data/db/money.h"
-#include "services/campo.h"
+#include "services/fieldref.h"
 #include "services/componentes.h"
-#include "services/unicainstancia.h"
 
 #include <QDate>
 #include <QObject>
@@ -15,20 +14,19 @@ class Tfdm;
 // *ok is false (and the result 0) when a character is not a decimal digit.
 int digito_verificacion(const QString &nit, bool *ok = nullptr);
 
-// Third parties: the rules about NITs, customers, suppliers, drivers and collectors, the
-// shared components of the master-data windows, and the hand-over slots between windows.
-class Tfdmter : public QObject, public UnicaInstancia<Tfdmter> {
+// Third parties: the rules about NITs, customers, suppliers, drivers and collectors, and the
+// shared components of the master-data windows.
+class Tfdmter : public QObject {
     Q_OBJECT
 public:
     explicit Tfdmter(Tfdm &dm, QObject *parent = nullptr);
 
-    // Hand-over slots: what one window leaves for the window it opens or returns to.
-    QString nit_pendiente;
-    QString nit_actual;
-    QString placa_pendiente;
-
     // The marker by which callers of valide_cliente recognise a refused customer.
     static const QString inactivo;
+    // The statements of TTercero and TDocsterc, with the third party's NIT as :NIT. The windows
+    // that open them put the NIT in and give the statement to the provider each time.
+    static const QString sql_tercero;
+    static const QString sql_documentos_tercero;
 
     bool existe_nit(const QString &nit);
     // A NIT with a character other than a digit is reported through the central handler and gives 0.
@@ -40,17 +38,17 @@ public:
     void nombre_proveedor(const QString &nit, QString &nombre);
     void nombre_conductor(const QString &nit, QString &nombre);
     bool valide_tercero(const QString &nit);
-    void valide_cliente(const QString &nit, Campo rtefte, Campo rteiva, Campo rteica, Campo rtcree, Campo vendedor,
+    void valide_cliente(const QString &nit, FieldRef rtefte, FieldRef rteiva, FieldRef rteica, FieldRef rtcree, FieldRef vendedor,
                         QString &nombre);
     void valide_solocliente(const QString &nit, QString &cliente);
     void valide_proveedor(const QString &nit, QString &proveedor);
-    void valide_proveedor_ret(const QString &nit, Campo rtefte, Campo rteiva, Campo rteica, Campo rtcree,
-                              Campo simplificado, QString &nombre);
-    void valide_retenciones(const QString &nit, Campo rtefte, Campo rtcree, Campo rteiva, Campo rteica,
+    void valide_proveedor_ret(const QString &nit, FieldRef rtefte, FieldRef rteiva, FieldRef rteica, FieldRef rtcree,
+                              FieldRef simplificado, QString &nombre);
+    void valide_retenciones(const QString &nit, FieldRef rtefte, FieldRef rtcree, FieldRef rteiva, FieldRef rteica,
                             QString &nombre);
-    void valide_retenCartera(const QString &nit, Campo rtefte, Campo rtcree, Campo rteiva, Campo rteica,
-                             Campo cobrador, QString &nombre);
-    void valide_clientCartera(const QString &nit, Campo cobrador, QString &nombre);
+    void valide_retenCartera(const QString &nit, FieldRef rtefte, FieldRef rtcree, FieldRef rteiva, FieldRef rteica,
+                             FieldRef cobrador, QString &nombre);
+    void valide_clientCartera(const QString &nit, FieldRef cobrador, QString &nombre);
     bool valide_conductor(const QString &nit);
     db::Money base_rtfte(const QString &nit);
     db::Money base_rtica(const QString &nit);
@@ -81,13 +79,10 @@ public:
     dataset::Provider &SLiquida;
     dataset::Provider &QImpIngreso;
     dataset::Provider &QOcupacion;
-    dataset::Provider &Tformatos;
-    static componentes::Detalle Tformadatos();
-    static componentes::Detalle Tformalineas();
 
 private:
     db::Row cliente(const QString &nit);
-    static void cobrador_activo(const db::Row &row, Campo cobrador);
+    static void cobrador_activo(const db::Row &row, FieldRef cobrador);
 
     Tfdm &m_dm;
 };

@@ -27,9 +27,9 @@ db::Row DocumentosTercero::documento_para_pago(const QString &nit, int tipo, con
         return row;
     if (!row.isEmpty())
         rechazo(error);
-    campos.id.asigne(0);
-    for (const Campo &c : {campos.rtfte, campos.rtiva, campos.rtica, campos.rcree, campos.descuento, campos.saldo})
-        c.asigne(QStringLiteral("0"));
+    campos.id.assign(0);
+    for (const FieldRef &c : {campos.rtfte, campos.rtiva, campos.rtica, campos.rcree, campos.descuento, campos.saldo})
+        c.assign(QStringLiteral("0"));
     return db::Row();
 }
 
@@ -38,9 +38,9 @@ bool DocumentosTercero::asigne_importes(const db::Row &row, int tipo, const Camp
     const int sign = tipo == m_variante.anticipo ? signo_anticipo(row.value(QStringLiteral("ID")).toInt()) : 1;
     if (sign == 0)
         return false;
-    auto put = [&row, sign](const Campo &c, const char *column) {
+    auto put = [&row, sign](const FieldRef &c, const char *column) {
         const db::Money v = row.value(QLatin1String(column)).toMoney();
-        c.asigne(sign < 0 ? -v : v);
+        c.assign(sign < 0 ? -v : v);
     };
     put(campos.saldo, "SALDO");
     put(campos.descuento, "DTOF");

@@ -2,7 +2,7 @@
 
 #include "data/db/connection.h"
 #include "data/db/money.h"
-#include "services/campo.h"
+#include "services/fieldref.h"
 
 #include <QDate>
 #include <QObject>
@@ -36,7 +36,7 @@ protected:
 
     // The caller's fields that receive a document's identifier and amounts.
     struct CamposDoc {
-        Campo id, rtfte, rtiva, rtica, rcree, descuento, saldo;
+        FieldRef id, rtfte, rtiva, rtica, rcree, descuento, saldo;
     };
 
     db::Row busque(int tipo, const QString &prefijo, const QString &numero, const QString &nit, const QDate &fecha);

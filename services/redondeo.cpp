@@ -4,14 +4,6 @@
 
 namespace redondeo {
 
-db::Money potencia_diez(db::Money x, int d)
-{
-    // Beyond 10^18 every amount this type holds rounds to zero.
-    if (d > 18)
-        return db::Money();
-    return x.roundedToPowerOfTen(d);
-}
-
 db::Money a_cincuenta(db::Money price, db::Money factor)
 {
     const db::Money y = factor != db::Money() ? price * factor : price;
@@ -25,7 +17,7 @@ db::Money precio(db::Money x, const db::Money *g, int d)
     if (d == 5)
         return a_cincuenta(x, g ? *g : db::Money());
     const db::Money y = g ? *g * x : x;
-    return potencia_diez(y, d);
+    return y.roundedToPowerOfTen(d);
 }
 
 QString con_miles(db::Money amount)

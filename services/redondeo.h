@@ -7,8 +7,6 @@
 // The price rounding rules, without database or configuration.
 namespace redondeo {
 
-// Nearest multiple of 10^d (d may be negative), exact halves to the even multiple.
-db::Money potencia_diez(db::Money x, int d);
 // Nearest multiple of 50 of price × factor (of price when factor is 0); an exact half
 // (…25, …75) goes to the neighbour that is also a multiple of 100.
 db::Money a_cincuenta(db::Money price, db::Money factor);

@@ -1,5 +1,6 @@
 // parqueaderos-admin: creates installations of the parking point of sale.
 #include "data/db/error.h"
+#include "electronico/firma.h"
 #include "tools/installation.h"
 
 #include <QCommandLineParser>
@@ -15,7 +16,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Crea instalaciones del punto de venta de parqueaderos.\n"
-        "  crear     directorio de la aplicación, bases de datos (empresa 001 de demostración) y usuarios\n"
+        "  crear     directorio de la aplicación, bases de datos (empresa 001 de demostración, con el documento\n"
+        "            equivalente electrónico en el ambiente de habilitación) y usuarios\n"
         "  estacion  solo los archivos de una estación que usa un servidor ya instalado"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("crear | estacion"));
@@ -76,6 +78,7 @@ int main(int argc, char **argv)
         if (command == QLatin1String("estacion")) {
             installation::writeWorkstation(options, log);
         } else if (installation::create(options, log)) {
+            installation::demoElectronicIssue(options, electronico::cree_certificado_prueba, log);
             log << QStringLiteral("Instalación creada. Usuarios: CAJERO y ADMIN, empresa 001.");
         }
     } catch (const db::DbError &e) {

@@ -4,10 +4,13 @@
 #include "data/db/script.h"
 #include "data/sqltext.h"
 #include "core/appdir.h"
+#include "electronico/configuracion.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
+#include <QUuid>
 #include <pwd.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -246,6 +249,64 @@ bool create(const Options &input, QStringList &log)
     }
     writeWorkstation(options, log);
     return true;
+}
+
+namespace {
+
+QString randomDigits(int n)
+{
+    QString digits;
+    for (int i = 0; i < n; ++i)
+        digits += QChar(u'0' + QRandomGenerator::system()->bounded(10));
+    return digits;
+}
+
+QString randomPassword()
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+} // namespace
+
+void demoElectronicIssue(const Options &input, const CertificateMaker &makeCertificate, QStringList &log)
+{
+    Options options = input;
+    options.appDirectory = QDir(options.appDirectory).absolutePath();
+    db::Connection general = db::Connection::attach(adminParams(options, generalDatabase(options)));
+    const db::Row compania = general.queryFirst(QStringLiteral("select com_nombre from compania where comp_cod = ") +
+                                                sqltext::text(kDemoCompany));
+    if (compania.isEmpty())
+        fail(QStringLiteral("No existe la compañía de demostración ") + kDemoCompany);
+    const QString clave = randomPassword();
+    const QString certificado = options.appDirectory + u'/' + kDemoCertificate;
+    makeCertificate(certificado, clave, compania.at(0).toString().trimmed());
+    // A private key: its owner's alone, unless every user of the machine signs with it.
+    if (!options.machineWideSetting)
+        QFile::setPermissions(certificado, QFile::ReadOwner | QFile::WriteOwner);
+
+    db::Connection company = db::Connection::attach(adminParams(options, companyDatabase(options, kDemoCompany)));
+    const db::Row autorizacion = company.queryFirst(
+        QStringLiteral("select first 1 a.auto_numero from autorizaciones a join prefijos p on p.tido_cod = a.tido_cod "
+                       "and p.pref_pre = a.pref_pre where a.tido_cod = 31 order by a.auto_fecha desc"));
+    const QList<std::pair<QString, QString>> llaves = {
+        {QStringLiteral("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO"), QStringLiteral("SI")},
+        {QStringLiteral("AMBIENTE"), QStringLiteral("2")},
+        {QStringLiteral("IDENTIFICADOR DEL SOFTWARE"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+        {QStringLiteral("PIN DEL SOFTWARE"), randomDigits(5)},
+        {QStringLiteral("IDENTIFICADOR DEL SET DE PRUEBAS"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+        {QStringLiteral("RESOLUCION DE NUMERACION"), autorizacion.isEmpty() ? QString() : autorizacion.at(0).toString().trimmed()},
+        {QStringLiteral("RUTA DEL CERTIFICADO"), kDemoCertificate},
+        {QStringLiteral("CLAVE DEL CERTIFICADO"), clave},
+        {QStringLiteral("DIRECCION DEL SERVICIO WEB"), QStringLiteral("http://127.0.0.1:8089/WcfDianCustomerServices.svc")}};
+    for (const auto &[llave, valor] : llaves)
+        if (company.execute(QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "
+                                           "conf_categoria = ? and conf_propiedad = ?"),
+                            {valor, electronico::kModulo, electronico::kGrupo, llave}) != 1)
+            fail(QStringLiteral("Falta la llave de configuración \"%1\" del documento electrónico.").arg(llave));
+    log << QStringLiteral("Documento equivalente electrónico encendido en el ambiente de habilitación, con el "
+                          "certificado de demostración ") + certificado;
 }
 
 } // namespace installation

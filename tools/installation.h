@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -47,6 +48,21 @@ QString companyDatabase(const Options &options, const QString &company);
 // Writes SERVIDORES.cfg, impresoras.cfg, cnfptocaj.ini, cnfptobal.ini and the settings value.
 // A workstation of a multi-workstation site needs only this.
 void writeWorkstation(const Options &options, QStringList &log);
+
+// Makes a self-signed certificate with its private key in a PKCS#12 file: path, password and
+// holder's name. The electronic documents' rules have one (electronico::cree_certificado_prueba);
+// the tool is handed it, for it draws nothing.
+using CertificateMaker = std::function<void(const QString &path, const QString &password, const QString &name)>;
+
+// Switches the demo company's electronic equivalent documents on, in the tax authority's test
+// environment: a self-made PKCS#12 certificate in the application directory with a random
+// password kept in the configuration, a demo software identifier, PIN and test set, the
+// authorisation of the demo prefix, and a web service address on this machine that nobody
+// answers, so that the documents wait in the queue instead of reaching the authority signed by a
+// certificate it does not know. The tool's "crear" does it after create().
+void demoElectronicIssue(const Options &options, const CertificateMaker &makeCertificate, QStringList &log);
+// The certificate demoElectronicIssue makes, relative to the application directory.
+inline const QString kDemoCertificate = QStringLiteral("certificado-demo.p12");
 
 // The whole installation. Throws db::DbError or std::runtime_error with a Spanish message.
 // Returns false (and does nothing) when it exists and skipIfExists is set.

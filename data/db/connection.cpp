@@ -215,6 +215,8 @@ Connection::Connection(Connection &&other) noexcept
     m_handle = std::exchange(other.m_handle, 0);
     m_params = std::move(other.m_params);
     m_transactions = std::move(other.m_transactions);
+    for (Transaction *t : m_transactions)
+        t->m_connection = this;
 }
 
 Connection &Connection::operator=(Connection &&other) noexcept
@@ -226,6 +228,8 @@ Connection &Connection::operator=(Connection &&other) noexcept
         m_handle = std::exchange(other.m_handle, 0);
         m_params = std::move(other.m_params);
         m_transactions = std::move(other.m_transactions);
+        for (Transaction *t : m_transactions)
+            t->m_connection = this;
     }
     return *this;
 }
@@ -413,7 +417,7 @@ int Connection::execute(const QString &sql, const QList<Value> &params)
 
 // ---- Transaction
 
-Transaction::Transaction(Connection &connection, Access access) : m_connection(connection)
+Transaction::Transaction(Connection &connection, Access access) : m_connection(&connection)
 {
     const char tpb[] = {isc_tpb_version3, access == Access::ReadOnly ? char(isc_tpb_read) : char(isc_tpb_write),
                         isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
@@ -422,7 +426,7 @@ Transaction::Transaction(Connection &connection, Access access) : m_connection(c
     ISC_STATUS_ARRAY status;
     isc_start_transaction(status, &m_handle, 1, connection.handle(), short(sizeof tpb), tpb);
     check(status);
-    m_connection.m_transactions.push_back(this);
+    m_connection->m_transactions.push_back(this);
     m_registered = true;
     if (trace())
         trace()->started(*this, access);
@@ -444,7 +448,7 @@ void Transaction::forget() noexcept
     m_handle = 0;
     if (!std::exchange(m_registered, false))
         return;  // its connection already ended it, and may be gone
-    auto &list = m_connection.m_transactions;
+    auto &list = m_connection->m_transactions;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 

@@ -56,7 +56,7 @@ private:
 
 class Transaction;
 
-// One attachment. Move-only; detaches when destroyed.
+// One attachment. Move-only (its open transactions go with it); detaches when destroyed.
 class Connection {
 public:
     Connection() = default;
@@ -134,13 +134,13 @@ public:
     // False once committed, rolled back, or ended by its connection's close.
     bool isActive() const { return m_handle != 0; }
     isc_tr_handle *handle() { return &m_handle; }
-    Connection &connection() { return m_connection; }
+    Connection &connection() { return *m_connection; }
 
 private:
     friend class Connection;
     void forget() noexcept;
 
-    Connection &m_connection;
+    Connection *m_connection;  // re-pointed when its connection is moved
     isc_tr_handle m_handle = 0;
     bool m_registered = false;  // listed by its connection
 };

@@ -1,5 +1,7 @@
 #include "data/db/money.h"
 
+#include <algorithm>
+
 #include <limits>
 
 namespace db {
@@ -113,16 +115,20 @@ std::optional<Money> Money::parse(const QString &input)
     return fromRaw(static_cast<std::int64_t>(raw));
 }
 
-Money Money::roundedToPowerOfTen(int power) const
+Money Money::quotientRounded(__int128 numerator, __int128 denominator, int power)
 {
-    const int exponent = power + kScale;
-    if (exponent <= 0)
-        return *this;
+    if (denominator == 0)
+        return Money();
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const int exponent = std::max(power + kScale, 0);
     // Half of 10^20 lies beyond every amount: all of them round to zero (and 10^40 would not fit).
     if (exponent >= 20)
         return Money();
     const __int128 unit = pow10i(exponent);
-    return fromWide(static_cast<__int128>(divideRoundHalfEven(m_raw, unit)) * unit);
+    return fromWide(static_cast<__int128>(divideRoundHalfEven(numerator, denominator * unit)) * unit);
 }
 
 QString Money::toString(int decimals) const

@@ -37,7 +37,11 @@ public:
     double toDouble() const { return double(m_raw) / kFactor; }
 
     // Nearest multiple of 10^power (power may be negative: -2 rounds to cents), exact halves to the even multiple.
-    Money roundedToPowerOfTen(int power) const;
+    Money roundedToPowerOfTen(int power) const { return quotientRounded(m_raw, 1, power); }
+    // The amount whose raw value is numerator / denominator, rounded like roundedToPowerOfTen;
+    // the program's one rounding, so that a quotient (a tax included in a total) is rounded once.
+    // A zero denominator gives zero.
+    static Money quotientRounded(__int128 numerator, __int128 denominator, int power);
 
     // Plain decimal text with exactly `decimals` decimals (rounded half-even), '.' as decimal mark.
     QString toString(int decimals = 2) const;

@@ -82,6 +82,7 @@ Tfdocselectronicos::Tfdocselectronicos(Tfdm &dm, QWidget *parent) : ChildWindow(
     boton(QStringLiteral("F5: Reenviar"), Qt::Key_F5, [this] { reenvie(); });
     boton(QStringLiteral("F6: Ver XML"), Qt::Key_F6, [this] { vea_xml(); });
     boton(QStringLiteral("F7: Ver impreso"), Qt::Key_F7, [this] { vea_impreso(); });
+    boton(QStringLiteral("F8: Set de pruebas"), Qt::Key_F8, [this] { envie_set_pruebas(); });
     boton(QStringLiteral("F9: Actualizar"), Qt::Key_F9, [this] { actualice(); });
     boton(QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { close(); });
     layout->addLayout(botones);
@@ -102,18 +103,50 @@ void Tfdocselectronicos::actualice()
         }
 }
 
+bool Tfdocselectronicos::puede_reenviarse(const electronico::Fila &f) const
+{
+    if (f.estado == electronico::kAceptado)
+        Dialogs::current().information(QStringLiteral("La DIAN ya aceptó el documento ") + f.numero + u'.');
+    else if (f.estado == electronico::kEnValidacion)
+        Dialogs::current().information(QStringLiteral("El documento ") + f.numero +
+                                       QStringLiteral(" está en validación en el set de pruebas de la DIAN."));
+    else
+        return true;
+    return false;
+}
+
 void Tfdocselectronicos::reenvie()
+{
+    const electronico::Fila *f = actual();
+    if (!f || !puede_reenviarse(*f))
+        return;
+    if (electronico::Cola(m_dm).reenvie(f->factura, electronico::Configuracion::lea(m_dm), QDateTime::currentDateTime()))
+        Dialogs::current().information(QStringLiteral("El documento ") + f->numero +
+                                       QStringLiteral(" se enviará de nuevo a la DIAN."));
+    actualice();
+}
+
+void Tfdocselectronicos::envie_set_pruebas()
 {
     const electronico::Fila *f = actual();
     if (!f)
         return;
-    if (f->estado == electronico::kAceptado) {
-        Dialogs::current().information(QStringLiteral("La DIAN ya aceptó el documento ") + f->numero + u'.');
+    const electronico::Configuracion config = electronico::Configuracion::lea(m_dm);
+    if (config.ambiente != QLatin1String("2")) {
+        Dialogs::current().information(
+            QStringLiteral("El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."));
         return;
     }
-    if (electronico::Cola(m_dm).reenvie(f->factura, electronico::Configuracion::lea(m_dm), QDateTime::currentDateTime()))
+    if (config.set_pruebas.isEmpty()) {
+        Dialogs::current().information(
+            QStringLiteral("Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."));
+        return;
+    }
+    if (!puede_reenviarse(*f))
+        return;
+    if (electronico::Cola(m_dm).reenvie(f->factura, config, QDateTime::currentDateTime(), true))
         Dialogs::current().information(QStringLiteral("El documento ") + f->numero +
-                                       QStringLiteral(" se enviará de nuevo a la DIAN."));
+                                       QStringLiteral(" se enviará al set de pruebas de la DIAN."));
     actualice();
 }
 

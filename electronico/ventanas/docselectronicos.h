@@ -26,7 +26,8 @@ private:
 };
 
 // The owner's window over the electronic documents: their state and the tax authority's
-// message, a resend, and the XML or the printed invoice of a row.
+// message, a resend, the XML or the printed invoice of a row, and in the habilitación
+// environment the send of a row to the test set.
 class Tfdocselectronicos : public ChildWindow {
     Q_OBJECT
 public:
@@ -36,11 +37,14 @@ public:
     void reenvie();
     void vea_xml();
     void vea_impreso();
+    void envie_set_pruebas();
     QTableView *tabla() const { return m_tabla; }
     ModeloDocumentos &modelo() { return m_modelo; }
 
 private:
     const electronico::Fila *actual() const;
+    // False, and the owner told why, for a document accepted or in validation.
+    bool puede_reenviarse(const electronico::Fila &f) const;
 
     Tfdm &m_dm;
     ModeloDocumentos m_modelo;

@@ -52,9 +52,10 @@ void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm)
 {
     impresion.documento_electronico = [&dm](int factId) -> std::optional<ElectronicDocument> {
         const std::optional<Fila> fila = Cola(dm).fila(factId);
-        if (!fila || fila->cude.isEmpty())
+        if (!fila)
             return std::nullopt;
-        return ElectronicDocument{fila->cude, imagen_qr(fila->qr)};
+        return ElectronicDocument{fila->cude, fila->qr.isEmpty() ? QImage() : imagen_qr(fila->qr),
+                                  leyenda_contingencia(fila->estado)};
     };
 }
 

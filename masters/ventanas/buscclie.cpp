@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-Tfbuscclie::Tfbuscclie(Tfdm &dm, QWidget *parent)
-    : BusquedaTerceros(dm, parent, QStringLiteral("CClientes"),
+Tfbuscclie::Tfbuscclie(Modulos &modulos, QWidget *parent)
+    : BusquedaTerceros(modulos, parent, QStringLiteral("CClientes"),
                        {QStringLiteral("Buscar:"), QStringLiteral("&Buscar"), QStringLiteral("Buscar"), true})
 {
     setWindowTitle(QStringLiteral("Búsqueda de Clientes"));
@@ -27,9 +27,9 @@ Tfbuscclie::Tfbuscclie(Tfdm &dm, QWidget *parent)
                                               {QStringLiteral("TERC_CONTACTO"), QStringLiteral("Contacto")},
                                               {QStringLiteral("CLIE_ESTADO"), QStringLiteral("Estado")}},
                                              this));
-    auto *nav = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
-                                          Navegador::Ultimo | Navegador::Refrescar, this);
-    connect(nav, &Navegador::refrescar, this, [this] { guarded([this] { cargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
+                                          Navigator::Ultimo | Navigator::Refrescar, this);
+    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { cargue(); }); });
     m_layout->addWidget(nav);
 
     auto *botones = new QHBoxLayout;
@@ -43,7 +43,7 @@ Tfbuscclie::Tfbuscclie(Tfdm &dm, QWidget *parent)
             m_dm.configuracion(QStringLiteral("CARTERA"), QStringLiteral("GENERAL"),
                                QStringLiteral("FORMA DE HACER LAS BUSQUEDAS DE CLIENTES DE VARIAS PALABRAS")));
         busque();
-        ponga_en(m_grid, m_datos, QStringLiteral("TERC_NIT"), ter().nit_pendiente);
+        ponga_en(m_grid, m_datos, QStringLiteral("TERC_NIT"), traspaso().valor(Traspaso::Ranura::nit_pendiente));
     });
     coloque_ventana_grande(this, 120, 130);
 }
@@ -77,5 +77,5 @@ void Tfbuscclie::busque()
 void Tfbuscclie::activar()
 {
     m_grid->setFocus();
-    ter().nit_pendiente.clear();
+    traspaso().tome(Traspaso::Ranura::nit_pendiente);
 }

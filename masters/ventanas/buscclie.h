@@ -8,7 +8,7 @@
 class Tfbuscclie : public BusquedaTerceros {
     Q_OBJECT
 public:
-    Tfbuscclie(Tfdm &dm, QWidget *parent = nullptr);
+    Tfbuscclie(Modulos &modulos, QWidget *parent = nullptr);
 
     QRadioButton *enCodigo() const { return m_codigo; }
     ServicioTerceros::Modo modo() const { return m_modo; }

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-BusquedaTerceros::BusquedaTerceros(Tfdm &dm, QWidget *parent, const QString &nombreDatos, const Barra &barra)
-    : VentanaMaestra(dm, parent), m_datos(nombreDatos, this)
+BusquedaTerceros::BusquedaTerceros(Modulos &modulos, QWidget *parent, const QString &nombreDatos, const Barra &barra)
+    : MasterWindow(modulos, parent), m_datos(nombreDatos, this)
 {
     m_datos.setObjectName(nombreDatos);
     m_datos.setProvider(&ter().QTerceros);
@@ -54,7 +54,7 @@ BusquedaTerceros::BusquedaTerceros(Tfdm &dm, QWidget *parent, const QString &nom
     m_grid = new Grid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setTitleClick(Grid::TitleClick::Sort);
-    m_grid->setSearchTimeout(dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
     seleccione_con(m_grid, [this] { seleccione(); });
     connect(m_filtros, &QCheckBox::toggled, m_grid, &Grid::setFilterRowVisible);
     m_layout->addWidget(m_grid, 1);
@@ -70,6 +70,6 @@ QString BusquedaTerceros::nit_actual() const
 
 void BusquedaTerceros::seleccione()
 {
-    ter().nit_pendiente = nit_actual();
+    traspaso().ponga(Traspaso::Ranura::nit_pendiente, nit_actual());
     close();
 }

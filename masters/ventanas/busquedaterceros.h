@@ -11,7 +11,7 @@ class QVBoxLayout;
 // What the third-party list and the customer search share: the search row ("Buscar en:", the
 // text, "Buscar e&n cualquier posición", the search button, "Habilitar filtros"), the grid of the
 // found third parties, and the choice that goes back through nit_pendiente.
-class BusquedaTerceros : public VentanaMaestra {
+class BusquedaTerceros : public MasterWindow {
     Q_OBJECT
 public:
     QLineEdit *texto() const { return m_texto; }
@@ -36,7 +36,7 @@ protected:
     };
     // Builds the search row and the grid (its model is the caller's) in a vertical layout, which
     // the caller goes on filling.
-    BusquedaTerceros(Tfdm &dm, QWidget *parent, const QString &nombreDatos, const Barra &barra);
+    BusquedaTerceros(Modulos &modulos, QWidget *parent, const QString &nombreDatos, const Barra &barra);
 
     QVBoxLayout *m_layout;
     dataset::ClientDataSet m_datos;

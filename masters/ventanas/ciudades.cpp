@@ -5,15 +5,14 @@
 
 #include <QBoxLayout>
 
-Tfciudades::Tfciudades(Tfdm &dm, QWidget *parent)
-    : VentanaTabla(dm, parent, QStringLiteral("Ciudades"), ter().TCiudades,
-                   QStringLiteral("SELECT * FROM CIUDADES ORDER BY CIUD_NOM"),
+Tfciudades::Tfciudades(Modulos &modulos, QWidget *parent)
+    : TableWindow(modulos, parent, QStringLiteral("Ciudades"), modulos.ter.TCiudades,
                    {{QStringLiteral("CIUD_COD"), QStringLiteral("Código"), true},
                     {QStringLiteral("CIUD_NOM"), QStringLiteral("Nombre"), true},
                     {QStringLiteral("CIUD_ACTIVA"), QStringLiteral("Activa"), true}})
 {
     setWindowTitle(QStringLiteral("Ciudades"));
-    modelo()->descartarSinValor = QStringLiteral("CIUD_COD");
+    modelo()->dropWhenEmpty = QStringLiteral("CIUD_COD");
     grid()->setCheckColumn(2, true);
     grid()->useSelectionColours();
     grid()->setContextMenuEnabled(true);
@@ -31,8 +30,8 @@ Tfciudades::Tfciudades(Tfdm &dm, QWidget *parent)
 void Tfciudades::seleccione()
 {
     QString codigo;
-    if (modelo()->hayPendiente())
-        modelo()->descarte();
+    if (modelo()->hasPending())
+        modelo()->discardPending();
     const int fila = grid()->currentSourceRow();
     if (fila >= 0 && fila < datos().rowCount())
         codigo = datos().valueAt(fila, datos().fieldIndex(QStringLiteral("CIUD_COD"))).toString().trimmed();

@@ -3,10 +3,10 @@
 #include "masters/ventanas/comun.h"
 
 // "Ciudades": the cities offered to third parties (only the active ones).
-class Tfciudades : public VentanaTabla {
+class Tfciudades : public TableWindow {
     Q_OBJECT
 public:
-    Tfciudades(Tfdm &dm, QWidget *parent = nullptr);
+    Tfciudades(Modulos &modulos, QWidget *parent = nullptr);
 
     // "F5:Selecciona": hands the current city to whoever listens and closes without saving.
     void seleccione();

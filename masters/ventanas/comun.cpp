@@ -18,17 +18,16 @@
 // The grids of these windows export the typed values of their data sets.
 static_assert(dataset::TableModel::ExportRole == Grid::ExportRole);
 
-// ---- VentanaMaestra
+// ---- MasterWindow
 
-VentanaMaestra::VentanaMaestra(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_dm(dm)
+MasterWindow::MasterWindow(Modulos &modulos, QWidget *parent)
+    : ChildWindow(parent), m_modulos(modulos), m_dm(modulos.dm)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     instale_impresion_grid();
 }
 
-Tfdmter &VentanaMaestra::ter() { return Tfdmter::instance(); }
-
-QMdiSubWindow *VentanaMaestra::abra(QMdiArea *workspace)
+QMdiSubWindow *MasterWindow::abra(QMdiArea *workspace)
 {
     if (m_rechazada) {
         deleteLater();
@@ -44,7 +43,7 @@ QMdiSubWindow *VentanaMaestra::abra(QMdiArea *workspace)
     return frame;
 }
 
-void VentanaMaestra::abra_otra(VentanaMaestra *ventana)
+void MasterWindow::abra_otra(MasterWindow *ventana)
 {
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (frame && frame->mdiArea()) {
@@ -57,13 +56,13 @@ void VentanaMaestra::abra_otra(VentanaMaestra *ventana)
     }
 }
 
-void VentanaMaestra::configure()
+void MasterWindow::configure()
 {
     m_dm.ConfigurarProviders(this);
     m_dm.ConfigurarProviders(&ter());
 }
 
-bool VentanaMaestra::event(QEvent *e)
+bool MasterWindow::event(QEvent *e)
 {
     // Inside the workspace the frame's activation calls activar(); alone, the window's own does.
     if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -71,7 +70,7 @@ bool VentanaMaestra::event(QEvent *e)
     return ChildWindow::event(e);
 }
 
-QPushButton *VentanaMaestra::boton(QBoxLayout *layout, const QString &caption, const char *name, int key,
+QPushButton *MasterWindow::boton(QBoxLayout *layout, const QString &caption, const char *name, int key,
                                   std::function<void()> action)
 {
     QPushButton *b = button(caption, name, Qt::Key(key), std::move(action));
@@ -79,13 +78,13 @@ QPushButton *VentanaMaestra::boton(QBoxLayout *layout, const QString &caption, c
     return b;
 }
 
-void VentanaMaestra::busque_con_enter(QLineEdit *campo, std::function<void()> busqueda)
+void MasterWindow::busque_con_enter(QLineEdit *campo, std::function<void()> busqueda)
 {
     m_campoBusqueda = campo;
     m_busqueda = std::move(busqueda);
 }
 
-bool VentanaMaestra::takeKey(QKeyCombination key)
+bool MasterWindow::takeKey(QKeyCombination key)
 {
     if (m_campoBusqueda && m_campoBusqueda->hasFocus() && key.keyboardModifiers() == Qt::NoModifier &&
         (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
@@ -95,7 +94,7 @@ bool VentanaMaestra::takeKey(QKeyCombination key)
     return ChildWindow::takeKey(key);
 }
 
-void VentanaMaestra::seleccione_con(Grid *grid, std::function<void()> seleccion)
+void MasterWindow::seleccione_con(Grid *grid, std::function<void()> seleccion)
 {
     connect(grid, &Grid::returnPressed, this, [grid, seleccion] {
         if (!grid->filterRowVisible())
@@ -104,7 +103,7 @@ void VentanaMaestra::seleccione_con(Grid *grid, std::function<void()> seleccion)
     connect(grid, &QAbstractItemView::doubleClicked, this, [seleccion] { seleccion(); });
 }
 
-QString VentanaMaestra::valor_actual(const Grid *grid, const dataset::ClientDataSet &datos, const QString &campo)
+QString MasterWindow::valor_actual(const Grid *grid, const dataset::ClientDataSet &datos, const QString &campo)
 {
     const int fila = grid->currentSourceRow();
     if (fila < 0 || !datos.isOpen())
@@ -125,7 +124,7 @@ void coloque_ventana_grande(ChildWindow *ventana, int margenAlto, int margenAnch
     ventana->placeCascaded();
 }
 
-int VentanaMaestra::busque_fila(dataset::ClientDataSet &datos, const QString &campo, const QString &valor)
+int MasterWindow::busque_fila(dataset::ClientDataSet &datos, const QString &campo, const QString &valor)
 {
     const int f = datos.fieldIndex(campo);
     if (valor.isEmpty() || f < 0)
@@ -141,7 +140,7 @@ int VentanaMaestra::busque_fila(dataset::ClientDataSet &datos, const QString &ca
     }
 }
 
-void VentanaMaestra::ponga_en(Grid *grid, dataset::ClientDataSet &datos, const QString &campo, const QString &valor,
+void MasterWindow::ponga_en(Grid *grid, dataset::ClientDataSet &datos, const QString &campo, const QString &valor,
                               int columna)
 {
     const int fila = busque_fila(datos, campo, valor);
@@ -151,7 +150,7 @@ void VentanaMaestra::ponga_en(Grid *grid, dataset::ClientDataSet &datos, const Q
         grid->setCurrentIndex(grid->model()->index(std::max(0, grid->gridRow(std::max(0, fila))), columna));
 }
 
-void VentanaMaestra::reabra(Grid *grid, dataset::ClientDataSet &datos, const QString &sql, const QString &campo,
+void MasterWindow::reabra(Grid *grid, dataset::ClientDataSet &datos, const QString &sql, const QString &campo,
                             const QString &valor, int columna)
 {
     datos.close();
@@ -160,9 +159,9 @@ void VentanaMaestra::reabra(Grid *grid, dataset::ClientDataSet &datos, const QSt
     ponga_en(grid, datos, campo, valor, columna);
 }
 
-// ---- Navegador
+// ---- Navigator
 
-Navegador::Navegador(Grid *grid, int botones, QWidget *parent) : QWidget(parent), m_grid(grid)
+Navigator::Navigator(Grid *grid, int botones, QWidget *parent) : QWidget(parent), m_grid(grid)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -205,17 +204,17 @@ Navegador::Navegador(Grid *grid, int botones, QWidget *parent) : QWidget(parent)
     layout->addStretch();
 }
 
-QToolButton *Navegador::boton(Boton b) const { return m_botones.value(b); }
+QToolButton *Navigator::boton(Boton b) const { return m_botones.value(b); }
 
-// ---- ModeloTabla
+// ---- EditableTableModel
 
-ModeloTabla::ModeloTabla(dataset::ClientDataSet *data, QList<Column> columns, QObject *parent)
+EditableTableModel::EditableTableModel(dataset::ClientDataSet *data, QList<Column> columns, QObject *parent)
     : dataset::TableModel(data, columns, parent), m_cols(columns)
 {
     connect(data, &dataset::ClientDataSet::aboutToReset, this, [this] { m_pendiente = false; });
 }
 
-void ModeloTabla::muestrePendiente(bool show)
+void EditableTableModel::showPending(bool show)
 {
     if (show == m_pendiente)
         return;
@@ -233,60 +232,60 @@ void ModeloTabla::muestrePendiente(bool show)
     }
 }
 
-bool ModeloTabla::nueva_fila()
+bool EditableTableModel::startRow()
 {
-    if (m_pendiente && !confirme())
+    if (m_pendiente && !postPending())
         return false;
     if (dataSet()->state() == dataset::ClientDataSet::State::Edit && !dataSet()->post())
         return false;
     if (!dataSet()->insert())
         return false;
-    muestrePendiente(true);
+    showPending(true);
     return true;
 }
 
-bool ModeloTabla::confirme()
+bool EditableTableModel::postPending()
 {
     if (!m_pendiente)
         return dataSet()->post();
-    if (!descartarSinValor.isEmpty() && dataSet()->value(descartarSinValor).toString().trimmed().isEmpty()) {
-        descarte();
+    if (!dropWhenEmpty.isEmpty() && dataSet()->value(dropWhenEmpty).toString().trimmed().isEmpty()) {
+        discardPending();
         return true;
     }
     // The data set announces the posted row where its order puts it; the pending row leaves first.
-    muestrePendiente(false);
+    showPending(false);
     if (dataSet()->post())
         return true;
-    muestrePendiente(true);
+    showPending(true);
     return false;
 }
 
-void ModeloTabla::descarte()
+void EditableTableModel::discardPending()
 {
-    muestrePendiente(false);
+    showPending(false);
     dataSet()->cancel();
 }
 
-int ModeloTabla::rowCount(const QModelIndex &parent) const
+int EditableTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : dataSet()->rowCount() + (m_pendiente ? 1 : 0);
 }
 
-QVariant ModeloTabla::data(const QModelIndex &index, int role) const
+QVariant EditableTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() != filaPendiente())
+    if (!index.isValid() || index.row() != pendingRow())
         return dataset::TableModel::data(index, role);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return dataset::displayText(dataSet()->value(m_cols[index.column()].field));
 }
 
-bool ModeloTabla::setData(const QModelIndex &index, const QVariant &value, int role)
+bool EditableTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole || !m_cols[index.column()].editable)
         return false;
-    if (index.row() != filaPendiente()) {
-        if (m_pendiente && !confirme())
+    if (index.row() != pendingRow()) {
+        if (m_pendiente && !postPending())
             return false;
         return dataset::TableModel::setData(index, value, role);
     }
@@ -300,10 +299,10 @@ bool ModeloTabla::setData(const QModelIndex &index, const QVariant &value, int r
     return true;
 }
 
-Qt::ItemFlags ModeloTabla::flags(const QModelIndex &index) const
+Qt::ItemFlags EditableTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = dataset::TableModel::flags(index);
-    if (index.isValid() && index.row() == filaPendiente()) {
+    if (index.isValid() && index.row() == pendingRow()) {
         f |= Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (m_cols[index.column()].editable)
             f |= Qt::ItemIsEditable;
@@ -311,37 +310,37 @@ Qt::ItemFlags ModeloTabla::flags(const QModelIndex &index) const
     return f;
 }
 
-bool ModeloTabla::canFetchMore(const QModelIndex &parent) const
+bool EditableTableModel::canFetchMore(const QModelIndex &parent) const
 {
     return !m_pendiente && dataset::TableModel::canFetchMore(parent);
 }
 
-// ---- VentanaTabla
+// ---- TableWindow
 
-VentanaTabla::VentanaTabla(Tfdm &dm, QWidget *parent, const QString &nombre, dataset::Provider &provider,
-                           const QString &sql, QList<dataset::TableModel::Column> columnas)
-    : VentanaMaestra(dm, parent), m_datos(QStringLiteral("C") + nombre, this)
+TableWindow::TableWindow(Modulos &modulos, QWidget *parent, const QString &nombre, dataset::Provider &provider,
+                         QList<dataset::TableModel::Column> columnas)
+    : MasterWindow(modulos, parent), m_datos(QStringLiteral("C") + nombre, this)
 {
     m_datos.setObjectName(QStringLiteral("C") + nombre);
+    // The statement is the provider's own.
     m_datos.setProvider(&provider);
-    m_datos.setCommandText(sql);
     configure();
 
     auto *layout = new QVBoxLayout(this);
     m_grid = new Grid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_modelo = new ModeloTabla(&m_datos, columnas, this);
+    m_modelo = new EditableTableModel(&m_datos, columnas, this);
     m_grid->setModel(m_modelo);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setIncrementalSearch(false);
     layout->addWidget(m_grid, 1);
-    m_navegador = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
-                                            Navegador::Ultimo | Navegador::Insertar | Navegador::Borrar,
+    m_navegador = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
+                                            Navigator::Ultimo | Navigator::Insertar | Navigator::Borrar,
                                 this);
-    connect(m_navegador, &Navegador::insertar, this, [this] { guarded([this] { inserte(); }); });
-    connect(m_navegador, &Navegador::borrar, this, [this] { guarded([this] { borre(); }); });
+    connect(m_navegador, &Navigator::insertar, this, [this] { guarded([this] { inserte(); }); });
+    connect(m_navegador, &Navigator::borrar, this, [this] { guarded([this] { borre(); }); });
     layout->addWidget(m_navegador);
     m_botones = new QHBoxLayout;
     m_botones->addStretch();
@@ -350,13 +349,13 @@ VentanaTabla::VentanaTabla(Tfdm &dm, QWidget *parent, const QString &nombre, dat
     // Leaving the row being inserted posts it, as moving off a new row in a grid does.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
-                const int pendiente = m_modelo->filaPendiente();
-                if (pendiente < 0 || m_modelo->ocupado() || !previous.isValid() || previous.row() != pendiente ||
+                const int pendiente = m_modelo->pendingRow();
+                if (pendiente < 0 || m_modelo->busy() || !previous.isValid() || previous.row() != pendiente ||
                     current.row() == pendiente)
                     return;
                 guarded([this, previous] {
-                    if (!m_modelo->confirme()) {
-                        const QModelIndex back = m_modelo->index(m_modelo->filaPendiente(), previous.column());
+                    if (!m_modelo->postPending()) {
+                        const QModelIndex back = m_modelo->index(m_modelo->pendingRow(), previous.column());
                         QMetaObject::invokeMethod(this, [this, back] { m_grid->setCurrentIndex(back); },
                                                   Qt::QueuedConnection);
                     }
@@ -364,7 +363,7 @@ VentanaTabla::VentanaTabla(Tfdm &dm, QWidget *parent, const QString &nombre, dat
             });
 }
 
-bool VentanaTabla::cargue()
+bool TableWindow::cargue()
 {
     return guarded([this] {
         m_datos.close();
@@ -375,20 +374,20 @@ bool VentanaTabla::cargue()
     });
 }
 
-void VentanaTabla::inserte()
+void TableWindow::inserte()
 {
     m_grid->setFocus();  // commits an open editor
-    if (!m_modelo->nueva_fila())
+    if (!m_modelo->startRow())
         return;
     const QModelIndex nueva = m_grid->model()->index(m_grid->model()->rowCount() - 1, 0);
     m_grid->setCurrentIndex(nueva);
     m_grid->scrollTo(nueva);
 }
 
-void VentanaTabla::borre()
+void TableWindow::borre()
 {
-    if (m_modelo->hayPendiente()) {
-        m_modelo->descarte();
+    if (m_modelo->hasPending()) {
+        m_modelo->discardPending();
         return;
     }
     const int fila = m_grid->currentSourceRow();
@@ -398,20 +397,20 @@ void VentanaTabla::borre()
     m_datos.remove();
 }
 
-void VentanaTabla::grabe()
+void TableWindow::grabe()
 {
     // The cell being typed is committed as leaving it would.
     m_grid->setFocus();
     bool incompleta = false;
     guarded([this, &incompleta] {
-        incompleta = !m_modelo->confirme();
+        incompleta = !m_modelo->postPending();
         if (!incompleta)
             m_datos.applyUpdates();
     });
     // A row the window itself refused (a required field left empty) stays on screen to be
     // completed or cancelled, with every other edit; only what the database refused is lost.
     if (incompleta) {
-        const int fila = m_grid->gridRow(m_modelo->filaPendiente());
+        const int fila = m_grid->gridRow(m_modelo->pendingRow());
         if (fila >= 0)
             m_grid->setCurrentIndex(m_grid->model()->index(fila, 0));
         return;
@@ -419,29 +418,28 @@ void VentanaTabla::grabe()
     close();
 }
 
-void VentanaTabla::cancele()
+void TableWindow::cancele()
 {
-    m_modelo->descarte();
+    m_modelo->discardPending();
     m_datos.cancelUpdates();
     close();
 }
 
-void VentanaTabla::done(int result)
+void TableWindow::done(int result)
 {
     // Whatever was not sent is discarded with the window.
-    if (m_modelo->hayPendiente())
-        m_modelo->descarte();
+    if (m_modelo->hasPending())
+        m_modelo->discardPending();
     m_datos.close();
-    VentanaMaestra::done(result);
+    MasterWindow::done(result);
 }
 
-// ---- VentanaCodigoNombre
+// ---- CodeNameWindow
 
-VentanaCodigoNombre::VentanaCodigoNombre(Tfdm &dm, QWidget *parent, const QString &nombre,
-                                         dataset::Provider &provider, const QString &tabla, const QString &prefijo,
-                                         const QString &titulo)
-    : VentanaTabla(dm, parent, nombre, provider, QStringLiteral("SELECT * FROM ") + tabla,
-                   {{prefijo + QStringLiteral("_COD"), QStringLiteral("Código"), true},
+CodeNameWindow::CodeNameWindow(Modulos &modulos, QWidget *parent, const QString &nombre,
+                               dataset::Provider &provider, const QString &prefijo, const QString &titulo)
+    : TableWindow(modulos, parent, nombre, provider,
+                  {{prefijo + QStringLiteral("_COD"), QStringLiteral("Código"), true},
                     {prefijo + QStringLiteral("_NOM"), QStringLiteral("Nombre"), true}})
 {
     setWindowTitle(titulo);

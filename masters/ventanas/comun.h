@@ -17,15 +17,15 @@ class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
 class QToolButton;
-class Tfdm;
-class Tfdmter;
+#include "services/modulos.h"
 
-// Base of the master-data windows: the central and third-party modules at hand, and one hook
+
+// Base of the master-data windows: the program's modules handed in, and one hook
 // that runs each time the window becomes the active one (as a child of the workspace or alone).
-class VentanaMaestra : public ChildWindow {
+class MasterWindow : public ChildWindow {
     Q_OBJECT
 public:
-    VentanaMaestra(Tfdm &dm, QWidget *parent = nullptr);
+    MasterWindow(Modulos &modulos, QWidget *parent = nullptr);
 
     // Adds the window to the workspace, shows it and runs activar() whenever its frame is activated.
     QMdiSubWindow *abra(QMdiArea *workspace);
@@ -35,12 +35,14 @@ public:
     bool rechazada() const { return m_rechazada; }
 
     Tfdm &dm() const { return m_dm; }
-    static Tfdmter &ter();
+    Modulos &modulos() const { return m_modulos; }
+    Tfdmter &ter() const { return m_modulos.ter; }
+    Traspaso &traspaso() const { return m_modulos.traspaso; }
 
 protected:
     bool event(QEvent *event) override;
     // Opens another window where this one lives: in its workspace, or alone.
-    void abra_otra(VentanaMaestra *ventana);
+    void abra_otra(MasterWindow *ventana);
     // Wires this window's data sets and the shared providers to the central handler.
     void configure();
     // A button with the caption, the function key (Qt::Key_unknown: none) and the action.
@@ -64,6 +66,7 @@ protected:
                        const QString &valor, int columna = 0);
     bool takeKey(QKeyCombination key) override;
 
+    Modulos &m_modulos;
     Tfdm &m_dm;
     bool m_rechazada = false;
 
@@ -77,12 +80,12 @@ private:
 void coloque_ventana_grande(ChildWindow *ventana, int margenAlto, int margenAncho);
 
 // First, previous, next, last, and optionally insert, delete and refresh, over a grid.
-class Navegador : public QWidget {
+class Navigator : public QWidget {
     Q_OBJECT
 public:
     enum Boton { Primero = 1, Anterior = 2, Siguiente = 4, Ultimo = 8, Insertar = 16, Borrar = 32, Refrescar = 64 };
 
-    Navegador(Grid *grid, int botones, QWidget *parent = nullptr);
+    Navigator(Grid *grid, int botones, QWidget *parent = nullptr);
     QToolButton *boton(Boton b) const;
 
 signals:
@@ -96,21 +99,21 @@ private:
 };
 
 // An editable table model that also shows the row being inserted, at the end, until it is posted.
-class ModeloTabla : public dataset::TableModel {
+class EditableTableModel : public dataset::TableModel {
     Q_OBJECT
 public:
-    ModeloTabla(dataset::ClientDataSet *data, QList<Column> columns, QObject *parent = nullptr);
+    EditableTableModel(dataset::ClientDataSet *data, QList<Column> columns, QObject *parent = nullptr);
 
     // Starts a new row (posting the one pending first); false when the pending one was refused.
-    bool nueva_fila();
-    // Posts the pending row. A row whose `descartarSinValor` field is empty is dropped silently.
-    bool confirme();
-    void descarte();
-    bool hayPendiente() const { return m_pendiente; }
+    bool startRow();
+    // Posts the pending row. A row whose `dropWhenEmpty` field is empty is dropped silently.
+    bool postPending();
+    void discardPending();
+    bool hasPending() const { return m_pendiente; }
     // True while the pending row is being shown or taken away.
-    bool ocupado() const { return m_ocupado; }
-    int filaPendiente() const { return m_pendiente ? dataSet()->rowCount() : -1; }
-    QString descartarSinValor;
+    bool busy() const { return m_ocupado; }
+    int pendingRow() const { return m_pendiente ? dataSet()->rowCount() : -1; }
+    QString dropWhenEmpty;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -119,7 +122,7 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
 
 private:
-    void muestrePendiente(bool show);
+    void showPending(bool show);
     QList<Column> m_cols;
     bool m_pendiente = false;
     bool m_ocupado = false;
@@ -127,16 +130,17 @@ private:
 
 // A whole table in an editable grid with its navigator, saved at once with F2 and discarded with
 // Esc: the windows of vehicle types, brands, lines, cities and countries.
-class VentanaTabla : public VentanaMaestra {
+class TableWindow : public MasterWindow {
     Q_OBJECT
 public:
-    VentanaTabla(Tfdm &dm, QWidget *parent, const QString &nombre, dataset::Provider &provider, const QString &sql,
-                 QList<dataset::TableModel::Column> columnas);
+    // The grid shows what the provider's statement selects.
+    TableWindow(Modulos &modulos, QWidget *parent, const QString &nombre, dataset::Provider &provider,
+                QList<dataset::TableModel::Column> columnas);
 
     Grid *grid() const { return m_grid; }
-    ModeloTabla *modelo() const { return m_modelo; }
+    EditableTableModel *modelo() const { return m_modelo; }
     dataset::ClientDataSet &datos() { return m_datos; }
-    Navegador *navegador() const { return m_navegador; }
+    Navigator *navegador() const { return m_navegador; }
 
     // Loads the rows; false when the database refused.
     bool cargue();
@@ -156,17 +160,17 @@ protected:
 private:
     dataset::ClientDataSet m_datos;
     Grid *m_grid;
-    ModeloTabla *m_modelo;
-    Navegador *m_navegador;
+    EditableTableModel *m_modelo;
+    Navigator *m_navegador;
     QHBoxLayout *m_botones;
 };
 
 // A code-and-name table of the vehicle catalogue (brands, lines): sorted by a click on a column
 // title, searched with Ctrl+F, saved with F2 and discarded with Esc.
-class VentanaCodigoNombre : public VentanaTabla {
+class CodeNameWindow : public TableWindow {
     Q_OBJECT
 public:
     // `prefijo` names the columns: prefijo_COD and prefijo_NOM of `tabla`.
-    VentanaCodigoNombre(Tfdm &dm, QWidget *parent, const QString &nombre, dataset::Provider &provider,
-                        const QString &tabla, const QString &prefijo, const QString &titulo);
+    CodeNameWindow(Modulos &modulos, QWidget *parent, const QString &nombre, dataset::Provider &provider,
+                   const QString &prefijo, const QString &titulo);
 };

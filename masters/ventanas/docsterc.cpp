@@ -15,8 +15,8 @@
 
 #include <utility>
 
-Tfdocsterc::Tfdocsterc(Tfdm &dm, QWidget *parent)
-    : VentanaDocumento(dm, parent, QStringLiteral("CDocsterc"))
+Tfdocsterc::Tfdocsterc(Modulos &modulos, QWidget *parent)
+    : VentanaDocumento(modulos, parent, QStringLiteral("CDocsterc"))
 {
     setWindowTitle(QStringLiteral("Documentos por tercero"));
     m_datos.setProvider(&ter().Qdocsterc);
@@ -31,13 +31,13 @@ Tfdocsterc::Tfdocsterc(Tfdm &dm, QWidget *parent)
     m_grid->setModel(new dataset::TableModel(
         &m_datos, {{QStringLiteral("TEDO_ITEM"), QStringLiteral("#")}, {QStringLiteral("TEDO_NOMBRE"), QStringLiteral("Titulo")}},
         this));
-    m_grid->setSearchTimeout(dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
     m_grid->setFindEnabled(true);
     m_grid->setMaximumHeight(160);
     layout->addWidget(m_grid);
-    auto *nav = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
-                                          Navegador::Ultimo | Navegador::Refrescar, this);
-    connect(nav, &Navegador::refrescar, this, [this] { guarded([this] { recargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
+                                          Navigator::Ultimo | Navigator::Refrescar, this);
+    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { recargue(); }); });
     layout->addWidget(nav);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &actual) { guarded([this, actual] { fila_cambiada(m_grid->sourceRow(actual.row())); }); });
@@ -111,8 +111,8 @@ void Tfdocsterc::activar() { recargue(); }
 
 void Tfdocsterc::nuevo()
 {
-    ter().nit_actual = m_nit;
-    abra_otra(new Tfnvodocterc(m_dm));
+    traspaso().ponga(Traspaso::Ranura::nit_actual, m_nit);
+    abra_otra(new Tfnvodocterc(m_modulos));
 }
 
 void Tfdocsterc::borre()

@@ -8,7 +8,7 @@ class Grid;
 class Tfdocsterc : public VentanaDocumento {
     Q_OBJECT
 public:
-    Tfdocsterc(Tfdm &dm, QWidget *parent = nullptr);
+    Tfdocsterc(Modulos &modulos, QWidget *parent = nullptr);
     ~Tfdocsterc() override;
 
     Grid *grid() const { return m_grid; }

@@ -8,6 +8,8 @@
 #include "services/componentes.h"
 #include "services/dmter.h"
 
+#include "platform/combos.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,21 +28,15 @@ const QStringList kPartes = {QStringLiteral("TERC_APELLIDO1"), QStringLiteral("T
 
 void llene(QComboBox *combo, const QList<Opcion> &lista)
 {
-    const QVariant actual = combo->currentData();
-    combo->blockSignals(true);
-    combo->clear();
-    for (const Opcion &o : lista)
-        combo->addItem(o.nombre, o.codigo);
-    combo->setCurrentIndex(actual.isValid() ? combo->findData(actual) : -1);
-    combo->blockSignals(false);
+    fillCombo(combo, entradas(lista), {.keepCurrent = true, .quiet = true});
 }
 
 QString flag(const QCheckBox *c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); }
 
 } // namespace
 
-Fichatercero::Fichatercero(Tfdm &dm, QWidget *parent, const QString &titulo)
-    : VentanaMaestra(dm, parent), m_servicio(dm), m_datos(QStringLiteral("CTercero"), this)
+Fichatercero::Fichatercero(Modulos &modulos, QWidget *parent, const QString &titulo)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm), m_datos(QStringLiteral("CTercero"), this)
 {
     setWindowTitle(titulo);
     m_datos.setObjectName(QStringLiteral("CTercero"));
@@ -102,7 +98,7 @@ Fichatercero::Fichatercero(Tfdm &dm, QWidget *parent, const QString &titulo)
         return std::make_pair(combo, h);
     };
     auto [ciudad, filaCiudad] = lista("CIUD_COD", "abrirCiudades", [this] {
-        auto *w = new Tfciudades(m_dm);
+        auto *w = new Tfciudades(m_modulos);
         // The city chosen there is the one this third party gets.
         connect(w, &Tfciudades::ciudadSeleccionada, this, [this](const QString &codigo) {
             guarded([this, codigo] {
@@ -114,7 +110,7 @@ Fichatercero::Fichatercero(Tfdm &dm, QWidget *parent, const QString &titulo)
     });
     m_ciudad = ciudad;
     fu->addRow(QStringLiteral("Ciudad:"), filaCiudad);
-    auto [pais, filaPais] = lista("PAIS_ID", "abrirPaises", [this] { abra_otra(new Tfpaises(m_dm)); });
+    auto [pais, filaPais] = lista("PAIS_ID", "abrirPaises", [this] { abra_otra(new Tfpaises(m_modulos)); });
     m_pais = pais;
     fu->addRow(QStringLiteral("País:"), filaPais);
     fu->addRow(QStringLiteral("Teléfonos:"), linea(QStringLiteral("TERC_TEL"), 40));
@@ -158,7 +154,7 @@ Fichatercero::Fichatercero(Tfdm &dm, QWidget *parent, const QString &titulo)
     layout->addLayout(m_botones);
 
     // Configuration of the NIT and its check digit.
-    const QString modificarDv = dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+    const QString modificarDv = modulos.dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                                                  QStringLiteral("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT"));
     campo(QStringLiteral("TERC_DV"))->setReadOnly(modificarDv == QLatin1String("NO"));
 
@@ -204,10 +200,7 @@ void Fichatercero::tipo_cambiado()
 bool Fichatercero::cargue_tercero(const QString &nit)
 {
     m_datos.close();
-    m_datos.setCommandText(componentes::con_parametro(ter().TTercero.commandText.isEmpty()
-                                                          ? QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT")
-                                                          : ter().TTercero.commandText,
-                                                      QStringLiteral("NIT"), sqltext::text(nit)));
+    m_datos.setCommandText(componentes::con_parametro(Tfdmter::sql_tercero, QStringLiteral("NIT"), sqltext::text(nit)));
     m_datos.open();
     return !m_datos.isEmpty();
 }
@@ -297,5 +290,5 @@ void Fichatercero::done(int result)
     m_datos.cancel();
     m_datos.cancelUpdates();
     m_datos.close();
-    VentanaMaestra::done(result);
+    MasterWindow::done(result);
 }

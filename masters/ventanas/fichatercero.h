@@ -12,10 +12,10 @@ class QPushButton;
 
 // What the new and modify third-party windows share: the record layout, the lookups, the type
 // rules, the name composition and the save checks.
-class Fichatercero : public VentanaMaestra {
+class Fichatercero : public MasterWindow {
     Q_OBJECT
 public:
-    Fichatercero(Tfdm &dm, QWidget *parent, const QString &titulo);
+    Fichatercero(Modulos &modulos, QWidget *parent, const QString &titulo);
 
     QLineEdit *campo(const QString &columna) const { return m_campos.value(columna); }
     QComboBox *tipoid() const { return m_tipoid; }

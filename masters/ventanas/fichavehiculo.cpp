@@ -9,6 +9,8 @@
 #include "services/componentes.h"
 #include "services/dmter.h"
 
+#include "platform/combos.h"
+
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
@@ -48,12 +50,7 @@ QToolButton *botonLista(QWidget *parent, const char *name, std::function<void()>
 
 void llene(QComboBox *combo, const QList<Opcion> &lista)
 {
-    const QVariant actual = combo->currentData();
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    for (const Opcion &o : lista)
-        combo->addItem(o.nombre, o.codigo);
-    combo->setCurrentIndex(std::max(0, combo->findData(actual)));
+    fillCombo(combo, entradas(lista), {.blankFirst = true, .keepCurrent = true});
 }
 
 void elija(QComboBox *combo, const QString &codigo)
@@ -63,8 +60,8 @@ void elija(QComboBox *combo, const QString &codigo)
 
 } // namespace
 
-Fichavehiculo::Fichavehiculo(Tfdm &dm, QWidget *parent, const QString &titulo)
-    : VentanaMaestra(dm, parent), m_servicio(dm.Quorbit), m_datos(QStringLiteral("CVehiculo"), this)
+Fichavehiculo::Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &titulo)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit), m_datos(QStringLiteral("CVehiculo"), this)
 {
     setWindowTitle(titulo);
     m_datos.setObjectName(QStringLiteral("CVehiculo"));
@@ -123,9 +120,9 @@ Fichavehiculo::Fichavehiculo(Tfdm &dm, QWidget *parent, const QString &titulo)
         form->addRow(etiqueta, h);
         return combo;
     };
-    m_tipo = lista(QStringLiteral("Tipo:"), "tipo", "abrirTipos", [this] { abra_otra(new Tftipovehi(m_dm)); });
-    m_marca = lista(QStringLiteral("Marca:"), "marca", "abrirMarcas", [this] { abra_otra(new Tfvehimarca(m_dm)); });
-    m_linea = lista(QStringLiteral("Línea:"), "linea", "abrirLineas", [this] { abra_otra(new Tfvehilinea(m_dm)); });
+    m_tipo = lista(QStringLiteral("Tipo:"), "tipo", "abrirTipos", [this] { abra_otra(new Tftipovehi(m_modulos)); });
+    m_marca = lista(QStringLiteral("Marca:"), "marca", "abrirMarcas", [this] { abra_otra(new Tfvehimarca(m_modulos)); });
+    m_linea = lista(QStringLiteral("Línea:"), "linea", "abrirLineas", [this] { abra_otra(new Tfvehilinea(m_modulos)); });
     m_color = new QLineEdit(this);
     m_color->setObjectName(QStringLiteral("color"));
     m_color->setMaxLength(60);
@@ -143,6 +140,14 @@ Fichavehiculo::Fichavehiculo(Tfdm &dm, QWidget *parent, const QString &titulo)
     placeAsSecondary();
 }
 
+Fichavehiculo::~Fichavehiculo()
+{
+    // A window destroyed while a field has the focus takes the focus away as its last act; the
+    // field's check must not run then on a window half destroyed.
+    m_placa->disconnect(this);
+    m_propietario->disconnect(this);
+}
+
 void Fichavehiculo::cargue_listas()
 {
     llene(m_tipo, m_servicio.tipos());
@@ -152,12 +157,8 @@ void Fichavehiculo::cargue_listas()
 
 void Fichavehiculo::activar()
 {
-    Tfdmter &t = ter();
-    if (!t.nit_pendiente.isEmpty()) {
-        const QString nit = t.nit_pendiente;
-        t.nit_pendiente.clear();
+    if (const QString nit = traspaso().tome(Traspaso::Ranura::nit_pendiente); !nit.isEmpty())
         ponga_propietario(nit);
-    }
     cargue_listas();
 }
 
@@ -196,7 +197,7 @@ bool Fichavehiculo::placa_ingresada()
 
 void Fichavehiculo::busque_tercero()
 {
-    abra_otra(new Tfterceros(m_dm));
+    abra_otra(new Tfterceros(m_modulos));
 }
 
 bool Fichavehiculo::cargue_vehiculo(const QString &placa)
@@ -252,5 +253,5 @@ void Fichavehiculo::done(int result)
     m_datos.cancel();
     m_datos.cancelUpdates();
     m_datos.close();
-    VentanaMaestra::done(result);
+    MasterWindow::done(result);
 }

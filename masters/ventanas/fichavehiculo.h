@@ -8,10 +8,11 @@ class QLineEdit;
 
 // What the new-vehicle and modify-vehicle windows share: the fields, the lookups of type, brand
 // and line, the plate check, saving and cancelling.
-class Fichavehiculo : public VentanaMaestra {
+class Fichavehiculo : public MasterWindow {
     Q_OBJECT
 public:
-    Fichavehiculo(Tfdm &dm, QWidget *parent, const QString &titulo);
+    Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &titulo);
+    ~Fichavehiculo() override;
 
     QLineEdit *placa() const { return m_placa; }
     QLineEdit *propietario() const { return m_propietario; }

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-Tfmodtercero::Tfmodtercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent, QStringLiteral("Modificar tercero"))
+Tfmodtercero::Tfmodtercero(Modulos &modulos, QWidget *parent) : Fichatercero(modulos, parent, QStringLiteral("Modificar tercero"))
 {
     auto *estado = new QGroupBox(QStringLiteral("Estado "), this);
     auto *le = new QHBoxLayout(estado);
@@ -31,7 +31,7 @@ Tfmodtercero::Tfmodtercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent,
     campo(QStringLiteral("TERC_NIT"))->setReadOnly(true);
 
     const bool ok = guarded([this, grabar] {
-        if (!cargue_tercero(ter().nit_actual)) {
+        if (!cargue_tercero(traspaso().valor(Traspaso::Ranura::nit_actual))) {
             Dialogs::current().information(QStringLiteral("No se encontró el NIT seleccionado."));
             m_rechazada = true;
             return;
@@ -73,6 +73,6 @@ void Tfmodtercero::grabe()
 
 void Tfmodtercero::documentos()
 {
-    ter().nit_actual = campo(QStringLiteral("TERC_NIT"))->text().trimmed();
-    abra_otra(new Tfdocsterc(m_dm));
+    traspaso().ponga(Traspaso::Ranura::nit_actual, campo(QStringLiteral("TERC_NIT"))->text().trimmed());
+    abra_otra(new Tfdocsterc(m_modulos));
 }

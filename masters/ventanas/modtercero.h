@@ -8,7 +8,7 @@ class QRadioButton;
 class Tfmodtercero : public Fichatercero {
     Q_OBJECT
 public:
-    Tfmodtercero(Tfdm &dm, QWidget *parent = nullptr);
+    Tfmodtercero(Modulos &modulos, QWidget *parent = nullptr);
 
     QRadioButton *activo() const { return m_activo; }
     QRadioButton *inactivo() const { return m_inactivo; }

@@ -6,11 +6,11 @@
 
 #include <QLineEdit>
 
-Tfmodvehiculo::Tfmodvehiculo(Tfdm &dm, QWidget *parent)
-    : Fichavehiculo(dm, parent, QStringLiteral("Modificar vehículo"))
+Tfmodvehiculo::Tfmodvehiculo(Modulos &modulos, QWidget *parent)
+    : Fichavehiculo(modulos, parent, QStringLiteral("Modificar vehículo"))
 {
     const bool ok = guarded([this] {
-        if (!cargue_vehiculo(ter().placa_pendiente)) {
+        if (!cargue_vehiculo(traspaso().valor(Traspaso::Ranura::placa_pendiente))) {
             Dialogs::current().information(QStringLiteral("Error. No se encontró el Vehículo."));
             m_rechazada = true;
             return;

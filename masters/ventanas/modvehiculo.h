@@ -6,7 +6,7 @@
 class Tfmodvehiculo : public Fichavehiculo {
     Q_OBJECT
 public:
-    Tfmodvehiculo(Tfdm &dm, QWidget *parent = nullptr);
+    Tfmodvehiculo(Modulos &modulos, QWidget *parent = nullptr);
 
     void grabe() override;
 

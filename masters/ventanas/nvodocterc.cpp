@@ -13,8 +13,8 @@
 #include <QPdfDocument>
 #include <QPushButton>
 
-Tfnvodocterc::Tfnvodocterc(Tfdm &dm, QWidget *parent)
-    : VentanaDocumento(dm, parent, QStringLiteral("CNvodocterc"))
+Tfnvodocterc::Tfnvodocterc(Modulos &modulos, QWidget *parent)
+    : VentanaDocumento(modulos, parent, QStringLiteral("CNvodocterc"))
 {
     setWindowTitle(QStringLiteral("Registrar documento del tercero"));
     componentes::enlace(m_datos, ter().TDocsterc, QString());
@@ -44,9 +44,8 @@ Tfnvodocterc::Tfnvodocterc(Tfdm &dm, QWidget *parent)
     layout->addLayout(botones);
 
     guarded([this] {
-        m_datos.setCommandText(componentes::con_parametro(
-            QStringLiteral("SELECT * FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = :NIT"), QStringLiteral("NIT"),
-            sqltext::text(m_nit)));
+        m_datos.setCommandText(
+            componentes::con_parametro(Tfdmter::sql_documentos_tercero, QStringLiteral("NIT"), sqltext::text(m_nit)));
         m_datos.open();
         m_datos.insert();
         m_datos.setValue(QStringLiteral("TERC_NIT"), m_nit);

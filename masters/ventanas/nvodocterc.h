@@ -8,7 +8,7 @@ class QLineEdit;
 class Tfnvodocterc : public VentanaDocumento {
     Q_OBJECT
 public:
-    Tfnvodocterc(Tfdm &dm, QWidget *parent = nullptr);
+    Tfnvodocterc(Modulos &modulos, QWidget *parent = nullptr);
 
     QLineEdit *titulo() const { return m_titulo; }
 

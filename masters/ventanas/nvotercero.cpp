@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
-Tfnvotercero::Tfnvotercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent, QStringLiteral("Nuevo tercero"))
+Tfnvotercero::Tfnvotercero(Modulos &modulos, QWidget *parent) : Fichatercero(modulos, parent, QStringLiteral("Nuevo tercero"))
 {
     boton(layoutBotones(), QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
     boton(layoutBotones(), QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
@@ -20,7 +20,7 @@ Tfnvotercero::Tfnvotercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent,
           [this] { muestre_contabilidad(); });
 
     QLineEdit *nit = campo(QStringLiteral("TERC_NIT"));
-    m_nitSoloDigitos = dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
+    m_nitSoloDigitos = modulos.dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                                         QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT")) ==
                        QLatin1String("NO");
     if (m_nitSoloDigitos) {
@@ -36,13 +36,17 @@ Tfnvotercero::Tfnvotercero(Tfdm &dm, QWidget *parent) : Fichatercero(dm, parent,
     guarded([this] {
         cargue_tercero(QString());
         nuevo_registro();
-        Tfdmter &t = ter();
-        if (!t.nit_pendiente.isEmpty()) {
-            campo(QStringLiteral("TERC_NIT"))->setText(t.nit_pendiente.left(campo(QStringLiteral("TERC_NIT"))->maxLength()));
-            t.nit_pendiente.clear();
+        if (const QString nit = traspaso().tome(Traspaso::Ranura::nit_pendiente); !nit.isEmpty()) {
+            campo(QStringLiteral("TERC_NIT"))->setText(nit.left(campo(QStringLiteral("TERC_NIT"))->maxLength()));
             revise_nit();
         }
     });
+}
+
+Tfnvotercero::~Tfnvotercero()
+{
+    // As in the vehicle windows: no NIT check while the window is destroyed.
+    campo(QStringLiteral("TERC_NIT"))->disconnect(this);
 }
 
 bool Tfnvotercero::permitido(Tfdm &dm)

@@ -6,7 +6,8 @@
 class Tfnvotercero : public Fichatercero {
     Q_OBJECT
 public:
-    Tfnvotercero(Tfdm &dm, QWidget *parent = nullptr);
+    Tfnvotercero(Modulos &modulos, QWidget *parent = nullptr);
+    ~Tfnvotercero() override;
     // Right 10 creates third parties; without it the user is told so and no window opens.
     static bool permitido(Tfdm &dm);
 

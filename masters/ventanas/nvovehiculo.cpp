@@ -7,20 +7,16 @@
 
 #include <QLineEdit>
 
-Tfnvovehiculo::Tfnvovehiculo(Tfdm &dm, QWidget *parent)
-    : Fichavehiculo(dm, parent, QStringLiteral("Nuevo vehículo"))
+Tfnvovehiculo::Tfnvovehiculo(Modulos &modulos, QWidget *parent)
+    : Fichavehiculo(modulos, parent, QStringLiteral("Nuevo vehículo"))
 {
     guarded([this] {
         cargue_vehiculo(QString());
         m_datos.insert();
         m_datos.setValue(QStringLiteral("VEHI_ACTIVO"), QStringLiteral("S"));
         nombre()->clear();
-        Tfdmter &t = ter();
-        if (!t.placa_pendiente.isEmpty()) {
-            const QString placa = t.placa_pendiente;
-            t.placa_pendiente.clear();
+        if (const QString placa = traspaso().tome(Traspaso::Ranura::placa_pendiente); !placa.isEmpty())
             ponga_placa(placa);
-        }
     });
 }
 
@@ -36,8 +32,8 @@ void Tfnvovehiculo::revise_propietario(const QString &nit)
         return;
     // Creating the owner here needs the same right as creating it from the list.
     if (Dialogs::current().askYesNo(QStringLiteral("Cliente no encontrado. Crear?")) && Tfnvotercero::permitido(m_dm)) {
-        ter().nit_pendiente = nit;
-        abra_otra(new Tfnvotercero(m_dm));
+        traspaso().ponga(Traspaso::Ranura::nit_pendiente, nit);
+        abra_otra(new Tfnvotercero(m_modulos));
     } else {
         propietario()->clear();
         propietario()->setFocus();

@@ -6,7 +6,7 @@
 class Tfnvovehiculo : public Fichavehiculo {
     Q_OBJECT
 public:
-    Tfnvovehiculo(Tfdm &dm, QWidget *parent = nullptr);
+    Tfnvovehiculo(Modulos &modulos, QWidget *parent = nullptr);
 
     void grabe() override;
 

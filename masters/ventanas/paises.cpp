@@ -5,13 +5,13 @@
 
 #include <QBoxLayout>
 
-Tfpaises::Tfpaises(Tfdm &dm, QWidget *parent)
-    : VentanaTabla(dm, parent, QStringLiteral("Paises"), ter().TPaises, QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS_NOM"),
+Tfpaises::Tfpaises(Modulos &modulos, QWidget *parent)
+    : TableWindow(modulos, parent, QStringLiteral("Paises"), modulos.ter.TPaises,
                    {{QStringLiteral("PAIS_ID"), QStringLiteral("Cód."), true},
                     {QStringLiteral("PAIS_NOM"), QStringLiteral("Nombre"), true}})
 {
     setWindowTitle(QStringLiteral("Paises"));
-    modelo()->descartarSinValor = QStringLiteral("PAIS_ID");
+    modelo()->dropWhenEmpty = QStringLiteral("PAIS_ID");
     grid()->useSelectionColours();
     grid()->setContextMenuEnabled(true);
     grid()->setMultiSelect(true);

@@ -3,8 +3,8 @@
 #include "masters/ventanas/comun.h"
 
 // "Paises": the countries offered to third parties.
-class Tfpaises : public VentanaTabla {
+class Tfpaises : public TableWindow {
     Q_OBJECT
 public:
-    Tfpaises(Tfdm &dm, QWidget *parent = nullptr);
+    Tfpaises(Modulos &modulos, QWidget *parent = nullptr);
 };

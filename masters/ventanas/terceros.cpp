@@ -13,10 +13,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-Tfterceros::Tfterceros(Tfdm &dm, QWidget *parent)
-    : BusquedaTerceros(dm, parent, QStringLiteral("CTerceros"),
+Tfterceros::Tfterceros(Modulos &modulos, QWidget *parent)
+    : BusquedaTerceros(modulos, parent, QStringLiteral("CTerceros"),
                        {QStringLiteral("Texto a buscar:"), QStringLiteral("Buscar"), QString(), false}),
-      m_servicio(dm)
+      m_servicio(modulos.dm)
 {
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
     // Inactive third parties are never shown, whatever the search.
@@ -42,8 +42,8 @@ Tfterceros::Tfterceros(Tfdm &dm, QWidget *parent)
     m_grid->setMultiSelect(true);
     m_grid->setContextMenuEnabled(true);
     m_grid->setExportName(QStringLiteral("Terceros"));
-    m_layout->addWidget(new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
-                                                  Navegador::Ultimo, this));
+    m_layout->addWidget(new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
+                                                  Navigator::Ultimo, this));
     m_layout->addWidget(new QLabel(QStringLiteral("Para ubicar un tercero seleccione la columna por la que desea "
                                                   "buscar y digite parte del dato a ubicar."),
                                    this));
@@ -86,13 +86,13 @@ void Tfterceros::busque()
 void Tfterceros::nuevo()
 {
     if (Tfnvotercero::permitido(m_dm))
-        abra_otra(new Tfnvotercero(m_dm));
+        abra_otra(new Tfnvotercero(m_modulos));
 }
 
 void Tfterceros::modifique()
 {
-    ter().nit_actual = nit_actual();
-    abra_otra(new Tfmodtercero(m_dm));
+    traspaso().ponga(Traspaso::Ranura::nit_actual, nit_actual());
+    abra_otra(new Tfmodtercero(m_modulos));
 }
 
 void Tfterceros::elimine()

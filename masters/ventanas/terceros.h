@@ -7,7 +7,7 @@
 class Tfterceros : public BusquedaTerceros {
     Q_OBJECT
 public:
-    Tfterceros(Tfdm &dm, QWidget *parent = nullptr);
+    Tfterceros(Modulos &modulos, QWidget *parent = nullptr);
 
     void activar() override;
     void busque() override;

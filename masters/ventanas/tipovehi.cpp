@@ -30,25 +30,16 @@ QString Tftipovehi::con_patron(const QString &valor, const QLocale &locale)
     const std::optional<db::Money> m = db::Money::parse(valor);
     if (!m)
         return valor;
-    const QString fixed = m->toString(2);  // "-1234.50"
-    const bool negativo = fixed.startsWith(u'-');
-    const QString sinSigno = negativo ? fixed.mid(1) : fixed;
-    const int punto = int(sinSigno.indexOf(u'.'));
-    const QString entero = sinSigno.left(punto);
-    const QString decimales = sinSigno.mid(punto + 1);
-    QString grupos;
-    if (entero != QLatin1String("0")) {
-        for (int i = 0; i < entero.size(); ++i) {
-            if (i > 0 && (entero.size() - i) % 3 == 0)
-                grupos += locale.groupSeparator();
-            grupos += entero[i];
-        }
-    }
-    return (negativo ? QStringLiteral("-") : QString()) + grupos + locale.decimalPoint() + decimales;
+    QString texto = m->toGroupedString(2, locale.groupSeparator(), locale.decimalPoint());
+    // The pattern's "#" writes no zero before the decimal mark: ".25", "-.25".
+    const qsizetype cero = texto.startsWith(u'-') ? 1 : 0;
+    if (texto.mid(cero).startsWith(QStringLiteral("0") + locale.decimalPoint()))
+        texto.remove(cero, 1);
+    return texto;
 }
 
-Tftipovehi::Tftipovehi(Tfdm &dm, QWidget *parent)
-    : VentanaTabla(dm, parent, QStringLiteral("Tipovehi"), ter().TTipovehi, QStringLiteral("SELECT * FROM TIPO_VEHICULO"),
+Tftipovehi::Tftipovehi(Modulos &modulos, QWidget *parent)
+    : TableWindow(modulos, parent, QStringLiteral("Tipovehi"), modulos.ter.TTipovehi,
                    {{QStringLiteral("TIVH_COD"), QStringLiteral("Tipo"), true},
                     {QStringLiteral("TICH_NOM"), QStringLiteral("Nombre"), true},
                     {QStringLiteral("TIVH_TARIFA"), QStringLiteral("Tarifa"), true},

@@ -3,10 +3,10 @@
 #include "masters/ventanas/comun.h"
 
 // "Tipos vehículo": the vehicle types with their tariffs, for users with right 70.
-class Tftipovehi : public VentanaTabla {
+class Tftipovehi : public TableWindow {
     Q_OBJECT
 public:
-    Tftipovehi(Tfdm &dm, QWidget *parent = nullptr);
+    Tftipovehi(Modulos &modulos, QWidget *parent = nullptr);
 
     // A tariff as the pattern "#,###.00" shows it: 0 gives ".00", 1500 gives "1,500.00" (separators
     // of the locale).

@@ -20,8 +20,8 @@ const QStringList kCamposOrden = {QStringLiteral("vehi_cod"), QStringLiteral("v.
                                   QStringLiteral("tich_nom"), QStringLiteral("vehi_activo")};
 }
 
-Tfvehiculos::Tfvehiculos(Tfdm &dm, QWidget *parent)
-    : VentanaMaestra(dm, parent), m_servicio(dm.Quorbit), m_datos(QStringLiteral("CVehiculos"), this)
+Tfvehiculos::Tfvehiculos(Modulos &modulos, QWidget *parent)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit), m_datos(QStringLiteral("CVehiculos"), this)
 {
     setWindowTitle(QStringLiteral("Vehículos"));
     m_datos.setObjectName(QStringLiteral("CVehiculos"));
@@ -63,13 +63,13 @@ Tfvehiculos::Tfvehiculos(Tfdm &dm, QWidget *parent)
                                              this));
     m_grid->setCheckColumn(4);
     m_grid->setTitleClick(Grid::TitleClick::Signal);
-    m_grid->setSearchTimeout(dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
     connect(m_grid, &Grid::titleClicked, this, [this](int c) { guarded([this, c] { ordene(c); }); });
     seleccione_con(m_grid, [this] { seleccione(); });
     layout->addWidget(m_grid, 1);
-    auto *nav = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
-                                          Navegador::Ultimo | Navegador::Refrescar, this);
-    connect(nav, &Navegador::refrescar, this, [this] { guarded([this] { recargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
+                                          Navigator::Ultimo | Navigator::Refrescar, this);
+    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { recargue(); }); });
     layout->addWidget(nav);
 
     auto *botones = new QHBoxLayout;
@@ -84,19 +84,15 @@ Tfvehiculos::Tfvehiculos(Tfdm &dm, QWidget *parent)
 
     guarded([this] {
         componga(columna());
-        Tfdmter &t = ter();
-        if (!t.nit_actual.isEmpty()) {
-            m_nitFiltro = t.nit_actual;
-            t.nit_actual.clear();
+        if (const QString nit = traspaso().tome(Traspaso::Ranura::nit_actual); !nit.isEmpty()) {
+            m_nitFiltro = nit;
             m_datos.setFilter([nit = m_nitFiltro](const dataset::ClientDataSet &d) {
                 return d.value(QStringLiteral("TERC_NIT")).toString().trimmed() == nit;
             });
         }
         recargue();
-        if (!t.placa_pendiente.isEmpty()) {
-            ponga_en(m_grid, m_datos, QStringLiteral("VEHI_COD"), t.placa_pendiente, 1);
-            t.placa_pendiente.clear();
-        }
+        if (const QString placa = traspaso().tome(Traspaso::Ranura::placa_pendiente); !placa.isEmpty())
+            ponga_en(m_grid, m_datos, QStringLiteral("VEHI_COD"), placa, 1);
     });
     resize(690, 480);
     placeAsSecondary();
@@ -129,10 +125,8 @@ QString Tfvehiculos::placa_actual() const
 void Tfvehiculos::activar()
 {
     recargue();
-    Tfdmter &t = ter();
-    if (!t.nit_pendiente.isEmpty()) {
-        m_buscar->setText(t.nit_pendiente);
-        t.nit_pendiente.clear();
+    if (const QString nit = traspaso().tome(Traspaso::Ranura::nit_pendiente); !nit.isEmpty()) {
+        m_buscar->setText(nit);
         busque();
     }
     m_grid->setFocus();
@@ -166,14 +160,14 @@ void Tfvehiculos::elimine()
 
 void Tfvehiculos::modifique()
 {
-    ter().placa_pendiente = placa_actual();
-    abra_otra(new Tfmodvehiculo(m_dm));
+    traspaso().ponga(Traspaso::Ranura::placa_pendiente, placa_actual());
+    abra_otra(new Tfmodvehiculo(m_modulos));
 }
 
-void Tfvehiculos::nuevo() { abra_otra(new Tfnvovehiculo(m_dm)); }
+void Tfvehiculos::nuevo() { abra_otra(new Tfnvovehiculo(m_modulos)); }
 
 void Tfvehiculos::seleccione()
 {
-    ter().placa_pendiente = placa_actual();
+    traspaso().ponga(Traspaso::Ranura::placa_pendiente, placa_actual());
     close();
 }

@@ -9,10 +9,10 @@ class QLineEdit;
 class QRadioButton;
 
 // "Vehículos": search and pick a vehicle; new, modify and delete from here.
-class Tfvehiculos : public VentanaMaestra {
+class Tfvehiculos : public MasterWindow {
     Q_OBJECT
 public:
-    Tfvehiculos(Tfdm &dm, QWidget *parent = nullptr);
+    Tfvehiculos(Modulos &modulos, QWidget *parent = nullptr);
 
     QLineEdit *buscar() const { return m_buscar; }
     QRadioButton *enPlaca() const { return m_placa; }

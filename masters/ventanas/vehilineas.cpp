@@ -2,8 +2,8 @@
 
 #include "services/dmter.h"
 
-Tfvehilinea::Tfvehilinea(Tfdm &dm, QWidget *parent)
-    : VentanaCodigoNombre(dm, parent, QStringLiteral("Vehilinea"), ter().TVehilinea, QStringLiteral("VEHICULO_LINEA"),
+Tfvehilinea::Tfvehilinea(Modulos &modulos, QWidget *parent)
+    : CodeNameWindow(modulos, parent, QStringLiteral("Vehilinea"), modulos.ter.TVehilinea,
                           QStringLiteral("VHLI"), QStringLiteral("Linea vehículos"))
 {
 }

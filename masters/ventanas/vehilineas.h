@@ -3,8 +3,8 @@
 #include "masters/ventanas/comun.h"
 
 // "Linea vehículos": the lines (models) of vehicles.
-class Tfvehilinea : public VentanaCodigoNombre {
+class Tfvehilinea : public CodeNameWindow {
     Q_OBJECT
 public:
-    Tfvehilinea(Tfdm &dm, QWidget *parent = nullptr);
+    Tfvehilinea(Modulos &modulos, QWidget *parent = nullptr);
 };

@@ -2,8 +2,8 @@
 
 #include "services/dmter.h"
 
-Tfvehimarca::Tfvehimarca(Tfdm &dm, QWidget *parent)
-    : VentanaCodigoNombre(dm, parent, QStringLiteral("Vehimarca"), ter().TVehimarca, QStringLiteral("VEHICULO_MARCA"),
+Tfvehimarca::Tfvehimarca(Modulos &modulos, QWidget *parent)
+    : CodeNameWindow(modulos, parent, QStringLiteral("Vehimarca"), modulos.ter.TVehimarca,
                           QStringLiteral("VHMA"), QStringLiteral("Vehículo marcas"))
 {
 }

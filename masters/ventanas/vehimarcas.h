@@ -3,8 +3,8 @@
 #include "masters/ventanas/comun.h"
 
 // "Vehículo marcas": the brands of vehicles.
-class Tfvehimarca : public VentanaCodigoNombre {
+class Tfvehimarca : public CodeNameWindow {
     Q_OBJECT
 public:
-    Tfvehimarca(Tfdm &dm, QWidget *parent = nullptr);
+    Tfvehimarca(Modulos &modulos, QWidget *parent = nullptr);
 };

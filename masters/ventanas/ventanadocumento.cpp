@@ -8,12 +8,11 @@
 #include <QPdfDocument>
 #include <QPdfView>
 
-VentanaDocumento::VentanaDocumento(Tfdm &dm, QWidget *parent, const QString &nombreDatos)
-    : VentanaMaestra(dm, parent), m_servicio(dm), m_datos(nombreDatos, this)
+VentanaDocumento::VentanaDocumento(Modulos &modulos, QWidget *parent, const QString &nombreDatos)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm), m_datos(nombreDatos, this)
 {
     m_datos.setObjectName(nombreDatos);
-    m_nit = ter().nit_actual;
-    ter().nit_actual.clear();
+    m_nit = traspaso().tome(Traspaso::Ranura::nit_actual);
 }
 
 QFormLayout *VentanaDocumento::cabeza_tercero()

@@ -10,7 +10,7 @@ class QPdfView;
 
 // What the documents list and the new-document window share: the third party named by
 // nit_actual, shown read-only at the top, its documents' data set and a PDF viewer.
-class VentanaDocumento : public VentanaMaestra {
+class VentanaDocumento : public MasterWindow {
     Q_OBJECT
 public:
     QString nit() const { return m_nit; }
@@ -19,7 +19,7 @@ public:
 
 protected:
     // Takes the third party out of nit_actual.
-    VentanaDocumento(Tfdm &dm, QWidget *parent, const QString &nombreDatos);
+    VentanaDocumento(Modulos &modulos, QWidget *parent, const QString &nombreDatos);
     // "NIT:" and "Nombre:" of the third party, read-only; the caller adds its own rows.
     QFormLayout *cabeza_tercero();
     // The viewer, taking the free height of `layout`.

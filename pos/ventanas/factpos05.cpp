@@ -58,10 +58,10 @@ QLineEdit *soloLectura(const char *name)
 
 } // namespace
 
-Tffactpos05::Tffactpos05(ModulosVenta modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas,
+Tffactpos05::Tffactpos05(Modulos &modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas,
                          std::shared_ptr<Cajon> cajon, QWidget *parent)
-    : ChildWindow(parent), m_dm(modulos.dm), m_terceros(modulos.terceros), m_ctx(contexto),
-      m_ventanas(std::move(ventanas)), m_venta(std::make_unique<VentaPos>(modulos, contexto)),
+    : ChildWindow(parent), m_dm(modulos.dm), m_terceros(modulos.ter), m_traspaso(modulos.traspaso), m_ctx(contexto),
+      m_ventanas(std::move(ventanas)), m_venta(std::make_unique<VentaPos>(ModulosVenta::de(modulos), contexto)),
       m_cajon(cajon ? std::move(cajon) : std::make_shared<Cajon>(contexto.puerto_cajon))
 {
     setWindowTitle(QStringLiteral("Factura POS"));
@@ -122,7 +122,7 @@ void Tffactpos05::construya()
     buscar->setText(QStringLiteral("..."));
     buscar->setFocusPolicy(Qt::NoFocus);
     buscar->setEnabled(bool(m_ventanas.buscar_cliente));
-    connect(buscar, &QToolButton::clicked, this, [this] { m_ventanas.buscar_cliente(); });
+    connect(buscar, &QToolButton::clicked, this, guard([this] { m_ventanas.buscar_cliente(); }));
     band->addWidget(new QLabel(QStringLiteral("Fecha:")), 0, 0);
     band->addWidget(m_fecha, 0, 1);
     band->addWidget(new QLabel(QStringLiteral("Cajero:")), 0, 2);
@@ -146,7 +146,7 @@ void Tffactpos05::construya()
     tipos->setText(QStringLiteral("..."));
     tipos->setFocusPolicy(Qt::NoFocus);
     tipos->setEnabled(bool(m_ventanas.tipos_vehiculo));
-    connect(tipos, &QToolButton::clicked, this, [this] { m_ventanas.tipos_vehiculo(); });
+    connect(tipos, &QToolButton::clicked, this, guard([this] { m_ventanas.tipos_vehiculo(); }));
     m_placa = new QLineEdit;
     m_placa->setObjectName(QStringLiteral("Placa"));
     m_placa->setMaxLength(8);
@@ -462,10 +462,11 @@ void Tffactpos05::FormCreate()
 void Tffactpos05::FormActivate()
 {
     guarded([this] {
-        QString &pendiente = m_terceros.nit_pendiente;
+        // Taken once the sale has it: a customer that could not be read stays for the next try.
+        const QString pendiente = m_traspaso.valor(Traspaso::Ranura::nit_pendiente);
         if (!pendiente.isEmpty()) {
             m_venta->cambie_cliente(pendiente);
-            pendiente.clear();
+            m_traspaso.tome(Traspaso::Ranura::nit_pendiente);
             muestre_cliente();
         }
     });
@@ -595,7 +596,7 @@ void Tffactpos05::PlacaExit()
             return;
         const std::optional<DatosVehiculo> v = m_venta->busque_vehiculo(placa);
         if (!v) {
-            m_terceros.placa_pendiente = placa;
+            m_traspaso.ponga(Traspaso::Ranura::placa_pendiente, placa);
             if (m_ventanas.nuevo_vehiculo) {
                 m_ventanas.nuevo_vehiculo();
                 // The new-vehicle window stays open beside this one; the keyboard stays here.

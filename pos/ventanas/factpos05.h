@@ -36,7 +36,7 @@ class Tffactpos05 : public ChildWindow {
 public:
     // Windows this one opens; an empty one is not part of the program yet.
     struct Ventanas {
-        std::function<void()> nuevo_vehiculo;  // reads the plate from placa_pendiente
+        std::function<void()> nuevo_vehiculo;  // takes the plate from placa_pendiente
         std::function<void()> buscar_cliente;
         std::function<void()> tipos_vehiculo;
         std::function<void()> vehiculos;
@@ -46,7 +46,7 @@ public:
 
     // `cajon` is the program's one drawer, shared by its point-of-sale windows; without one the
     // window makes its own.
-    Tffactpos05(ModulosVenta modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas = {},
+    Tffactpos05(Modulos &modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas = {},
                 std::shared_ptr<Cajon> cajon = {}, QWidget *parent = nullptr);
     ~Tffactpos05() override;
 
@@ -103,6 +103,7 @@ private:
 
     Tfdm &m_dm;
     Tfdmter &m_terceros;
+    Traspaso &m_traspaso;
     ContextoPuntoVenta m_ctx;
     Ventanas m_ventanas;
     std::unique_ptr<VentaPos> m_venta;

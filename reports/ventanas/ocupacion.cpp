@@ -19,8 +19,8 @@ const QString kRazonVacia =
     QStringLiteral("Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de nuevo.");
 }
 
-Tfocupacion::Tfocupacion(Tfdm &dm, const QString &prefijo, QWidget *parent)
-    : VentanaMaestra(dm, parent), m_servicio(dm, prefijo), m_datos(QStringLiteral("COcupacion"), this)
+Tfocupacion::Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *parent)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm, prefijo), m_datos(QStringLiteral("COcupacion"), this)
 {
     setWindowTitle(QStringLiteral("Ocupación paqueadero"));
     m_datos.setObjectName(QStringLiteral("COcupacion"));
@@ -40,11 +40,11 @@ Tfocupacion::Tfocupacion(Tfdm &dm, const QString &prefijo, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setTitleClick(Grid::TitleClick::Sort);
-    m_grid->setSearchTimeout(dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
     layout->addWidget(m_grid, 1);
-    auto *nav = new Navegador(m_grid, Navegador::Primero | Navegador::Anterior | Navegador::Siguiente |
-                                          Navegador::Ultimo | Navegador::Refrescar, this);
-    connect(nav, &Navegador::refrescar, this, [this] { guarded([this] { recargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
+                                          Navigator::Ultimo | Navigator::Refrescar, this);
+    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { recargue(); }); });
     layout->addWidget(nav);
 
     m_panelRazon = new QWidget(this);
@@ -86,7 +86,7 @@ QMdiSubWindow *Tfocupacion::abra(QMdiArea *workspace)
     // The header and the status line take part of the main window: the board never grows past
     // the workspace it opens in.
     const QSize espacio = workspace->viewport()->size() - QSize(6 * abiertas, 8 * abiertas);
-    QMdiSubWindow *frame = VentanaMaestra::abra(workspace);
+    QMdiSubWindow *frame = MasterWindow::abra(workspace);
     if (frame) {
         frame->resize(std::max(300, std::min(cliente.width() - abiertas - 80, espacio.width())),
                       std::max(200, std::min(cliente.height() - abiertas - 120, espacio.height())));

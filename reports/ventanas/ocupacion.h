@@ -12,11 +12,11 @@ class QWidget;
 
 // "Ocupación paqueadero": the vehicles inside, the reprint of an entry ticket and the deletion of
 // a stay with its reason. Several boards may be open at once; each holds its own snapshot.
-class Tfocupacion : public VentanaMaestra {
+class Tfocupacion : public MasterWindow {
     Q_OBJECT
 public:
     // prefijo: the sign-in prefix, whose ticket format the board prints with.
-    Tfocupacion(Tfdm &dm, const QString &prefijo, QWidget *parent = nullptr);
+    Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *parent = nullptr);
 
     // Opens in the workspace, sized to the main window less the windows already open (never past
     // the workspace) and cascaded after them.

@@ -13,7 +13,7 @@
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 
-Tfrngcronologico::Tfrngcronologico(Tfdm &dm, QWidget *parent) : VentanaMaestra(dm, parent), m_servicio(dm)
+Tfrngcronologico::Tfrngcronologico(Modulos &modulos, QWidget *parent) : MasterWindow(modulos, parent), m_servicio(modulos.dm)
 {
     setWindowTitle(QStringLiteral("Comprobantes cronológicos"));
     configure();
@@ -83,7 +83,7 @@ Tfrngcronologico::Tfrngcronologico(Tfdm &dm, QWidget *parent) : VentanaMaestra(d
 
 QMdiSubWindow *Tfrngcronologico::abra(QMdiArea *workspace)
 {
-    QMdiSubWindow *frame = VentanaMaestra::abra(workspace);
+    QMdiSubWindow *frame = MasterWindow::abra(workspace);
     if (frame)
         placeAsSecondary();
     return frame;
@@ -91,7 +91,7 @@ QMdiSubWindow *Tfrngcronologico::abra(QMdiArea *workspace)
 
 void Tfrngcronologico::resizeEvent(QResizeEvent *event)
 {
-    VentanaMaestra::resizeEvent(event);
+    MasterWindow::resizeEvent(event);
     m_aviso->setGeometry(width() / 8, height() / 3, width() * 3 / 4, height() / 4);
 }
 

@@ -13,10 +13,10 @@ class QMdiSubWindow;
 // "Comprobantes cronológicos": the invoice lines of a date, prefix and point-of-sale range,
 // printed through the report project (F2) or exported to a file (F4). Every run that reaches the
 // database ends by closing the window.
-class Tfrngcronologico : public VentanaMaestra {
+class Tfrngcronologico : public MasterWindow {
     Q_OBJECT
 public:
-    explicit Tfrngcronologico(Tfdm &dm, QWidget *parent = nullptr);
+    explicit Tfrngcronologico(Modulos &modulos, QWidget *parent = nullptr);
 
     // Opens in the workspace, placed as a secondary window of its size.
     QMdiSubWindow *abra(QMdiArea *workspace);

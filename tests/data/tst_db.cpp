@@ -278,6 +278,24 @@ private slots:
         QCOMPARE(count(), 1);
     }
 
+    // A moved connection takes its open transactions along: they commit through it, and closing
+    // it ends the ones still open instead of reaching the moved-from object.
+    void movedConnectionKeepsItsTransactions()
+    {
+        Connection first = Connection::attach(fixtures::embedded(m_path));
+        Transaction committed(first);
+        Transaction pending(first);
+        Statement(committed, QStringLiteral("insert into t (id) values (11)")).execute();
+        Connection moved = std::move(first);
+        Connection assigned;
+        assigned = std::move(moved);
+        QCOMPARE(&committed.connection(), &assigned);
+        committed.commit();
+        QCOMPARE(m_db.queryFirst(QStringLiteral("select count(*) from t where id = 11")).at(0).toInt(), 1);
+        assigned.close();
+        QVERIFY(!pending.isActive());
+    }
+
     // The reads of one operation share one read-only transaction; each still sees what others
     // committed before it ran, and writes keep a transaction of their own, committed at once.
     void sharedReads()

@@ -71,15 +71,23 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("power");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("half to even down") << "2250" << 2 << "2200.00";
-        QTest::newRow("half to even up") << "2350" << 2 << "2400.00";
-        QTest::newRow("above half") << "2251" << 2 << "2300.00";
-        QTest::newRow("tens") << "1234.5" << 1 << "1230.00";
-        QTest::newRow("units half even") << "2.5" << 0 << "2.00";
-        QTest::newRow("cents") << "0.125" << -2 << "0.12";
-        QTest::newRow("cents up") << "0.375" << -2 << "0.38";
-        QTest::newRow("negative half") << "-2250" << 2 << "-2200.00";
-        QTest::newRow("power below scale keeps value") << "1.2345" << -6 << "1.23";
+        QTest::newRow("half to even down") << "2250" << 2 << "2200.0000";
+        QTest::newRow("half to even up") << "2350" << 2 << "2400.0000";
+        QTest::newRow("above half") << "2251" << 2 << "2300.0000";
+        QTest::newRow("just above half") << "1250.01" << 2 << "1300.0000";
+        QTest::newRow("thousands") << "2500" << 3 << "2000.0000";
+        QTest::newRow("tens") << "1234.5" << 1 << "1230.0000";
+        QTest::newRow("units half even") << "2.5" << 0 << "2.0000";
+        QTest::newRow("units half odd") << "11.5" << 0 << "12.0000";
+        QTest::newRow("units") << "2261.5" << 0 << "2262.0000";
+        QTest::newRow("cents") << "0.125" << -2 << "0.1200";
+        QTest::newRow("cents up") << "0.375" << -2 << "0.3800";
+        QTest::newRow("cents 1.245") << "1.245" << -2 << "1.2400";
+        QTest::newRow("negative half") << "-2250" << 2 << "-2200.0000";
+        QTest::newRow("power of the scale keeps value") << "1.2345" << -4 << "1.2345";
+        QTest::newRow("power below scale keeps value") << "1.2345" << -6 << "1.2345";
+        QTest::newRow("far above every amount") << "999999" << 30 << "0.0000";
+        QTest::newRow("10^40") << "123456" << 40 << "0.0000";
     }
 
     void roundToPowerOfTen()
@@ -87,7 +95,30 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, power);
         QFETCH(QString, expected);
-        QCOMPARE(Money::parse(value)->roundedToPowerOfTen(power).toString(2), expected);
+        QCOMPARE(Money::parse(value)->roundedToPowerOfTen(power).toString(4), expected);
+    }
+
+    // A quotient is rounded once, from its exact value: 1/3 of a peso and the VAT of 19 % in 1,800.
+    void quotientRounded_data()
+    {
+        QTest::addColumn<qlonglong>("numerator");
+        QTest::addColumn<qlonglong>("denominator");
+        QTest::addColumn<int>("power");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("third of a peso") << qlonglong(10000) << qlonglong(3) << -4 << "0.3333";
+        QTest::newRow("VAT in 1800 to pesos") << qlonglong(18000000) * 19 << qlonglong(119) << 0 << "287.0000";
+        QTest::newRow("negative denominator") << qlonglong(10000) << qlonglong(-4) << -2 << "-0.2500";
+        QTest::newRow("half to even") << qlonglong(250000) << qlonglong(10) << 0 << "2.0000";
+        QTest::newRow("zero denominator") << qlonglong(10000) << qlonglong(0) << 0 << "0.0000";
+    }
+
+    void quotientRounded()
+    {
+        QFETCH(qlonglong, numerator);
+        QFETCH(qlonglong, denominator);
+        QFETCH(int, power);
+        QFETCH(QString, expected);
+        QCOMPARE(Money::quotientRounded(numerator, denominator, power).toString(4), expected);
     }
 
     void arithmetic()

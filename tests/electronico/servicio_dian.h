@@ -2,23 +2,29 @@
 
 // A local stand-in for the tax authority's web service, on a loopback port of the test: it
 // checks the envelope's WS-Security signature and the document's XAdES signature with the
-// xmlsec1 tool, and answers like the authority: accepted, rejected with a rule, or "already
-// processed" (rule 90) for a document it accepted before. It can also be down, or slow (it
-// accepts the document and never answers).
-#include <QFile>
+// xmlsec1 tool, and answers like the authority. SendBillSync: accepted, rejected with a rule, or
+// "already processed" (rule 90) for a document it accepted before. SendTestSetAsync: the key of
+// the ZIP for its test set (or a refusal for a set it does not know), whose verdict GetStatusZip
+// gives after answering "in validation" a number of times. It can also be down, or slow (it
+// takes the document and never answers).
+#include "firma_xmlsec.h"
+
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUuid>
 
 class ServicioDian : public QObject {
 public:
     enum class Modo { Acepta, Rechaza, Lento };
     Modo modo = Modo::Acepta;
-    QMap<QString, int> recibidos;   // sends per CUDE
+    QString set_pruebas;            // the test set it knows
+    int en_proceso = 1;             // GetStatusZip answers "in validation" this many times first
+    QMap<QString, int> recibidos;   // sends for a verdict per CUDE
     QMap<QString, int> aceptados;   // acceptances per CUDE
+    QMap<QString, int> al_set;      // test-set sends per CUDE
     QStringList fallas;             // what the checks refused
 
     explicit ServicioDian(const QString &certificadoPem) : m_pem(certificadoPem)
@@ -37,6 +43,13 @@ public:
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/WcfDianCustomerServices.svc").arg(m_puerto ? m_puerto : m_servidor.serverPort()); }
 
 private:
+    // A test-set ZIP: the document's CUDE and the verdict it gets.
+    struct Zip {
+        QString cude;
+        QString regla;  // empty: accepted
+        int consultas = 0;
+    };
+
     void lea(QTcpSocket *s)
     {
         QByteArray &b = m_buffers[s];
@@ -53,13 +66,9 @@ private:
         atienda(s, cuerpo);
     }
 
-    int xmlsec(const QByteArray &xml, const QStringList &opciones)
+    bool verifique(const QByteArray &xml, const QStringList &ids, bool llaveDada)
     {
-        QFile f(m_dir.filePath("recibido.xml"));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(xml);
-        f.close();
-        return QProcess::execute("xmlsec1", QStringList{"--verify"} + opciones + QStringList{f.fileName()});
+        return verifique_firma(xml, m_dir.filePath("recibido.xml"), m_pem, ids, llaveDada) == 0;
     }
 
     static QString entre(const QByteArray &xml, const QString &etiqueta)
@@ -67,6 +76,17 @@ private:
         const QRegularExpressionMatch m =
             QRegularExpression("<(?:\\w+:)?" + etiqueta + "(?: [^>]*)?>([^<]*)<").match(QString::fromUtf8(xml));
         return m.hasMatch() ? m.captured(1) : QString();
+    }
+
+    // The signed document of a stored ZIP: it follows its file's local header and name.
+    static QByteArray documento(const QByteArray &sobre)
+    {
+        const QByteArray zip = QByteArray::fromBase64(entre(sobre, "contentFile").toLatin1());
+        if (zip.size() < 30)
+            return {};
+        const int nombre = uchar(zip[26]) | (uchar(zip[27]) << 8);
+        const int largo = uchar(zip[18]) | (uchar(zip[19]) << 8) | (uchar(zip[20]) << 16);
+        return zip.mid(30 + nombre, largo);
     }
 
     void responda(QTcpSocket *s, int estado, const QByteArray &cuerpo)
@@ -77,50 +97,109 @@ private:
         s->disconnectFromHost();
     }
 
-    void resultado(QTcpSocket *s, bool valido, const QString &regla)
+    void falla(QTcpSocket *s, const QString &que)
     {
-        const QByteArray errores = regla.isEmpty() ? QByteArray("<b:ErrorMessage/>")
-                                                   : "<b:ErrorMessage><c:string>" + regla.toUtf8() + "</c:string></b:ErrorMessage>";
+        fallas << que;
+        responda(s, 500, "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><s:Fault>"
+                         "<s:Reason><s:Text>Error de seguridad</s:Text></s:Reason></s:Fault></s:Body></s:Envelope>");
+    }
+
+    // The answer of `operacion` with `resultado` inside its result element.
+    void conteste(QTcpSocket *s, const QByteArray &operacion, const QByteArray &resultado)
+    {
         responda(s, 200,
-                 "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><SendBillSyncResponse "
-                 "xmlns=\"http://wcf.dian.colombia\"><SendBillSyncResult xmlns:b=\"http://schemas.datacontract.org/2004/07/"
-                 "DianResponse\" xmlns:c=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\">" + errores +
-                 "<b:IsValid>" + (valido ? "true" : "false") + "</b:IsValid><b:StatusCode>" + (valido ? "00" : "99") +
-                 "</b:StatusCode><b:StatusDescription>" +
-                 (valido ? "Procesado Correctamente." : "Validación contiene errores en campos mandatorios.") +
-                 "</b:StatusDescription></SendBillSyncResult></SendBillSyncResponse></s:Body></s:Envelope>");
+                 "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><" + operacion +
+                     "Response xmlns=\"http://wcf.dian.colombia\"><" + operacion +
+                     "Result xmlns:b=\"http://schemas.datacontract.org/2004/07/DianResponse\" xmlns:c=\"http://"
+                     "schemas.microsoft.com/2003/10/Serialization/Arrays\" xmlns:i=\"http://www.w3.org/2001/"
+                     "XMLSchema-instance\">" + resultado + "</" + operacion + "Result></" + operacion +
+                     "Response></s:Body></s:Envelope>");
+    }
+
+    static QByteArray veredicto(const QString &regla)
+    {
+        const bool valido = regla.isEmpty();
+        const QByteArray errores = valido ? QByteArray("<b:ErrorMessage/>")
+                                          : "<b:ErrorMessage><c:string>" + regla.toUtf8() + "</c:string></b:ErrorMessage>";
+        return errores + "<b:IsValid>" + (valido ? "true" : "false") + "</b:IsValid><b:StatusCode>" +
+               (valido ? "00" : "99") + "</b:StatusCode><b:StatusDescription>" +
+               (valido ? "Procesado Correctamente." : "Validación contiene errores en campos mandatorios.") +
+               "</b:StatusDescription>";
+    }
+
+    // The rule a document breaks, empty when it is accepted; "documento" is noted when its
+    // signature does not verify.
+    QString regla(const QByteArray &doc)
+    {
+        if (!verifique(doc, kIdsDocumento, false)) {
+            fallas << "documento";
+            return "Regla: ZB01, Rechazo: Fallo en el esquema XML del archivo";
+        }
+        if (modo == Modo::Rechaza)
+            return "Regla: FAJ43b, Rechazo: Nombre informado no corresponde al registrado en el RUT.";
+        return QString();
     }
 
     void atienda(QTcpSocket *s, const QByteArray &sobre)
     {
-        if (entre(sobre, "Action") != "http://wcf.dian.colombia/IWcfDianCustomerServices/SendBillSync" ||
-            xmlsec(sobre, {"--pubkey-cert-pem", m_pem, "--id-attr:Id", "http://www.w3.org/2005/08/addressing:To"}) != 0) {
-            fallas << "sobre";
-            responda(s, 500, "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><s:Fault>"
-                             "<s:Reason><s:Text>Error de seguridad</s:Text></s:Reason></s:Fault></s:Body></s:Envelope>");
-            return;
-        }
-        // A stored ZIP: the document follows its file's local header and name.
-        const QByteArray zip = QByteArray::fromBase64(entre(sobre, "contentFile").toLatin1());
-        const int nombre = uchar(zip[26]) | (uchar(zip[27]) << 8);
-        const int largo = uchar(zip[18]) | (uchar(zip[19]) << 8) | (uchar(zip[20]) << 16);
-        const QByteArray documento = zip.mid(30 + nombre, largo);
-        if (xmlsec(documento, {"--trusted-pem", m_pem, "--id-attr:Id", "http://uri.etsi.org/01903/v1.3.2#:SignedProperties",
-                               "--id-attr:Id", "http://www.w3.org/2000/09/xmldsig#:KeyInfo"}) != 0) {
-            fallas << "documento";
-            resultado(s, false, "Regla: ZB01, Rechazo: Fallo en el esquema XML del archivo");
-            return;
-        }
-        const QString cude = entre(documento, "UUID");
+        const QString accion = entre(sobre, "Action");
+        const QString base = "http://wcf.dian.colombia/IWcfDianCustomerServices/";
+        if (!accion.startsWith(base) || !verifique(sobre, kIdsSobre, true))
+            return falla(s, "sobre");
+        const QString operacion = accion.mid(base.size());
+        if (operacion == "SendBillSync")
+            return envio(s, documento(sobre));
+        if (operacion == "SendTestSetAsync")
+            return set(s, entre(sobre, "testSetId"), documento(sobre));
+        if (operacion == "GetStatusZip")
+            return estado(s, entre(sobre, "trackId"));
+        falla(s, operacion);
+    }
+
+    void envio(QTcpSocket *s, const QByteArray &doc)
+    {
+        const QString cude = entre(doc, "UUID");
         ++recibidos[cude];
         if (aceptados.contains(cude))
-            return resultado(s, false, "Regla: 90, Rechazo: Documento procesado anteriormente.");
-        if (modo == Modo::Rechaza)
-            return resultado(s, false, "Regla: FAJ43b, Rechazo: Nombre informado no corresponde al registrado en el RUT.");
+            return conteste(s, "SendBillSync", veredicto("Regla: 90, Rechazo: Documento procesado anteriormente."));
+        const QString r = regla(doc);
+        if (!r.isEmpty())
+            return conteste(s, "SendBillSync", veredicto(r));
         ++aceptados[cude];
         if (modo == Modo::Acepta)
-            resultado(s, true, QString());
+            conteste(s, "SendBillSync", veredicto(QString()));
         // Slow: the document is in, the answer never leaves.
+    }
+
+    void set(QTcpSocket *s, const QString &id, const QByteArray &doc)
+    {
+        if (id != set_pruebas)
+            return conteste(s, "SendTestSetAsync",
+                            "<b:ErrorMessageList><c:XmlParamsResponseTrackId><c:ProcessedMessage>El set de pruebas " +
+                                id.toUtf8() + " no existe.</c:ProcessedMessage><c:Success>false</c:Success>"
+                                "</c:XmlParamsResponseTrackId></b:ErrorMessageList><b:ZipKey i:nil=\"true\"/>");
+        const QString cude = entre(doc, "UUID");
+        ++al_set[cude];
+        const QString clave = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_zips.insert(clave, {cude, regla(doc)});
+        if (modo != Modo::Lento)
+            conteste(s, "SendTestSetAsync", "<b:ErrorMessageList i:nil=\"true\"/><b:ZipKey>" + clave.toUtf8() + "</b:ZipKey>");
+    }
+
+    void estado(QTcpSocket *s, const QString &clave)
+    {
+        if (!m_zips.contains(clave))
+            return falla(s, "clave " + clave);
+        Zip &z = m_zips[clave];
+        if (modo == Modo::Lento)
+            return;
+        if (++z.consultas <= en_proceso)
+            return conteste(s, "GetStatusZip",
+                            "<b:DianResponse><b:ErrorMessage i:nil=\"true\"/><b:IsValid>false</b:IsValid><b:StatusCode/>"
+                            "<b:StatusDescription>Batch en proceso de validación.</b:StatusDescription></b:DianResponse>");
+        if (z.regla.isEmpty())
+            ++aceptados[z.cude];
+        conteste(s, "GetStatusZip", "<b:DianResponse>" + veredicto(z.regla) + "</b:DianResponse>");
     }
 
     QTcpServer m_servidor;
@@ -128,4 +207,5 @@ private:
     QString m_pem;
     QTemporaryDir m_dir;
     QMap<QTcpSocket *, QByteArray> m_buffers;
+    QMap<QString, Zip> m_zips;
 };

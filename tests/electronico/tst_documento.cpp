@@ -1,13 +1,14 @@
 // The electronic equivalent document of an invoice without a database: its CUDE against a hash
 // computed here from the annex's concatenation written out by hand, its XML read back, and its
 // signature verified by the xmlsec1 command-line tool with a certificate made by the test.
+#include "firma_xmlsec.h"
+
 #include "electronico/documento.h"
 #include "electronico/firma.h"
 #include "electronico/servicio.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,27 +122,10 @@ class tst_documento : public QObject {
     QTemporaryDir m_dir;
     std::optional<Certificado> m_cert;
 
-    // The xmlsec1 tool's verdict on a signed file; `ids` are the elements whose Id attribute
-    // references point at. A document carries its certificate, which the tool must trust; the
-    // envelope names its token in a way the tool does not follow, so it is given the key.
     int verifique(const QByteArray &firmado, const QStringList &ids, bool llaveDada = false)
     {
-        escriba(m_dir.filePath("firmado.xml"), firmado);
-        QStringList args{"--verify", llaveDada ? "--pubkey-cert-pem" : "--trusted-pem", m_dir.filePath("cert.pem")};
-        for (const QString &id : ids)
-            args << "--id-attr:Id" << id;
-        args << m_dir.filePath("firmado.xml");
-        QProcess p;
-        p.start("xmlsec1", args);
-        if (!p.waitForFinished(60000))
-            return -1;
-        if (p.exitCode() != 0)
-            qInfo().noquote() << p.readAllStandardError().right(600);
-        return p.exitCode();
+        return verifique_firma(firmado, m_dir.filePath("firmado.xml"), m_dir.filePath("cert.pem"), ids, llaveDada);
     }
-
-    const QStringList kIdsDocumento{"http://uri.etsi.org/01903/v1.3.2#:SignedProperties",
-                                    "http://www.w3.org/2000/09/xmldsig#:KeyInfo"};
 
 private slots:
     void initTestCase()
@@ -190,81 +174,153 @@ private slots:
         QVERIFY(verifique(cambiado, kIdsDocumento) != 0);
     }
 
-    // The web service's envelope: its WS-Security signature of the addressing "To" verifies,
-    // and the ZIP it carries holds the signed document.
+    // The web service's envelopes: the WS-Security signature of the addressing "To" verifies, a
+    // changed address makes it fail, and the body is the operation with its parameters in order;
+    // the ZIP a document travels in holds it as it is.
+    void sobre_data()
+    {
+        QTest::addColumn<int>("operacion");
+        QTest::addColumn<QStringList>("parametros");
+        QTest::newRow("SendBillSync") << int(Operacion::Envio) << QStringList{"fileName", "contentFile"};
+        QTest::newRow("SendTestSetAsync") << int(Operacion::SetPruebas)
+                                          << QStringList{"fileName", "contentFile", "testSetId"};
+        QTest::newRow("GetStatusZip") << int(Operacion::EstadoZip) << QStringList{"trackId"};
+    }
     void sobre()
     {
+        QFETCH(int, operacion);
+        QFETCH(QStringList, parametros);
+        const Operacion op = Operacion(operacion);
         const QByteArray documento = "<Invoice>firmado</Invoice>";
         const QByteArray archivo = zip("fv.xml", documento);
         const QString url = "https://vpfe-hab.dian.gov.co/WcfDianCustomerServices.svc";
-        const QByteArray s = sobre_envio(url, "z.zip", archivo, *m_cert, QDateTime::currentDateTimeUtc());
-        QCOMPARE(verifique(s, {"http://www.w3.org/2005/08/addressing:To"}, true), 0);
-        QCOMPARE(busque(s, "/soap:Envelope/soap:Header/wsa:Action"), QStringList{kAccionEnvio});
+        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        const QByteArray s = op == Operacion::Envio        ? sobre_envio(url, "z.zip", archivo, *m_cert, ahora)
+                             : op == Operacion::SetPruebas ? sobre_set_pruebas(url, "z.zip", archivo, "set-7", *m_cert, ahora)
+                                                           : sobre_estado_zip(url, "clave-9", *m_cert, ahora);
+        QCOMPARE(verifique(s, kIdsSobre, true), 0);
+        const QString nombre = QString::fromLatin1(QTest::currentDataTag());
+        QCOMPARE(accion(op), "http://wcf.dian.colombia/IWcfDianCustomerServices/" + nombre);
+        QCOMPARE(busque(s, "/soap:Envelope/soap:Header/wsa:Action"), QStringList{accion(op)});
         QCOMPARE(busque(s, "/soap:Envelope/soap:Header/wsa:To"), QStringList{url});
         QCOMPARE(busque(s, "/soap:Envelope/soap:Header/wsse:Security/wsse:BinarySecurityToken"),
                  QStringList{QString::fromLatin1(m_cert->der().toBase64())});
-        const QStringList contenido = busque(s, "/soap:Envelope/soap:Body/*/*[local-name()='contentFile']");
-        QCOMPARE(contenido.size(), 1);
-        const QByteArray z = QByteArray::fromBase64(contenido.first().toLatin1());
-        QCOMPARE(z, archivo);
-        // A stored ZIP: the file's bytes follow its local header as they are.
-        QVERIFY(z.startsWith("PK\x03\x04"));
-        QCOMPARE(z.mid(30 + 6, documento.size()), documento);
+        const QMap<QString, QString> valores{{"fileName", "z.zip"},
+                                             {"contentFile", QString::fromLatin1(archivo.toBase64())},
+                                             {"testSetId", "set-7"},
+                                             {"trackId", "clave-9"}};
+        const QByteArray cuerpo = "/soap:Envelope/soap:Body/*[local-name()='" + nombre.toLatin1() +
+                                  "' and namespace-uri()='http://wcf.dian.colombia']/*";
+        QStringList esperado;
+        for (const QString &p : parametros)
+            esperado << valores.value(p);
+        QCOMPARE(busque(s, cuerpo.constData()), esperado);
+        for (const QString &p : parametros)
+            QCOMPARE(busque(s, (cuerpo + "[local-name()='" + p.toLatin1() + "']").constData()), QStringList{valores.value(p)});
+        if (parametros.contains("contentFile")) {
+            // A stored ZIP: the file's bytes follow its local header as they are.
+            const QByteArray z = QByteArray::fromBase64(valores.value("contentFile").toLatin1());
+            QVERIFY(z.startsWith("PK\x03\x04"));
+            QCOMPARE(z.mid(30 + 6, documento.size()), documento);
+        }
         QString cambiado = QString::fromUtf8(s);
         cambiado.replace(url, "https://otro.example/servicio");
-        QVERIFY(verifique(cambiado.toUtf8(), {"http://www.w3.org/2005/08/addressing:To"}, true) != 0);
+        QVERIFY(verifique(cambiado.toUtf8(), kIdsSobre, true) != 0);
     }
 
-    // The answers of the service, as the queue records them.
+    // The answers of the service to each operation, as the queue records them.
     void respuestas_data()
     {
+        QTest::addColumn<int>("operacion");
         QTest::addColumn<int>("http");
         QTest::addColumn<QByteArray>("cuerpo");
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("mensaje");
-        const QByteArray inicio = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>"
-                                  "<SendBillSyncResponse xmlns=\"http://wcf.dian.colombia\"><SendBillSyncResult "
-                                  "xmlns:b=\"http://schemas.datacontract.org/2004/07/DianResponse\" "
-                                  "xmlns:c=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\">";
-        const QByteArray fin = "</SendBillSyncResult></SendBillSyncResponse></s:Body></s:Envelope>";
-        QTest::newRow("aceptado") << 200
-                                  << inicio + "<b:ErrorMessage/><b:IsValid>true</b:IsValid><b:StatusCode>00</b:StatusCode>"
-                                              "<b:StatusDescription>Procesado Correctamente.</b:StatusDescription>" + fin
-                                  << int(Respuesta::Tipo::Aceptado) << "00 Procesado Correctamente.";
-        QTest::newRow("rechazado") << 200
-                                   << inicio + "<b:ErrorMessage><c:string>Regla: FAD06, Rechazo: CUDE no válido</c:string>"
-                                               "<c:string>Regla: FAJ44b, Rechazo: NIT errado</c:string></b:ErrorMessage>"
-                                               "<b:IsValid>false</b:IsValid><b:StatusCode>99</b:StatusCode>"
-                                               "<b:StatusDescription>Validación contiene errores en campos mandatorios."
-                                               "</b:StatusDescription>" + fin
-                                   << int(Respuesta::Tipo::Rechazado)
+        QTest::addColumn<QString>("clave");
+        const auto sobre = [](const char *operacion, const QByteArray &contenido) {
+            return "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><" + QByteArray(operacion) +
+                   "Response xmlns=\"http://wcf.dian.colombia\"><" + operacion + "Result "
+                   "xmlns:b=\"http://schemas.datacontract.org/2004/07/DianResponse\" "
+                   "xmlns:c=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\" "
+                   "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">" + contenido + "</" + operacion + "Result></" +
+                   operacion + "Response></s:Body></s:Envelope>";
+        };
+        const int envio = int(Operacion::Envio), set = int(Operacion::SetPruebas), estado = int(Operacion::EstadoZip);
+        const QByteArray aceptado = "<b:ErrorMessage/><b:IsValid>true</b:IsValid><b:StatusCode>00</b:StatusCode>"
+                                    "<b:StatusDescription>Procesado Correctamente.</b:StatusDescription>";
+        const QByteArray rechazado = "<b:ErrorMessage><c:string>Regla: FAD06, Rechazo: CUDE no válido</c:string>"
+                                     "<c:string>Regla: FAJ44b, Rechazo: NIT errado</c:string></b:ErrorMessage>"
+                                     "<b:IsValid>false</b:IsValid><b:StatusCode>99</b:StatusCode>"
+                                     "<b:StatusDescription>Validación contiene errores en campos mandatorios."
+                                     "</b:StatusDescription>";
+        QTest::newRow("aceptado") << envio << 200 << sobre("SendBillSync", aceptado) << int(Respuesta::Tipo::Aceptado)
+                                  << "00 Procesado Correctamente." << QString();
+        QTest::newRow("rechazado") << envio << 200 << sobre("SendBillSync", rechazado) << int(Respuesta::Tipo::Rechazado)
                                    << "99 Validación contiene errores en campos mandatorios.\nRegla: FAD06, Rechazo: CUDE "
-                                      "no válido\nRegla: FAJ44b, Rechazo: NIT errado";
-        QTest::newRow("ya aceptado") << 200
-                                     << inicio + "<b:ErrorMessage><c:string>Regla: 90, Rechazo: Documento procesado "
-                                                 "anteriormente.</c:string></b:ErrorMessage><b:IsValid>false</b:IsValid>"
-                                                 "<b:StatusCode>99</b:StatusCode><b:StatusDescription>Validación contiene "
-                                                 "errores en campos mandatorios.</b:StatusDescription>" + fin
+                                      "no válido\nRegla: FAJ44b, Rechazo: NIT errado"
+                                   << QString();
+        QTest::newRow("ya aceptado") << envio << 200
+                                     << sobre("SendBillSync", "<b:ErrorMessage><c:string>Regla: 90, Rechazo: Documento "
+                                                              "procesado anteriormente.</c:string></b:ErrorMessage><b:IsValid>"
+                                                              "false</b:IsValid><b:StatusCode>99</b:StatusCode><b:Status"
+                                                              "Description>Validación contiene errores en campos "
+                                                              "mandatorios.</b:StatusDescription>")
                                      << int(Respuesta::Tipo::Aceptado)
                                      << "99 Validación contiene errores en campos mandatorios.\nRegla: 90, Rechazo: "
-                                        "Documento procesado anteriormente.";
-        QTest::newRow("falla") << 500
+                                        "Documento procesado anteriormente."
+                                     << QString();
+        QTest::newRow("falla") << envio << 500
                                << QByteArray("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>"
                                              "<s:Fault><s:Reason><s:Text xml:lang=\"es\">Error de seguridad</s:Text>"
                                              "</s:Reason></s:Fault></s:Body></s:Envelope>")
-                               << int(Respuesta::Tipo::NoEntregado) << "El servicio rechazó el mensaje: Error de seguridad";
-        QTest::newRow("no es SOAP") << 502 << QByteArray("<html>Bad gateway") << int(Respuesta::Tipo::NoEntregado)
-                                    << "El servicio respondió sin un mensaje SOAP (HTTP 502).";
+                               << int(Respuesta::Tipo::NoEntregado) << "El servicio rechazó el mensaje: Error de seguridad"
+                               << QString();
+        QTest::newRow("no es SOAP") << envio << 502 << QByteArray("<html>Bad gateway") << int(Respuesta::Tipo::NoEntregado)
+                                    << "El servicio respondió sin un mensaje SOAP (HTTP 502)." << QString();
+        QTest::newRow("set recibido") << set << 200
+                                      << sobre("SendTestSetAsync", "<b:ErrorMessageList i:nil=\"true\"/><b:ZipKey>"
+                                                                   "3f2a-zip</b:ZipKey>")
+                                      << int(Respuesta::Tipo::EnValidacion)
+                                      << "Recibido en el set de pruebas; en validación con la clave 3f2a-zip." << "3f2a-zip";
+        QTest::newRow("set desconocido") << set << 200
+                                      << sobre("SendTestSetAsync", "<b:ErrorMessageList><c:XmlParamsResponseTrackId>"
+                                                                   "<c:ProcessedMessage>Set de pruebas no encontrado."
+                                                                   "</c:ProcessedMessage><c:Success>false</c:Success>"
+                                                                   "</c:XmlParamsResponseTrackId></b:ErrorMessageList>"
+                                                                   "<b:ZipKey i:nil=\"true\"/>")
+                                      << int(Respuesta::Tipo::Rechazado) << "Set de pruebas no encontrado." << QString();
+        QTest::newRow("set sin clave") << set << 200 << sobre("SendTestSetAsync", "<b:ErrorMessageList i:nil=\"true\"/>")
+                                       << int(Respuesta::Tipo::NoEntregado)
+                                       << "El servicio no devolvió la clave del set de pruebas (HTTP 200)." << QString();
+        QTest::newRow("zip en proceso") << estado << 200
+                                        << sobre("GetStatusZip", "<b:DianResponse><b:ErrorMessage i:nil=\"true\"/><b:IsValid>"
+                                                                 "false</b:IsValid><b:StatusCode/><b:StatusDescription>"
+                                                                 "Batch en proceso de validación.</b:StatusDescription>"
+                                                                 "</b:DianResponse>")
+                                        << int(Respuesta::Tipo::EnValidacion) << "Batch en proceso de validación."
+                                        << QString();
+        QTest::newRow("zip aceptado") << estado << 200
+                                      << sobre("GetStatusZip", "<b:DianResponse>" + aceptado + "</b:DianResponse>")
+                                      << int(Respuesta::Tipo::Aceptado) << "00 Procesado Correctamente." << QString();
+        QTest::newRow("zip rechazado") << estado << 200
+                                       << sobre("GetStatusZip", "<b:DianResponse>" + rechazado + "</b:DianResponse>")
+                                       << int(Respuesta::Tipo::Rechazado)
+                                       << "99 Validación contiene errores en campos mandatorios.\nRegla: FAD06, Rechazo: "
+                                          "CUDE no válido\nRegla: FAJ44b, Rechazo: NIT errado"
+                                       << QString();
     }
     void respuestas()
     {
+        QFETCH(int, operacion);
         QFETCH(int, http);
         QFETCH(QByteArray, cuerpo);
         QFETCH(int, tipo);
         QFETCH(QString, mensaje);
-        const Respuesta r = lea_respuesta(http, cuerpo);
+        QFETCH(QString, clave);
+        const Respuesta r = lea_respuesta(Operacion(operacion), http, cuerpo);
         QCOMPARE(int(r.tipo), tipo);
         QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(r.clave_zip, clave);
     }
 
     // VAT 19 %, 5 % and 0 %, one rate or two, the final consumer and a named customer.

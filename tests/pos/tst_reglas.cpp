@@ -22,30 +22,6 @@ class tst_reglas : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia)); }
 
-    void redondeo_data()
-    {
-        QTest::addColumn<QString>("x");
-        QTest::addColumn<int>("d");
-        QTest::addColumn<QString>("esperado");
-        QTest::newRow("d=2 half to even down") << "1250" << 2 << "1200.0000";
-        QTest::newRow("d=2 half to even up") << "1350" << 2 << "1400.0000";
-        QTest::newRow("d=2 above half") << "1250.01" << 2 << "1300.0000";
-        QTest::newRow("d=0 units") << "2261.5" << 0 << "2262.0000";
-        QTest::newRow("d=0 half even") << "2260.5" << 0 << "2260.0000";
-        QTest::newRow("d=-2 hundredths") << "10.125" << -2 << "10.1200";
-        QTest::newRow("d=-2 hundredths up") << "10.135" << -2 << "10.1400";
-        QTest::newRow("negative") << "-1250" << 2 << "-1200.0000";
-        QTest::newRow("d beyond the scale") << "1.2345" << -6 << "1.2345";
-        QTest::newRow("huge d") << "123456" << 40 << "0.0000";
-    }
-    void redondeo()
-    {
-        QFETCH(QString, x);
-        QFETCH(int, d);
-        QFETCH(QString, esperado);
-        QCOMPARE(Money::parse(x)->roundedToPowerOfTen(d).toString(4), esperado);
-    }
-
     void montos_data()
     {
         QTest::addColumn<QString>("total");

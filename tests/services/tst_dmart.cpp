@@ -130,14 +130,14 @@ private slots:
         line.setCommandText(QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = -1"));
         line.open();
         QVERIFY(line.insert());
-        QVERIFY(!art->valide_articulo(QStringLiteral("PARQ-MOTO"), Campo(line, QStringLiteral("ARTI_COD")),
-                                      Campo(line, QStringLiteral("FADE_DESC")), Campo(line, QStringLiteral("FADE_UNIDAD"))));
+        QVERIFY(!art->valide_articulo(QStringLiteral("PARQ-MOTO"), FieldRef(line, QStringLiteral("ARTI_COD")),
+                                      FieldRef(line, QStringLiteral("FADE_DESC")), FieldRef(line, QStringLiteral("FADE_UNIDAD"))));
         QCOMPARE(line.value(QStringLiteral("ARTI_COD")).toString(), QStringLiteral("PARQ-MOTO"));
         QCOMPARE(line.value(QStringLiteral("FADE_DESC")).toString(), QStringLiteral("Servicio de parqueadero motocicleta"));
         QCOMPARE(line.value(QStringLiteral("FADE_UNIDAD")).toString(), QStringLiteral("HORA"));
         QCOMPARE(art->estado_articulo(line.value(QStringLiteral("ARTI_COD")).toString()), QStringLiteral("A"));
-        art->imptos_articulo(QStringLiteral("PARQ-MOTO"), Campo(line, QStringLiteral("FADE_IVAPORC")),
-                             Campo(line, QStringLiteral("FADE_CONSUMO")));
+        art->imptos_articulo(QStringLiteral("PARQ-MOTO"), FieldRef(line, QStringLiteral("FADE_IVAPORC")),
+                             FieldRef(line, QStringLiteral("FADE_CONSUMO")));
         QCOMPARE(line.value(QStringLiteral("FADE_IVAPORC")).toMoney(), m("19"));
         QCOMPARE(line.value(QStringLiteral("FADE_CONSUMO")).toMoney(), Money());
     }

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(cja->valide_doc_en_caja(1, fopa, QStringLiteral("07"), QStringLiteral("123"), QStringLiteral("CH-1")), valid);
         db::Value fecha(QStringLiteral("antes"));
         QCOMPARE(cja->monto_doc_en_caja(1, fopa, QStringLiteral("07"), QStringLiteral("123"), QStringLiteral("CH-1"),
-                                        Campo(fecha)),
+                                        FieldRef(fecha)),
                  m(amount));
         QCOMPARE(fecha.toString(), amount == QLatin1String("0") ? QStringLiteral("antes") : QStringLiteral("2026/11/30"));
         QVERIFY(!cja->valide_doc_en_caja(1, fopa, QStringLiteral("07"), QStringLiteral("123"), QString()));

@@ -59,13 +59,6 @@ private slots:
         QCOMPARE(detalle.value(QStringLiteral("ARTI_COD")).toString(), QStringLiteral("PARQ-AUTO"));
         QCOMPARE(fact->TFacturas.sourceName(), QStringLiteral("TFacturas"));
     }
-
-    void modulesAreReachable()
-    {
-        TfdmInv inv(*e.dm);
-        QCOMPARE(&TfdmInv::instance(), &inv);
-        QCOMPARE(&Tfdmfact::instance(), fact.get());
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_dmfact)

@@ -2,6 +2,7 @@
 #include "entornodemo.h"
 
 #include "services/dmter.h"
+#include "services/traspaso.h"
 
 using db::Money;
 
@@ -306,12 +307,21 @@ private slots:
         QCOMPARE(ter->TTercero.objectName(), QStringLiteral("PTercero"));
     }
 
-    void slotsStartEmpty()
+    // A value handed over is there until the window it is meant for takes it; the slots are apart.
+    void traspasoSeTomaUnaVez()
     {
-        QVERIFY(ter->nit_pendiente.isEmpty());
-        QVERIFY(ter->nit_actual.isEmpty());
-        QVERIFY(ter->placa_pendiente.isEmpty());
-        QCOMPARE(&Tfdmter::instance(), ter.get());
+        using R = Traspaso::Ranura;
+        Traspaso t;
+        for (R r : {R::nit_pendiente, R::nit_actual, R::placa_pendiente})
+            QVERIFY(t.valor(r).isEmpty());
+        t.ponga(R::nit_pendiente, QStringLiteral("800197268"));
+        t.ponga(R::placa_pendiente, QStringLiteral("ABC123"));
+        QCOMPARE(t.valor(R::nit_pendiente), QStringLiteral("800197268"));
+        QCOMPARE(t.tome(R::nit_pendiente), QStringLiteral("800197268"));
+        QVERIFY(t.valor(R::nit_pendiente).isEmpty());
+        QCOMPARE(t.tome(R::nit_pendiente), QString());
+        QVERIFY(t.valor(R::nit_actual).isEmpty());
+        QCOMPARE(t.valor(R::placa_pendiente), QStringLiteral("ABC123"));
     }
 };
 

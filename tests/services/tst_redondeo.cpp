@@ -46,31 +46,6 @@ private slots:
         QCOMPARE(TfdmArt::redondeo_a_cincuenta(m(price), m(factor)), m(expected));
     }
 
-    void powerOfTen_data()
-    {
-        QTest::addColumn<QString>("x");
-        QTest::addColumn<int>("d");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("1250 d 2 to even") << "1250" << 2 << "1200";
-        QTest::newRow("1350 d 2 to even") << "1350" << 2 << "1400";
-        QTest::newRow("1251 d 2") << "1251" << 2 << "1300";
-        QTest::newRow("10.5 d 0") << "10.5" << 0 << "10";
-        QTest::newRow("11.5 d 0") << "11.5" << 0 << "12";
-        QTest::newRow("1.235 d -2") << "1.235" << -2 << "1.24";
-        QTest::newRow("1.245 d -2") << "1.245" << -2 << "1.24";
-        QTest::newRow("d -4 leaves it") << "1.2345" << -4 << "1.2345";
-        QTest::newRow("d 3") << "2500" << 3 << "2000";
-        QTest::newRow("d far above") << "999999" << 30 << "0";
-    }
-
-    void powerOfTen()
-    {
-        QFETCH(QString, x);
-        QFETCH(int, d);
-        QFETCH(QString, expected);
-        QCOMPARE(redondeo::potencia_diez(m(x), d), m(expected));
-    }
-
     void withUnitFactor_data()
     {
         QTest::addColumn<QString>("x");

@@ -5,10 +5,7 @@
 #include "entornodemo.h"
 
 #include "pos/ventapos.h"
-#include "services/dmart.h"
-#include "services/dmcja.h"
-#include "services/dmfact.h"
-#include "services/dmter.h"
+#include "services/modulos.h"
 
 #include <memory>
 
@@ -24,26 +21,13 @@ public:
         e.contexto.vendedor = 1;
         e.contexto.prefijo = QStringLiteral("PQ");
         e.contexto.nit_punto_venta = QStringLiteral("222222222222");
-        m_ter = std::make_unique<Tfdmter>(*e.dm);
-        m_art = std::make_unique<TfdmArt>(*e.dm);
-        m_fact = std::make_unique<Tfdmfact>(*e.dm);
-        m_cja = std::make_unique<Tfdmcja>(*e.dm);
-        m_e = &e;
+        m_todos = std::make_unique<Modulos>(*e.dm);
     }
     // Before EntornoDemo::cleanup.
-    void cleanup()
-    {
-        m_cja.reset();
-        m_fact.reset();
-        m_art.reset();
-        m_ter.reset();
-    }
-    ModulosVenta modulos() const { return {*m_e->dm, *m_fact, *m_cja, *m_art, *m_ter}; }
+    void cleanup() { m_todos.reset(); }
+    ModulosVenta modulos() const { return ModulosVenta::de(*m_todos); }
+    Modulos &todos() const { return *m_todos; }
 
 private:
-    EntornoDemo *m_e = nullptr;
-    std::unique_ptr<Tfdmter> m_ter;
-    std::unique_ptr<TfdmArt> m_art;
-    std::unique_ptr<Tfdmfact> m_fact;
-    std::unique_ptr<Tfdmcja> m_cja;
+    std::unique_ptr<Modulos> m_todos;
 };

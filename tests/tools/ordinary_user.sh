@@ -9,6 +9,8 @@ if [ "$(id -u)" -ne 0 ]; then
     trap 'rm -rf "$work"' EXIT
     HOME="$work" XDG_CONFIG_HOME="$work/config" PQ_SQL_DIR="${PQ_SQL_DIR:-}" "$ADMIN" crear --directorio "$work/demo"
     test -f "$work/demo/datos/001/quorbit.fdb"
+    # The demo's electronic documents are signed with a certificate made for it, its owner's alone.
+    test "$(stat -c '%a' "$work/demo/certificado-demo.p12")" = 600
     echo "instalación embebida creada por $(id -un)"
     exit 0
 fi

@@ -4,6 +4,8 @@
 // a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
 // stand-in service that is down, slow or refuses, across a restart.
 #include "modulosdemo.h"
+#include "../compania_demo.h"
+#include "../cude_factura.h"
 #include "../servicio_dian.h"
 
 #include "electronico/cola.h"
@@ -18,7 +20,6 @@
 #include "print/renderers.h"
 #include "print/reportjob.h"
 
-#include <QCryptographicHash>
 #include <QAbstractItemModelTester>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -74,6 +75,31 @@ class tst_cola : public QObject {
 
     int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
 
+    // The invoice's printed document as the demo format draws it.
+    PageDocument imprima(qint64 id)
+    {
+        ImpresionDocumentos impresion(*e.dm, e.contexto);
+        enlace_impresion(impresion, *e.dm);
+        PageDocument impreso;
+        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
+        impresion.job().permissions.setupDialog = false;
+        impresion.job().defaultDestination = ReportDestination::File;
+        impresion.job().destination = ReportDestination::File;
+        impresion.job().outputFileName = m_dir.filePath("factura.ndr");
+        const bool ok = impresion.imprima_factura(int(id), QString());
+        ReportJob::setObserver(nullptr);
+        [ok] { QVERIFY(ok); }();
+        return impreso;
+    }
+
+    // A round of the sender over the documents due at `t`.
+    static void ronda(Remitente &r, const QDateTime &t)
+    {
+        QSignalSpy fin(&r, &Remitente::ronda_terminada);
+        r.envie_pendientes(t);
+        QVERIFY(fin.count() == 1 || fin.wait(60000));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -87,10 +113,7 @@ private slots:
     void init()
     {
         e.init();
-        // The company record, as the sign-in leaves it: the issuer of the documents.
-        e.dm->conecte_general(e.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
-        e.dm->CCompania.open();
-        e.dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        abra_compania(e);
         m_modulos.init(e);
     }
     void cleanup()
@@ -130,16 +153,9 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->estado, kPendiente);
         QCOMPARE(f->intentos, 0);
-        const db::Row fac = e.company.queryFirst(
-            QStringLiteral("select fact_numero, fact_fecha, fact_total, fact_ivamonto from facturas where fact_id = %1").arg(id));
-        const Money total = fac.at(2).toMoney(), iva = fac.at(3).toMoney();
-        const QString numero = QStringLiteral("PQ") + QString::number(fac.at(0).toString().toInt());
-        QCOMPARE(f->numero, numero);
-        const QDateTime colombia = f->emision.toOffsetFromUtc(-5 * 3600);
-        const QString cadena = numero + fac.at(1).toDate().toString(Qt::ISODate) + colombia.toString("HH:mm:ss") +
-                               "-05:00" + (total - iva).toString(2) + "01" + iva.toString(2) + "04" + "0.00" + "03" + "0.00" + "1750.00" +
-                               "900123456" + adquirente + "12345" + "2";
-        QCOMPARE(f->cude, QString::fromLatin1(QCryptographicHash::hash(cadena.toUtf8(), QCryptographicHash::Sha384).toHex()));
+        const CudeFactura esperado = cude_factura(e.company, id, f->emision, "900123456", adquirente, "12345", "2");
+        QCOMPARE(f->numero, esperado.numero);
+        QCOMPARE(f->cude, esperado.cude);
         QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
         QVERIFY(f->xml.contains(f->cude.toUtf8()));
         QVERIFY(f->xml.contains("<ds:SignatureValue>"));
@@ -174,17 +190,7 @@ private slots:
         const qint64 id = venda();
         QVERIFY(id != 0);
         const Fila f = *Cola(*e.dm).fila(id);
-        ImpresionDocumentos impresion(*e.dm, e.contexto);
-        enlace_impresion(impresion, *e.dm);
-        PageDocument impreso;
-        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
-        impresion.job().permissions.setupDialog = false;
-        impresion.job().defaultDestination = ReportDestination::File;
-        impresion.job().destination = ReportDestination::File;
-        impresion.job().outputFileName = m_dir.filePath("factura.ndr");
-        const bool ok = impresion.imprima_factura(int(id), f.numero);
-        ReportJob::setObserver(nullptr);
-        QVERIFY(ok);
+        PageDocument impreso = imprima(id);
         QVERIFY(impreso.findText(0, f.cude.left(32)));
         QVERIFY(impreso.findText(0, f.cude.mid(32, 32)));
         QVERIFY(impreso.findText(0, f.cude.mid(64)));
@@ -199,10 +205,7 @@ private slots:
 
         // An invoice without a document prints neither.
         e.config(kModulo, kGrupo, "EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "NO");
-        const qint64 otra = venda();
-        ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
-        QVERIFY(impresion.imprima_factura(int(otra), QString()));
-        ReportJob::setObserver(nullptr);
+        impreso = imprima(venda());
         for (const PageItem &i : impreso.pages.value(0).items)
             QVERIFY(i.kind != PageItem::Kind::Bitmap);
     }
@@ -223,11 +226,6 @@ private slots:
         Cola cola(*e.dm);
         const QString cudeA = cola.fila(a)->cude, cudeB = cola.fila(b)->cude;
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
-        auto ronda = [&](Remitente &r, const QDateTime &t) {
-            QSignalSpy fin(&r, &Remitente::ronda_terminada);
-            r.envie_pendientes(t);
-            QVERIFY(fin.count() == 1 || fin.wait(60000));
-        };
 
         // Down: not delivered, due again a minute later, and not before.
         dian.detenga();
@@ -301,7 +299,7 @@ private slots:
         const qint64 id = venda();
         QVERIFY(id != 0);
         Cola(*e.dm).registre(id, {Respuesta::Tipo::Rechazado, "99 Validación contiene errores en campos mandatorios.\n"
-                                                             "Regla: FAD06, Rechazo: CUDE no válido"},
+                                                             "Regla: FAD06, Rechazo: CUDE no válido", {}},
                              QDateTime::currentDateTime());
         auto *w = new Tfdocselectronicos(*e.dm);
         QAbstractItemModelTester tester(&w->modelo());
@@ -326,6 +324,135 @@ private slots:
         QCOMPARE(aviso_atrasados(0, 60), QString());
         QCOMPARE(aviso_atrasados(2, 60),
                  "Hay 2 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de 60 minutos.");
+    }
+
+    // Until the tax authority accepts a document, its printed invoice carries the contingency
+    // legend under the CUDE, cut by the demo format into four lines, and the PDF says it whole;
+    // an accepted one no longer does. A document that could not be built has the legend only.
+    void contingencia_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<bool>("leyenda");
+        QTest::newRow("pendiente") << kPendiente << true;
+        QTest::newRow("no entregado") << kNoEntregado << true;
+        QTest::newRow("en validación") << kEnValidacion << true;
+        QTest::newRow("rechazado") << kRechazado << true;
+        QTest::newRow("error") << kError << true;
+        QTest::newRow("aceptado") << kAceptado << false;
+    }
+    void contingencia()
+    {
+        QFETCH(QString, estado);
+        QFETCH(bool, leyenda);
+        active(estado == kError ? m_dir.filePath("no existe.p12") : QString());
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_estado = ? where fact_id = ?"), {estado, id});
+        const PageDocument impreso = imprima(id);
+        for (const char *linea : {"Documento expedido sin validación previa", "de la DIAN por inconveniente",
+                                  "tecnológico; se transmitirá dentro de", "las 48 horas siguientes a su solución."})
+            QVERIFY2(bool(impreso.findText(0, QString::fromUtf8(linea))) == leyenda, linea);
+        const QList<PageItem> items = impreso.pages.value(0).items;
+        QCOMPARE(std::any_of(items.begin(), items.end(), [](const PageItem &i) { return i.kind == PageItem::Kind::Bitmap; }),
+                 estado != kError);
+
+        QVERIFY(render::pdf(impreso, m_dir.filePath("contingencia.pdf")));
+        QProcess texto;
+        texto.start("pdftotext", {m_dir.filePath("contingencia.pdf"), "-"});
+        QVERIFY(texto.waitForFinished(60000));
+        const QString pdf = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+        QCOMPARE(pdf.contains(leyenda_contingencia(kPendiente)), leyenda);
+        QCOMPARE(leyenda_contingencia(estado).isEmpty(), !leyenda);
+    }
+
+    // The test set of the habilitación environment: the owner puts a document in it from the
+    // window (F8); the sender hands it over with SendTestSetAsync and asks for its verdict with
+    // GetStatusZip until the service has one. A question that does not get through leaves the
+    // document in validation, it is never handed over twice, and a restart goes on asking.
+    void set_pruebas()
+    {
+        active();
+        ServicioDian dian(m_dir.filePath("cert.pem"));
+        dian.set_pruebas = "4de36cb4-9973-4ea4-a156-34e909aa24dc";
+        QVERIFY(dian.arranque());
+        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
+        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        const qint64 a = venda();
+        QVERIFY(a != 0);
+        Cola cola(*e.dm);
+        const QString numero = cola.fila(a)->numero, cudeA = cola.fila(a)->cude;
+
+        // The window refuses outside habilitación and without a test set, then puts it in.
+        auto *w = new Tfdocselectronicos(*e.dm);
+        w->show();
+        const struct {
+            const char *ambiente, *set, *mensaje;
+        } pasos[] = {{"1", "", "El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."},
+                     {"2", "", "Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."},
+                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", ""}};
+        for (const auto &p : pasos) {
+            e.config(kModulo, kGrupo, "AMBIENTE", p.ambiente);
+            e.config(kModulo, kGrupo, "IDENTIFICADOR DEL SET DE PRUEBAS", p.set);
+            QTest::keyClick(w, Qt::Key_F8);
+            QCOMPARE(e.messages().last(), *p.mensaje ? QString::fromUtf8(p.mensaje)
+                                                     : "El documento " + numero + " se enviará al set de pruebas de la DIAN.");
+            QCOMPARE(cola.fila(a)->set_pruebas, QString::fromUtf8(p.set));
+        }
+        QCOMPARE(cola.fila(a)->estado, kPendiente);
+        const Configuracion config = Configuracion::lea(*e.dm);
+
+        // Handed over: in validation with the service's key, asked again a minute later.
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
+        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0);
+        Fila f = *cola.fila(a);
+        QCOMPARE(f.estado, kEnValidacion);
+        QVERIFY(!f.clave_zip.isEmpty());
+        QVERIFY(f.respuesta.contains(f.clave_zip));
+        QCOMPARE(f.proximo, t0.addSecs(60));
+        QCOMPARE(dian.al_set.value(cudeA), 1);
+        QCOMPARE(dian.recibidos.value(cudeA), 0);
+        // Neither the owner nor the window sends it again meanwhile.
+        QVERIFY(!cola.reenvie(a, config, t0));
+        w->actualice();
+        QTest::keyClick(w, Qt::Key_F5);
+        QCOMPARE(e.messages().last(), "El documento " + numero + " está en validación en el set de pruebas de la DIAN.");
+        w->close();
+
+        // Still being validated.
+        ronda(*remitente, t0.addSecs(61));
+        f = *cola.fila(a);
+        QCOMPARE(f.estado, kEnValidacion);
+        QCOMPARE(f.respuesta, "Batch en proceso de validación.");
+        QCOMPARE(f.proximo, t0.addSecs(61 + 120));
+
+        // The service is down: still in validation, with the same key.
+        dian.detenga();
+        ronda(*remitente, t0.addSecs(182));
+        QCOMPARE(cola.fila(a)->estado, kEnValidacion);
+        QCOMPARE(cola.fila(a)->clave_zip, f.clave_zip);
+        QVERIFY(cola.fila(a)->respuesta.startsWith("No se pudo comunicar con la DIAN"));
+
+        // After a restart the verdict comes.
+        QVERIFY(dian.arranque());
+        remitente = std::make_unique<Remitente>(*e.dm, config);
+        ronda(*remitente, t0.addSecs(182 + 241));
+        QCOMPARE(cola.fila(a)->estado, kAceptado);
+        QCOMPARE(cola.fila(a)->respuesta, "00 Procesado Correctamente.");
+        QCOMPARE(dian.al_set.value(cudeA), 1);
+        QCOMPARE(dian.aceptados.value(cudeA), 1);
+
+        // A document the set refuses keeps the rule it broke.
+        dian.modo = ServicioDian::Modo::Rechaza;
+        dian.en_proceso = 0;
+        const qint64 b = venda();
+        QVERIFY(cola.reenvie(b, config, t0.addSecs(500), true));
+        ronda(*remitente, t0.addSecs(500));
+        QCOMPARE(cola.fila(b)->estado, kEnValidacion);
+        ronda(*remitente, t0.addSecs(561));
+        QCOMPARE(cola.fila(b)->estado, kRechazado);
+        QVERIFY(cola.fila(b)->respuesta.contains("Regla: FAJ43b"));
+        QCOMPARE(dian.fallas, QStringList());
     }
 };
 

@@ -4,7 +4,7 @@
 // windows use; windows a test left open go before the modules they use.
 #include "entornodemo.h"
 
-#include "services/dmter.h"
+#include "services/modulos.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -12,12 +12,16 @@
 
 class Entorno : public EntornoDemo {
 public:
-    std::unique_ptr<Tfdmter> ter;
+    std::unique_ptr<Modulos> modulos;
+    Tfdmter *ter = nullptr;
+    Traspaso *traspaso = nullptr;
 
     void init()
     {
         EntornoDemo::init();
-        ter = std::make_unique<Tfdmter>(*dm);
+        modulos = std::make_unique<Modulos>(*dm);
+        ter = &modulos->ter;
+        traspaso = &modulos->traspaso;
     }
 
     void cleanup()
@@ -33,7 +37,9 @@ public:
                 w->hide();
         for (const QPointer<QWidget> &w : abiertas)
             delete w.data();
-        ter.reset();
+        traspaso = nullptr;
+        ter = nullptr;
+        modulos.reset();
         EntornoDemo::cleanup();
     }
 

@@ -72,7 +72,7 @@ QString archivo_elegido(const QTemporaryDir &dir, const QString &nombre, const Q
 
 // A search box of a list window, and whether a text that matches no value lists no row there.
 struct BusquedaEnVentana {
-    VentanaMaestra *ventana;
+    MasterWindow *ventana;
     QLineEdit *campo;
     Grid *grid;
     bool nadaCoincide;
@@ -113,7 +113,7 @@ private slots:
         QFETCH(bool, cualquiera);
         QFETCH(QString, texto);
         QFETCH(QStringList, placas);
-        auto *w = abra(new Tfvehiculos(*e.dm));
+        auto *w = abra(new Tfvehiculos(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!columna(w->grid(), 0).contains(QStringLiteral("RTY321")));  // inactive
         QCOMPARE(w->grid()->model()->rowCount(), 6);
@@ -126,20 +126,20 @@ private slots:
 
     void vehicleListOfOneOwnerAndPendingNit()
     {
-        e.ter->nit_actual = QStringLiteral("800197268");
-        e.ter->placa_pendiente = QStringLiteral("KDL482");
-        auto *w = abra(new Tfvehiculos(*e.dm));
-        QVERIFY(e.ter->nit_actual.isEmpty());
-        QVERIFY(e.ter->placa_pendiente.isEmpty());
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("800197268"));
+        e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("KDL482"));
+        auto *w = abra(new Tfvehiculos(*e.modulos));
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_actual).isEmpty());
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::placa_pendiente).isEmpty());
         QCOMPARE(columna(w->grid(), 1), (QStringList{"800197268", "800197268"}));
         QCOMPARE(w->placa_actual(), QStringLiteral("KDL482"));
 
         // A NIT left by a search arrives in the search box at the next activation.
-        auto *otra = abra(new Tfvehiculos(*e.dm));
-        e.ter->nit_pendiente = QStringLiteral("79456123");
+        auto *otra = abra(new Tfvehiculos(*e.modulos));
+        e.traspaso->ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("79456123"));
         otra->activar();
         QCOMPARE(otra->buscar()->text(), QStringLiteral("79456123"));
-        QVERIFY(e.ter->nit_pendiente.isEmpty());
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());
         QStringList placas = columna(otra->grid(), 0);
         placas.sort();
         QCOMPARE(placas, (QStringList{"BIC001", "XYZ45D"}));
@@ -149,7 +149,7 @@ private slots:
     void vehicleDeleteAndSelect()
     {
         vehiculo(QStringLiteral("AAA111"), QStringLiteral("52345678"));
-        auto *w = abra(new Tfvehiculos(*e.dm));
+        auto *w = abra(new Tfvehiculos(*e.modulos));
         w->enPlaca()->setChecked(true);
         teclee(w->buscar(), QStringLiteral("AAA"));
         QCOMPARE(w->placa_actual(), QStringLiteral("AAA111"));
@@ -168,29 +168,55 @@ private slots:
         tecla(w, Qt::Key_F9);  // nothing
         QVERIFY(w->isVisible());
         QTest::keyClick(w->grid(), Qt::Key_Return);
-        QCOMPARE(e.ter->placa_pendiente, QStringLiteral("QWE78F"));
+        QCOMPARE(e.traspaso->valor(Traspaso::Ranura::placa_pendiente), QStringLiteral("QWE78F"));
         QVERIFY(!w->isVisible());
     }
 
     // ---- new and modify vehicle
 
+    // A window deleted while shown, a checked field holding the focus, takes the focus away as the
+    // last act of its base: the field's check does not run on the half-destroyed window, so it
+    // neither asks nor tells anything.
+    void destroyedWithTheFocusInACheckedField_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("a registered plate") << "placa" << "ABC123";
+        QTest::newRow("an unknown owner") << "propietario" << "99887766";
+        QTest::newRow("a registered NIT") << "TERC_NIT" << "52345678";
+    }
+    void destroyedWithTheFocusInACheckedField()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QWidget *w = campo == QLatin1String("TERC_NIT") ? static_cast<QWidget *>(abra(new Tfnvotercero(*e.modulos)))
+                                                         : static_cast<QWidget *>(abra(new Tfnvovehiculo(*e.modulos)));
+        auto *linea = w->findChild<QLineEdit *>(campo);
+        QVERIFY(linea);
+        linea->setFocus();
+        QTest::keyClicks(linea, texto);
+        QVERIFY(linea->hasFocus());
+        delete w;
+        QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
+    }
+
     void newVehicleTakesThePendingPlate()
     {
-        e.ter->placa_pendiente = QStringLiteral("new123");
-        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("new123"));
+        auto *w = abra(new Tfnvovehiculo(*e.modulos));
         QCOMPARE(w->placa()->text(), QStringLiteral("NEW123"));
-        QVERIFY(e.ter->placa_pendiente.isEmpty());
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::placa_pendiente).isEmpty());
         QVERIFY(e.messages().isEmpty());
 
-        e.ter->placa_pendiente = QStringLiteral("ABC123");
-        auto *otra = abra(new Tfnvovehiculo(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("ABC123"));
+        auto *otra = abra(new Tfnvovehiculo(*e.modulos));
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Ya existe el vehículo con placa ABC123")});
         QVERIFY(otra->placa()->text().isEmpty());
     }
 
     void newVehicleSavesWithItsOwner()
     {
-        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        auto *w = abra(new Tfnvovehiculo(*e.modulos));
         tecla(w, Qt::Key_F2);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Falta ingresar la placa del vehículo.")});
         QVERIFY(w->isVisible());
@@ -216,7 +242,7 @@ private slots:
 
     void questionMarkOpensTheSearchAndTheNitComesBack()
     {
-        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        auto *w = abra(new Tfnvovehiculo(*e.modulos));
         teclee(w->propietario(), QStringLiteral("?"));
         auto *busqueda = Entorno::ventana<Tfterceros>();
         QVERIFY(busqueda);
@@ -225,17 +251,17 @@ private slots:
         teclee(busqueda->texto(), QStringLiteral("79456123"));
         busqueda->grid()->setFocus();
         QTest::keyClick(busqueda->grid(), Qt::Key_Return);
-        QCOMPARE(e.ter->nit_pendiente, QStringLiteral("79456123"));
+        QCOMPARE(e.traspaso->valor(Traspaso::Ranura::nit_pendiente), QStringLiteral("79456123"));
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->propietario()->text(), QStringLiteral("79456123"));
         QCOMPARE(w->nombre()->text(), QStringLiteral("GÓMEZ SALAZAR JUAN CARLOS"));
-        QVERIFY(e.ter->nit_pendiente.isEmpty());
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());
     }
 
     void unknownOwnerOffersToCreateIt()
     {
-        auto *w = abra(new Tfnvovehiculo(*e.dm));
+        auto *w = abra(new Tfnvovehiculo(*e.modulos));
         e.dialogs->answerNo();
         teclee(w->propietario(), QStringLiteral("999"));
         QCOMPARE(e.dialogs->texts(DialogKind::YesNo), QStringList{QStringLiteral("Cliente no encontrado. Crear?")});
@@ -247,22 +273,22 @@ private slots:
         auto *nuevo = Entorno::ventana<Tfnvotercero>();
         QVERIFY(nuevo);
         QCOMPARE(nuevo->campo(QStringLiteral("TERC_NIT"))->text(), QStringLiteral("999"));
-        QVERIFY(e.ter->nit_pendiente.isEmpty());
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());
         QCOMPARE(w->propietario()->text(), QStringLiteral("999"));
     }
 
     void modifyWindowChecks()
     {
-        e.ter->placa_pendiente = QStringLiteral("NOPE00");
-        auto *nada = new Tfmodvehiculo(*e.dm);
+        e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("NOPE00"));
+        auto *nada = new Tfmodvehiculo(*e.modulos);
         QVERIFY(nada->rechazada());
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Error. No se encontró el Vehículo.")});
         delete nada;
         e.dialogs->clear();
 
-        e.ter->placa_pendiente = QStringLiteral("ABC123");
-        auto *w = abra(new Tfmodvehiculo(*e.dm));
-        QCOMPARE(e.ter->placa_pendiente, QStringLiteral("ABC123"));  // kept
+        e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("ABC123"));
+        auto *w = abra(new Tfmodvehiculo(*e.modulos));
+        QCOMPARE(e.traspaso->valor(Traspaso::Ranura::placa_pendiente), QStringLiteral("ABC123"));  // kept
         QCOMPARE(w->nombre()->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
         QCOMPARE(w->marca()->currentData().toString(), QStringLiteral("CHE"));
         // The vehicle's own plate typed again is reported as registered.
@@ -286,8 +312,8 @@ private slots:
     void modifyWindowSavesAndCloses()
     {
         vehiculo(QStringLiteral("MOD001"), QStringLiteral("52345678"));
-        e.ter->placa_pendiente = QStringLiteral("MOD001");
-        auto *w = abra(new Tfmodvehiculo(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("MOD001"));
+        auto *w = abra(new Tfmodvehiculo(*e.modulos));
         w->color()->setText(QStringLiteral("Naranja"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
@@ -300,8 +326,8 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TIPO_VEHICULO (TIVH_COD, TICH_NOM) VALUES (8, 'EFIMERO')"),
               QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
         vehiculo(QStringLiteral("REF001"), QStringLiteral("52345678"));
-        e.ter->placa_pendiente = QStringLiteral("REF001");
-        auto *w = abra(new Tfmodvehiculo(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("REF001"));
+        auto *w = abra(new Tfmodvehiculo(*e.modulos));
         w->tipo()->setCurrentIndex(w->tipo()->findData(QStringLiteral("8")));
         e.company.execute(QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
         tecla(w, Qt::Key_F2);
@@ -326,10 +352,10 @@ private slots:
         principal.resize(1000, 700);
         principal.show();
         QVERIFY(QTest::qWaitForWindowActive(&principal));
-        e.ter->nit_pendiente = QStringLiteral("52345678");
-        auto *w = new Tfbuscclie(*e.dm);
+        e.traspaso->ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("52345678"));
+        auto *w = new Tfbuscclie(*e.modulos);
         QVERIFY(w->abra(area));
-        QTRY_VERIFY(e.ter->nit_pendiente.isEmpty());
+        QTRY_VERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());
         QCOMPARE(w->nit_actual(), QStringLiteral("52345678"));
         w->close();
     }
@@ -352,7 +378,7 @@ private slots:
         QFETCH(bool, entra);
         e.derecho(70, derecho);
         e.contexto.es_administrador = administrador;
-        auto *w = new Tftipovehi(*e.dm);
+        auto *w = new Tftipovehi(*e.modulos);
         QCOMPARE(!w->rechazada(), entra);
         QCOMPARE(e.messages(), entra ? QStringList{}
                                      : QStringList{QStringLiteral(
@@ -369,12 +395,12 @@ private slots:
             return out;
         };
         const QStringList antes = marcas();
-        auto *w = abra(new Tfvehimarca(*e.dm));
+        auto *w = abra(new Tfvehimarca(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         w->inserte();
-        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->filaPendiente(), 0), "ZZ1"));
+        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->pendingRow(), 0), "ZZ1"));
         w->inserte();
-        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->filaPendiente(), 0), "ZZ2"));
+        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->pendingRow(), 0), "ZZ2"));
         w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));
         QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(0, 1), "Cambiada"));
         tecla(w, Qt::Key_Escape);
@@ -384,12 +410,12 @@ private slots:
 
     void duplicateTypeIsReportedAndTheWindowCloses()
     {
-        auto *w = abra(new Tftipovehi(*e.dm));
+        auto *w = abra(new Tftipovehi(*e.modulos));
         QCOMPARE(w->grid()->model()->index(0, 2).data(Qt::DisplayRole).toString(), QStringLiteral("3000.00"));
         w->inserte();
         auto *m = w->grid()->model();
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "1"));
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "REPETIDO"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "1"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "REPETIDO"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
         QCOMPARE(e.dialogs->texts(DialogKind::Error), QStringList{QStringLiteral("Ya existe el registro en la tabla Tipovehi")});
@@ -399,11 +425,11 @@ private slots:
     void aTypeIsSaved()
     {
         e.undo << QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 9");
-        auto *w = abra(new Tftipovehi(*e.dm));
+        auto *w = abra(new Tftipovehi(*e.modulos));
         w->inserte();
         auto *m = w->grid()->model();
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "9"));
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 2), "2500"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "9"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 2), "2500"));
         tecla(w, Qt::Key_F2);
         QVERIFY(e.messages().isEmpty());
         QCOMPARE(e.count(QStringLiteral("select count(*) from tipo_vehiculo where tivh_cod = 9 and tivh_tarifa = 2500")), 1);
@@ -428,24 +454,24 @@ private slots:
         e.undo << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
                       .arg(tabla, nombre, sqltext::text(viejo), codigo, tipos ? "1" : "'169'")
                << QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'");
-        VentanaTabla *w = tipos ? static_cast<VentanaTabla *>(abra(new Tftipovehi(*e.dm)))
-                                : static_cast<VentanaTabla *>(abra(new Tfpaises(*e.dm)));
+        TableWindow *w = tipos ? static_cast<TableWindow *>(abra(new Tftipovehi(*e.modulos)))
+                                : static_cast<TableWindow *>(abra(new Tfpaises(*e.modulos)));
         auto *m = w->grid()->model();
         const int fila = int(columna(w->grid(), 0).indexOf(tipos ? QStringLiteral("1") : QStringLiteral("169")));
         w->grid()->setCurrentIndex(m->index(fila, 1));
         QVERIFY(m->setData(m->index(fila, 1), "EDITADO"));
         w->inserte();
         // The new row lacks the type's code, or the country's name.
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 1 : 0), tipos ? "SIN CODIGO" : "998"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), tipos ? 1 : 0), tipos ? "SIN CODIGO" : "998"));
         tecla(w, Qt::Key_F2);
         QCOMPARE(e.messages().size(), 1);
         QVERIFY(w->isVisible());
-        QVERIFY(w->modelo()->hayPendiente());
-        QCOMPARE(w->grid()->currentIndex().row(), w->grid()->gridRow(w->modelo()->filaPendiente()));
+        QVERIFY(w->modelo()->hasPending());
+        QCOMPARE(w->grid()->currentIndex().row(), w->grid()->gridRow(w->modelo()->pendingRow()));
         QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 0);
 
         // Completed, everything goes at once.
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), tipos ? 0 : 1), tipos ? "9" : "Atlantida"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), tipos ? 0 : 1), tipos ? "9" : "Atlantida"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
         QCOMPARE(e.messages().size(), 1);
@@ -458,31 +484,31 @@ private slots:
     void cityWithoutCodeVanishesAndInactiveCityIsNotOffered()
     {
         e.undo << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99001'");
-        auto *w = abra(new Tfciudades(*e.dm));
+        auto *w = abra(new Tfciudades(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto *m = w->grid()->model();
         const int filas = m->rowCount();
         w->inserte();
         QCOMPARE(m->rowCount(), filas + 1);
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "Sin código"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "Sin código"));
         w->grid()->setCurrentIndex(m->index(0, 0));  // leaving the row
         QCOMPARE(m->rowCount(), filas);
         QVERIFY(e.messages().isEmpty());
 
         w->inserte();
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "99001"));
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "Ciudad Nueva"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "99001"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "Ciudad Nueva"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
         QCOMPARE(e.count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99001' and ciud_activa is null")), 1);
-        auto *t = abra(new Tfnvotercero(*e.dm));
+        auto *t = abra(new Tfnvotercero(*e.modulos));
         QCOMPARE(t->ciudad()->findData(QStringLiteral("99001")), -1);
         QVERIFY(t->ciudad()->findData(QStringLiteral("05001")) >= 0);
     }
 
     void selectedCityGoesBackToTheThirdParty()
     {
-        auto *t = abra(new Tfnvotercero(*e.dm));
+        auto *t = abra(new Tfnvotercero(*e.modulos));
         t->findChild<QToolButton *>(QStringLiteral("abrirCiudades"))->click();
         auto *c = Entorno::ventana<Tfciudades>();
         QVERIFY(c);
@@ -493,19 +519,19 @@ private slots:
         QVERIFY(!c->isVisible());
         QCOMPARE(t->ciudad()->currentData().toString(), QStringLiteral("05001"));
         // F5 has no key in the cities window.
-        auto *otra = abra(new Tfciudades(*e.dm));
+        auto *otra = abra(new Tfciudades(*e.modulos));
         tecla(otra, Qt::Key_F5);
         QVERIFY(otra->isVisible());
     }
 
     void countriesEscapeDiscards()
     {
-        auto *w = abra(new Tfpaises(*e.dm));
+        auto *w = abra(new Tfpaises(*e.modulos));
         QCOMPARE(w->grid()->exportName(), QStringLiteral("Paises"));
         w->inserte();
         auto *m = w->grid()->model();
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), "999"));
-        QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), "Atlantida"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "999"));
+        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "Atlantida"));
         w->grid()->setCurrentIndex(m->index(0, 0));
         tecla(w, Qt::Key_Escape);
         QCOMPARE(e.count(QStringLiteral("select count(*) from paises where pais_id = '999'")), 0);
@@ -522,7 +548,7 @@ private slots:
     void listNeverShowsInactiveThirdParties()
     {
         QFETCH(QString, texto);
-        auto *w = abra(new Tfterceros(*e.dm));
+        auto *w = abra(new Tfterceros(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         if (!texto.isEmpty())
             teclee(w->texto(), texto);
@@ -533,7 +559,7 @@ private slots:
 
     void listExportsTheSelectedRows()
     {
-        auto *w = abra(new Tfterceros(*e.dm));
+        auto *w = abra(new Tfterceros(*e.modulos));
         QTemporaryDir dir;
         w->grid()->selectRow(0);
         e.dialogs->answerFile(dir.filePath(QStringLiteral("lista")), 1);
@@ -550,7 +576,7 @@ private slots:
     void listRights()
     {
         e.derecho(10, false);
-        auto *w = abra(new Tfterceros(*e.dm));
+        auto *w = abra(new Tfterceros(*e.modulos));
         tecla(w, Qt::Key_F5);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.")});
         QVERIFY(w->isVisible());
@@ -562,7 +588,7 @@ private slots:
 
     void modifyOnAnEmptyList()
     {
-        auto *w = abra(new Tfterceros(*e.dm));
+        auto *w = abra(new Tfterceros(*e.modulos));
         teclee(w->texto(), QStringLiteral("NADIE SE LLAMA ASI"));
         QCOMPARE(w->grid()->model()->rowCount(), 0);
         tecla(w, Qt::Key_F4);
@@ -573,7 +599,7 @@ private slots:
     void naturalPersonNameAndCompanionRows()
     {
         e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '123456'");
-        auto *w = abra(new Tfnvotercero(*e.dm));
+        auto *w = abra(new Tfnvotercero(*e.modulos));
         QCOMPARE(w->tipo(), QStringLiteral("J"));
         QVERIFY(!w->campo(QStringLiteral("TERC_APELLIDO1"))->isEnabled());
         teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("123456"));
@@ -603,8 +629,8 @@ private slots:
         QVERIFY(!w->cliente()->isChecked());
 
         // Saving it again in the modify window adds no companion rows.
-        e.ter->nit_actual = QStringLiteral("123456");
-        auto *mod = abra(new Tfmodtercero(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("123456"));
+        auto *mod = abra(new Tfmodtercero(*e.modulos));
         QCOMPARE(mod->campo(QStringLiteral("TERC_APELLIDO1"))->text(), QStringLiteral("PEREZ"));
         tecla(mod, Qt::Key_F2);
         QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '123456'")), 1);
@@ -628,8 +654,8 @@ private slots:
                 out << r.at(i).toString();
             return out;
         };
-        e.ter->nit_actual = QStringLiteral("94");
-        auto *w = abra(new Tfmodtercero(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("94"));
+        auto *w = abra(new Tfmodtercero(*e.modulos));
         QCOMPARE(w->ciudad()->currentIndex(), -1);
         QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
         QCOMPARE(w->pais()->currentIndex(), -1);
@@ -651,7 +677,7 @@ private slots:
         e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE CIUDAD A SUGERIR"),
                  QStringLiteral("99002"));
         e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '95'");
-        auto *w = abra(new Tfnvotercero(*e.dm));
+        auto *w = abra(new Tfnvotercero(*e.modulos));
         QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
         teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("95"));
         w->campo(QStringLiteral("TERC_NOM"))->setText(QStringLiteral("NUEVO SA"));
@@ -667,13 +693,13 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_CLIE) VALUES ('96', 'VUELVE SA', 'J', 'N')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '96'"));
         e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('96', '96', 'I')"));
-        e.ter->nit_actual = QStringLiteral("96");
-        auto *w = abra(new Tfmodtercero(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("96"));
+        auto *w = abra(new Tfmodtercero(*e.modulos));
         w->cliente()->setChecked(true);
         tecla(w, Qt::Key_F2);
         QVERIFY(e.messages().isEmpty());
         QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '96' and clie_estado = 'A'")), 1);
-        auto *busqueda = abra(new Tfbuscclie(*e.dm));
+        auto *busqueda = abra(new Tfbuscclie(*e.modulos));
         QVERIFY(columna(busqueda->grid(), 0).contains(QStringLiteral("96")));
     }
 
@@ -694,7 +720,7 @@ private slots:
         QFETCH(QString, tipo);
         QFETCH(QString, razon);
         QFETCH(QString, mensaje);
-        auto *w = abra(new Tfnvotercero(*e.dm));
+        auto *w = abra(new Tfnvotercero(*e.modulos));
         if (!nit.isEmpty())
             teclee(w->campo(QStringLiteral("TERC_NIT")), nit);
         if (tipo.isEmpty())
@@ -709,7 +735,7 @@ private slots:
 
     void typeJDisablesTheNameParts()
     {
-        auto *w = abra(new Tfnvotercero(*e.dm));
+        auto *w = abra(new Tfnvotercero(*e.modulos));
         w->elija_tipo(QStringLiteral("C"));
         w->campo(QStringLiteral("TERC_NOMBRE1"))->setText(QStringLiteral("ANA"));
         w->elija_tipo(QStringLiteral("J"));
@@ -740,7 +766,7 @@ private slots:
         QFETCH(QString, dv);
         e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                  QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT"), permitir);
-        auto *w = abra(new Tfnvotercero(*e.dm));
+        auto *w = abra(new Tfnvotercero(*e.modulos));
         teclee(w->campo(QStringLiteral("TERC_NIT")), tecleado);
         QCOMPARE(w->campo(QStringLiteral("TERC_NIT"))->text(), nit);
         QCOMPARE(w->campo(QStringLiteral("TERC_DV"))->text(), dv);
@@ -748,7 +774,7 @@ private slots:
 
     void registeredNitIsRefused()
     {
-        auto *w = abra(new Tfnvotercero(*e.dm));
+        auto *w = abra(new Tfnvotercero(*e.modulos));
         teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("52345678"));
         QCOMPARE(e.messages(), QStringList{QStringLiteral("El Nit ya está Registrado.")});
         QVERIFY(w->campo(QStringLiteral("TERC_NIT"))->text().isEmpty());
@@ -756,7 +782,7 @@ private slots:
 
     void accountingPanelKeys()
     {
-        auto *w = abra(new Tfnvotercero(*e.dm));
+        auto *w = abra(new Tfnvotercero(*e.modulos));
         QVERIFY(!w->contabilidad()->isVisible());
         tecla(w, Qt::Key_F11);
         QVERIFY(w->contabilidad()->isVisible());
@@ -764,8 +790,8 @@ private slots:
         w->findChild<QPushButton *>(QStringLiteral("continuar"))->click();
         QVERIFY(!w->contabilidad()->isVisible());
 
-        e.ter->nit_actual = QStringLiteral("800197268");
-        auto *mod = abra(new Tfmodtercero(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("800197268"));
+        auto *mod = abra(new Tfmodtercero(*e.modulos));
         QVERIFY(mod->campo(QStringLiteral("TERC_NIT"))->isReadOnly());
         tecla(mod, Qt::Key_F7);
         QVERIFY(!mod->contabilidad()->isVisible());
@@ -794,9 +820,9 @@ private slots:
             s.execute({db::Value(pdf(QStringLiteral("dos"))), db::Value(qint64(2))});
             tr.commit();
         }
-        e.ter->nit_actual = QStringLiteral("52345678");
-        auto *w = abra(new Tfdocsterc(*e.dm));
-        QVERIFY(e.ter->nit_actual.isEmpty());
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
+        auto *w = abra(new Tfdocsterc(*e.modulos));
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_actual).isEmpty());
         const QString uno = ServicioDocumentos::archivo_temporal(ApplicationDirectory::path(), "52345678", 1);
         const QString dos = ServicioDocumentos::archivo_temporal(ApplicationDirectory::path(), "52345678", 2);
         QCOMPARE(w->archivo_actual(), uno);
@@ -842,16 +868,16 @@ private slots:
             s.execute({db::Value(bytes)});
             tr.commit();
         }
-        e.ter->nit_actual = QStringLiteral("52345678");
-        auto *lista = abra(new Tfdocsterc(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
+        auto *lista = abra(new Tfdocsterc(*e.modulos));
         QCOMPARE(e.messages(), QStringList{QStringLiteral("El documento guardado no es un archivo PDF que se pueda mostrar.")});
         QCOMPARE(lista->documento()->pageCount(), 0);
         lista->close();
         e.dialogs->clear();
 
         QTemporaryDir dir;
-        e.ter->nit_actual = QStringLiteral("52345678");
-        auto *nuevo = abra(new Tfnvodocterc(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
+        auto *nuevo = abra(new Tfnvodocterc(*e.modulos));
         const QString archivo = archivo_elegido(dir, QStringLiteral("roto.pdf"), bytes, *e.dialogs);
         nuevo->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
         QCOMPARE(e.dialogs->texts(DialogKind::Information), QStringList{QStringLiteral("El archivo ") + archivo +
@@ -868,8 +894,8 @@ private slots:
     {
         e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('79456123', 1, 'Primero')"),
               QStringLiteral("DELETE FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = '79456123'"));
-        e.ter->nit_actual = QStringLiteral("79456123");
-        auto *w = abra(new Tfnvodocterc(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("79456123"));
+        auto *w = abra(new Tfnvodocterc(*e.modulos));
         QTemporaryDir dir;
         archivo_elegido(dir, QStringLiteral("nuevo.pdf"), pdf(QStringLiteral("nuevo")), *e.dialogs);
         w->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
@@ -927,42 +953,42 @@ private slots:
         // Each path answers whether the guarded thing happened.
         const QHash<QString, std::function<bool()>> caminos = {
             {"F5 in the third-party list", [this] {
-                 auto *w = abra(new Tfterceros(*e.dm));
+                 auto *w = abra(new Tfterceros(*e.modulos));
                  tecla(w, Qt::Key_F5);
                  return Entorno::ventana<Tfnvotercero>() != nullptr;
              }},
             {"creating an unknown owner from the new-vehicle window", [this] {
-                 auto *w = abra(new Tfnvovehiculo(*e.dm));
+                 auto *w = abra(new Tfnvovehiculo(*e.modulos));
                  teclee(w->propietario(), QStringLiteral("99887766"));
                  return Entorno::ventana<Tfnvotercero>() != nullptr;
              }},
             {"F2 in the modify third-party window", [this] {
-                 e.ter->nit_actual = QStringLiteral("77");
-                 auto *w = abra(new Tfmodtercero(*e.dm));
+                 e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("77"));
+                 auto *w = abra(new Tfmodtercero(*e.modulos));
                  w->campo(QStringLiteral("TERC_CONTACTO"))->setText(QStringLiteral("DESPUES"));
                  tecla(w, Qt::Key_F2);
                  return e.count(QStringLiteral("select count(*) from terceros where terc_contacto = 'DESPUES'")) == 1;
              }},
             {"F3 in the third-party list", [this] {
-                 auto *w = abra(new Tfterceros(*e.dm));
+                 auto *w = abra(new Tfterceros(*e.modulos));
                  teclee(w->texto(), QStringLiteral("ZZ BORRABLE"));
                  tecla(w, Qt::Key_F3);
                  return e.count(QStringLiteral("select count(*) from terceros where terc_nit = '77'")) == 0;
              }},
             {"F3 in the documents window", [this] {
-                 e.ter->nit_actual = QStringLiteral("77");
-                 auto *w = abra(new Tfdocsterc(*e.dm));
+                 e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("77"));
+                 auto *w = abra(new Tfdocsterc(*e.modulos));
                  tecla(w, Qt::Key_F3);
                  return e.count(QStringLiteral("select count(*) from tercero_documentos where terc_nit = '77'")) == 0;
              }},
             {"the types button of the vehicle window", [this] {
-                 auto *w = abra(new Tfnvovehiculo(*e.dm));
+                 auto *w = abra(new Tfnvovehiculo(*e.modulos));
                  w->findChild<QToolButton *>(QStringLiteral("abrirTipos"))->click();
                  QCoreApplication::processEvents();
                  return Entorno::ventana<Tftipovehi>() != nullptr;
              }},
             {"the types window opened in the workspace, as the point of sale does", [this, area] {
-                 (new Tftipovehi(*e.dm))->abra(area);
+                 (new Tftipovehi(*e.modulos))->abra(area);
                  return !area->subWindowList().isEmpty();
              }},
         };
@@ -1004,9 +1030,9 @@ private slots:
         };
         const int antes = filas();
         const QList<std::function<BusquedaEnVentana()>> busquedas = {
-            [this] { auto *w = new Tfvehiculos(*e.dm); return BusquedaEnVentana{w, w->buscar(), w->grid(), true}; },
-            [this] { auto *w = new Tfterceros(*e.dm); return BusquedaEnVentana{w, w->texto(), w->grid(), true}; },
-            [this] { auto *w = new Tfbuscclie(*e.dm); return BusquedaEnVentana{w, w->texto(), w->grid(), false}; },
+            [this] { auto *w = new Tfvehiculos(*e.modulos); return BusquedaEnVentana{w, w->buscar(), w->grid(), true}; },
+            [this] { auto *w = new Tfterceros(*e.modulos); return BusquedaEnVentana{w, w->texto(), w->grid(), true}; },
+            [this] { auto *w = new Tfbuscclie(*e.modulos); return BusquedaEnVentana{w, w->texto(), w->grid(), false}; },
         };
         for (const auto &abrir : busquedas) {
             const BusquedaEnVentana b = abrir();
@@ -1024,7 +1050,7 @@ private slots:
         }
 
         // A new vehicle: the plate in capitals, the colour; both trimmed.
-        auto *vehiculo = abra(new Tfnvovehiculo(*e.dm));
+        auto *vehiculo = abra(new Tfnvovehiculo(*e.modulos));
         pegue(vehiculo->placa(), texto);
         pegue(vehiculo->color(), texto);
         const QString placa = vehiculo->placa()->text().trimmed();
@@ -1046,7 +1072,7 @@ private slots:
         // A new third party, every text field and the remarks.
         const QStringList columnas = {"TERC_NIT", "TERC_NOM", "TERC_NITCONTA", "TERC_ACTIVIDAD", "TERC_DIR",
                                       "TERC_TEL", "TERC_FAX", "TERC_CEL", "TERC_EMAIL", "TERC_CONTACTO"};
-        auto *tercero = abra(new Tfnvotercero(*e.dm));
+        auto *tercero = abra(new Tfnvotercero(*e.modulos));
         for (const QString &c : columnas)
             pegue(tercero->campo(c), texto);
         tercero->observaciones()->setPlainText(texto);
@@ -1072,8 +1098,8 @@ private slots:
             tercero->close();
 
             // The windows that read it back by its NIT find it, and its document keeps its title.
-            e.ter->nit_actual = nit;
-            auto *modificar = abra(new Tfmodtercero(*e.dm));
+            e.traspaso->ponga(Traspaso::Ranura::nit_actual, nit);
+            auto *modificar = abra(new Tfmodtercero(*e.modulos));
             QVERIFY(!modificar->rechazada());
             QCOMPARE(modificar->campo(QStringLiteral("TERC_NOM"))->text(), tecleado[1]);
             tecla(modificar, Qt::Key_F8);
@@ -1103,17 +1129,17 @@ private slots:
 
         // The names in the grids of the catalogue windows: types hold 30 characters, the rest 60.
         struct Tabla {
-            std::function<VentanaTabla *()> ventana;
+            std::function<TableWindow *()> ventana;
             QString codigo;
             QString consulta;  // the name stored for that code
             int largo;
         };
         const QList<Tabla> tablas = {
-            {[this] { return new Tftipovehi(*e.dm); }, "9", "select tich_nom from tipo_vehiculo where tivh_cod = 9", 30},
-            {[this] { return new Tfvehimarca(*e.dm); }, "ZZ9", "select vhma_nom from vehiculo_marca where vhma_cod = 'ZZ9'", 60},
-            {[this] { return new Tfvehilinea(*e.dm); }, "ZZ9", "select vhli_nom from vehiculo_linea where vhli_cod = 'ZZ9'", 60},
-            {[this] { return new Tfciudades(*e.dm); }, "99002", "select ciud_nom from ciudades where ciud_cod = '99002'", 60},
-            {[this] { return new Tfpaises(*e.dm); }, "998", "select pais_nom from paises where pais_id = '998'", 60},
+            {[this] { return new Tftipovehi(*e.modulos); }, "9", "select tich_nom from tipo_vehiculo where tivh_cod = 9", 30},
+            {[this] { return new Tfvehimarca(*e.modulos); }, "ZZ9", "select vhma_nom from vehiculo_marca where vhma_cod = 'ZZ9'", 60},
+            {[this] { return new Tfvehilinea(*e.modulos); }, "ZZ9", "select vhli_nom from vehiculo_linea where vhli_cod = 'ZZ9'", 60},
+            {[this] { return new Tfciudades(*e.modulos); }, "99002", "select ciud_nom from ciudades where ciud_cod = '99002'", 60},
+            {[this] { return new Tfpaises(*e.modulos); }, "998", "select pais_nom from paises where pais_id = '998'", 60},
         };
         e.undo << QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 9")
                << QStringLiteral("DELETE FROM VEHICULO_MARCA WHERE VHMA_COD = 'ZZ9'")
@@ -1121,11 +1147,11 @@ private slots:
                << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'")
                << QStringLiteral("DELETE FROM PAISES WHERE PAIS_ID = '998'");
         for (const Tabla &t : tablas) {
-            VentanaTabla *w = abra(t.ventana());
+            TableWindow *w = abra(t.ventana());
             w->inserte();
             auto *m = w->grid()->model();
-            QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 0), t.codigo));
-            QVERIFY(m->setData(m->index(w->modelo()->filaPendiente(), 1), texto));
+            QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), t.codigo));
+            QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), texto));
             tecla(w, Qt::Key_F2);
             QVERIFY(!w->isVisible());
             const QString nombre = guardado(t.consulta);
@@ -1162,7 +1188,7 @@ private slots:
         auto abierta = [this] {
             if (auto *vieja = Entorno::ventana<Tfbuscclie>())
                 vieja->close();
-            auto *w = abra(new Tfbuscclie(*e.dm));
+            auto *w = abra(new Tfbuscclie(*e.modulos));
             w->grid()->setCurrentIndex(w->grid()->model()->index(0, 2));
             return w;
         };
@@ -1196,7 +1222,7 @@ private slots:
         QCOMPARE(w->grid()->selectedTable().rows.size(), total);
 
         // The third-party list reloads at every activation without reading the whole table.
-        auto *lista = abra(new Tfterceros(*e.dm));
+        auto *lista = abra(new Tfterceros(*e.modulos));
         lista->grid()->setCurrentIndex(lista->grid()->model()->index(1, 0));
         const QString nit = lista->nit_actual();
         lista->activar();
@@ -1208,11 +1234,11 @@ private slots:
     {
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_CLIE, TERC_ESTADO) VALUES ('93', 'JUAN SIN FICHA', 'S', 'S')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '93'"));
-        e.ter->nit_pendiente = QStringLiteral("52345678");
-        auto *w = abra(new Tfbuscclie(*e.dm));
+        e.traspaso->ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("52345678"));
+        auto *w = abra(new Tfbuscclie(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(w->modo(), ServicioTerceros::Modo::Todas);
-        QVERIFY(e.ter->nit_pendiente.isEmpty());  // cleared at activation
+        QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());  // cleared at activation
         QCOMPARE(w->nit_actual(), QStringLiteral("52345678"));
         QVERIFY(!columna(w->grid(), 0).contains(QStringLiteral("93")));
         tecla(w, Qt::Key_F12, Qt::ShiftModifier);
@@ -1227,7 +1253,7 @@ private slots:
         w->grid()->setFocus();
         QTest::keyClick(w->grid(), Qt::Key_Return);
         QVERIFY(!w->isVisible());
-        QCOMPARE(e.ter->nit_pendiente, QStringLiteral("79456123"));
+        QCOMPARE(e.traspaso->valor(Traspaso::Ranura::nit_pendiente), QStringLiteral("79456123"));
     }
 };
 

@@ -8,10 +8,7 @@
 #include "pos/ventapos.h"
 #include "print/pagedocument.h"
 #include "print/reportjob.h"
-#include "services/dmart.h"
-#include "services/dmcja.h"
-#include "services/dmfact.h"
-#include "services/dmter.h"
+#include "services/modulos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,17 +43,15 @@ class tst_factpos05 : public QObject {
 
     std::unique_ptr<fixtures::DemoSite> m_site;
     std::unique_ptr<Tfdm> m_dm;
-    std::unique_ptr<Tfdmter> m_ter;
-    std::unique_ptr<TfdmArt> m_art;
-    std::unique_ptr<Tfdmfact> m_fact;
-    std::unique_ptr<Tfdmcja> m_cja;
+    std::unique_ptr<Modulos> m_modulos;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     ContextoPuntoVenta m_ctx;
     QPointer<Tffactpos05> m_w;
     QStringList m_nuevos; // plates the new-vehicle window was opened for
 
     db::Connection company() { return m_site->company(); }
-    ModulosVenta modulos() { return {*m_dm, *m_fact, *m_cja, *m_art, *m_ter}; }
+    Modulos &modulos() { return *m_modulos; }
+    Traspaso &traspaso() { return m_modulos->traspaso; }
     db::Row row(const QString &sql, const QList<db::Value> &params = {})
     {
         db::Connection c = company();
@@ -77,7 +72,7 @@ class tst_factpos05 : public QObject {
     Tffactpos05 *abra()
     {
         Tffactpos05::Ventanas v;
-        v.nuevo_vehiculo = [this] { m_nuevos << Tfdmter::instance().placa_pendiente; };
+        v.nuevo_vehiculo = [this] { m_nuevos << traspaso().valor(Traspaso::Ranura::placa_pendiente); };
         v.vehiculos = [this] { ++m_listasVehiculos; };
         m_w = new Tffactpos05(modulos(), m_ctx, v);
         m_w->resize(900, 700);
@@ -147,10 +142,7 @@ private slots:
     void init()
     {
         m_dm = std::make_unique<Tfdm>();
-        m_ter = std::make_unique<Tfdmter>(*m_dm);
-        m_art = std::make_unique<TfdmArt>(*m_dm);
-        m_fact = std::make_unique<Tfdmfact>(*m_dm);
-        m_cja = std::make_unique<Tfdmcja>(*m_dm);
+        m_modulos = std::make_unique<Modulos>(*m_dm);
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
@@ -174,10 +166,7 @@ private slots:
     {
         delete m_w.data();
         m_dialogs.reset();
-        m_cja.reset();
-        m_fact.reset();
-        m_art.reset();
-        m_ter.reset();
+        m_modulos.reset();
         m_dm.reset();
     }
 
@@ -207,14 +196,14 @@ private slots:
     void cliente_elegido_en_otra_ventana()
     {
         abra();
-        Tfdmter::instance().nit_pendiente = QStringLiteral("800197268");
+        traspaso().ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("800197268"));
         m_w->FormActivate();
         QCOMPARE(campo("Nit")->text(), QStringLiteral("800197268"));
         QCOMPARE(campo("NomTerc")->text(), QStringLiteral("TRANSPORTES ANDINOS DEL CENTRO S.A.S."));
-        QVERIFY(Tfdmter::instance().nit_pendiente.isEmpty());
+        QVERIFY(traspaso().valor(Traspaso::Ranura::nit_pendiente).isEmpty());
         QCOMPARE(foco(), campo("Placa"));
         // A NIT that is no customer shows no name.
-        Tfdmter::instance().nit_pendiente = QStringLiteral("830054321");
+        traspaso().ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("830054321"));
         m_w->FormActivate();
         QCOMPARE(campo("NomTerc")->text(), QString());
     }

@@ -1,15 +1,15 @@
-#include "services/campo.h"
+#include "services/fieldref.h"
 
-db::Value Campo::valor() const
+db::Value FieldRef::value() const
 {
     if (m_value)
         return *m_value;
     return m_data->value(m_field);
 }
 
-bool Campo::vacio_o_cero() const
+bool FieldRef::isEmptyOrZero() const
 {
-    const db::Value v = valor();
+    const db::Value v = value();
     if (v.toString().trimmed().isEmpty())
         return true;
     if (v.is<QString>()) {
@@ -19,7 +19,7 @@ bool Campo::vacio_o_cero() const
     return v.toMoney() == db::Money();
 }
 
-void Campo::asigne(const db::Value &value) const
+void FieldRef::assign(const db::Value &value) const
 {
     if (m_value)
         *m_value = value;

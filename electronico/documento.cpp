@@ -64,7 +64,7 @@ void dian_extensions(xmlNodePtr contenido, const Documento &d, const QString &c)
     xml::atributo(pais, "listAgencyID", QStringLiteral("6"));
     xml::atributo(pais, "listAgencyName", QStringLiteral("United Nations Economic Commission for Europe"));
     xml::atributo(pais, "listSchemeURI",
-                  QStringLiteral("urn:oasis:names:specification:ubl:codelist:gc:CountryIdentificationCode-2.1"));
+                  QLatin1String(xml::kUrnUbl) + QStringLiteral("codelist:gc:CountryIdentificationCode-2.1"));
 
     xmlNodePtr proveedor = xml::hijo(dian, xml::Sts, "SoftwareProvider");
     xmlNodePtr nit = xml::hijo(proveedor, xml::Sts, "ProviderID", d.emisor.identificacion);

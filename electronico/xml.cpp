@@ -4,7 +4,13 @@
 
 #include <stdexcept>
 
+// The prefix OASIS gives every UBL name (schemas and code lists), fixed by that standard: the
+// tax authority validates the names byte by byte.
+#define PQ_URN_UBL "urn:oasis:names:specification:ubl:"
+
 namespace electronico::xml {
+
+const char kUrnUbl[] = PQ_URN_UBL;
 
 namespace {
 
@@ -17,10 +23,10 @@ Definicion definicion(Espacio e)
 {
     switch (e) {
     case Ninguno: return {nullptr, nullptr};
-    case Invoice: return {nullptr, "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"};
-    case Cac: return {"cac", "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"};
-    case Cbc: return {"cbc", "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"};
-    case Ext: return {"ext", "urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2"};
+    case Invoice: return {nullptr, PQ_URN_UBL "schema:xsd:Invoice-2"};
+    case Cac: return {"cac", PQ_URN_UBL "schema:xsd:CommonAggregateComponents-2"};
+    case Cbc: return {"cbc", PQ_URN_UBL "schema:xsd:CommonBasicComponents-2"};
+    case Ext: return {"ext", PQ_URN_UBL "schema:xsd:CommonExtensionComponents-2"};
     case Sts: return {"sts", "dian:gov:co:facturaelectronica:Structures-2-1"};
     case Ds: return {"ds", "http://www.w3.org/2000/09/xmldsig#"};
     case Xades: return {"xades", "http://uri.etsi.org/01903/v1.3.2#"};

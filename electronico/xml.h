@@ -13,6 +13,9 @@ namespace electronico::xml {
 
 enum Espacio { Ninguno, Invoice, Cac, Cbc, Ext, Sts, Ds, Xades, Soap, Wcf, Wsa, Wsse, Wsu };
 
+// "urn:oasis:…:ubl:", the prefix of the UBL schemas and code lists.
+extern const char kUrnUbl[];
+
 // The URI of a namespace.
 const char *uri(Espacio e);
 

@@ -6,6 +6,7 @@
 #include "electronico/documento.h"
 #include "electronico/firma.h"
 #include "electronico/servicio.h"
+#include "electronico/xml.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -80,11 +81,14 @@ QStringList busque(const QByteArray &bytes, const char *ruta)
     if (!doc)
         return {QStringLiteral("<no XML>")};
     xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
+    const QByteArray ubl(electronico::xml::kUrnUbl);
+    const QByteArray invoice = ubl + "schema:xsd:Invoice-2", cac = ubl + "schema:xsd:CommonAggregateComponents-2",
+                     cbc = ubl + "schema:xsd:CommonBasicComponents-2", ext = ubl + "schema:xsd:CommonExtensionComponents-2";
     const std::pair<const char *, const char *> espacios[] = {
-        {"i", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"},
-        {"cac", "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"},
-        {"cbc", "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"},
-        {"ext", "urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2"},
+        {"i", invoice.constData()},
+        {"cac", cac.constData()},
+        {"cbc", cbc.constData()},
+        {"ext", ext.constData()},
         {"sts", "dian:gov:co:facturaelectronica:Structures-2-1"},
         {"ds", "http://www.w3.org/2000/09/xmldsig#"},
         {"xades", "http://uri.etsi.org/01903/v1.3.2#"},

@@ -35,7 +35,6 @@ public:
     bool rechazada() const { return m_rechazada; }
 
     Tfdm &dm() const { return m_dm; }
-    Modulos &modulos() const { return m_modulos; }
     Tfdmter &ter() const { return m_modulos.ter; }
     Traspaso &traspaso() const { return m_modulos.traspaso; }
 

@@ -26,7 +26,6 @@ public:
     // Before EntornoDemo::cleanup.
     void cleanup() { m_todos.reset(); }
     ModulosVenta modulos() const { return ModulosVenta::de(*m_todos); }
-    Modulos &todos() const { return *m_todos; }
 
 private:
     std::unique_ptr<Modulos> m_todos;

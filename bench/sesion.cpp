@@ -1,6 +1,7 @@
 #include "bench/sesion.h"
 
 #include "core/appdir.h"
+#include "data/ingreso.h"
 
 #include <QDir>
 
@@ -15,8 +16,9 @@ Sesion::Sesion(const QString &entrada, const QString &usuario, const QString &cl
         ApplicationDirectory::store(entrada);
     }
     dm.conecte_general(entrada, usuario, clave);
-    dm.conecte_empresa(entrada, QStringLiteral("001"), usuario, clave);
-    dm.cargue_configuracion();
+    // The sign-in's company step: the company record (the electronic documents' issuer) and its
+    // configuration, as the cashier's session has them.
+    Ingreso(dm).conecte_compania(entrada, QStringLiteral("001"), usuario, clave);
     dm.usuario = QStringLiteral("CAJERO");
     dm.nombre_usuario = QStringLiteral("Cajero de prueba");
     dm.fecha_trabajo = Tfdm::hoy();

@@ -40,28 +40,31 @@ Fila fila_de(const db::Row &r)
 // The timestamps the queue stores are the workstation's local time, as a plain value.
 db::Value momento(const QDateTime &t) { return db::Value(t.toLocalTime()); }
 
-struct Construido {
-    QString numero, cude, qr;
-    QByteArray xml;
-};
+} // namespace
 
-Construido construya(Tfdm &dm, const Configuracion &config, qint64 factId, const QDateTime &emision,
-                     const QString &medio_pago)
+Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, const QDateTime &emision,
+                                 const QString &medio_pago)
 {
-    const std::optional<Documento> d = lea_documento(dm, config, factId, emision, medio_pago);
+    if (!m_emisor)
+        m_emisor = lea_emisor(m_dm);
+    const std::optional<Documento> d = lea_documento(m_dm, config, *m_emisor, factId, emision, medio_pago);
     if (!d)
         throw ErrorFirma(QStringLiteral("No existe la factura ") + QString::number(factId) + u'.');
     if (d->emisor.identificacion.isEmpty())
         throw ErrorFirma(QStringLiteral("La compañía no tiene NIT."));
+    const QString ruta = config.ruta_certificado();
+    if (!m_certificado || m_rutaCertificado != ruta || m_claveCertificado != config.clave) {
+        m_certificado = Certificado::cargue(ruta, config.clave);
+        m_rutaCertificado = ruta;
+        m_claveCertificado = config.clave;
+    }
     Construido c;
     c.numero = d->id();
     c.cude = cude(*d);
     c.qr = contenido_qr(*d, c.cude);
-    c.xml = firme_documento(ubl(*d), Certificado::cargue(config.ruta_certificado(), config.clave), emision);
+    c.xml = firme_documento(ubl(*d), *m_certificado, emision);
     return c;
 }
-
-} // namespace
 
 Cola::Cola(Tfdm &dm) : m_dm(dm) {}
 
@@ -76,7 +79,7 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
     Construido c;
     QString error;
     try {
-        c = construya(m_dm, config, factId, emision, medio_pago);
+        c = construya(config, factId, emision, medio_pago);
     } catch (const ErrorFirma &e) {
         error = e.mensaje();
     } catch (const std::runtime_error &e) {
@@ -108,10 +111,11 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
     return true;
 }
 
-std::optional<Fila> Cola::fila(qint64 factId)
+std::optional<Fila> Cola::fila(qint64 factId, bool conXml)
 {
     const db::Row r = m_dm.Quorbit.queryFirst(QStringLiteral("select ") + kColumnas +
-                                              QStringLiteral(", doel_xml from documentos_electronicos where fact_id = ") +
+                                              (conXml ? QStringLiteral(", doel_xml") : QString()) +
+                                              QStringLiteral(" from documentos_electronicos where fact_id = ") +
                                               sqltext::number(factId));
     if (r.isEmpty())
         return std::nullopt;
@@ -147,7 +151,7 @@ bool Cola::tome(qint64 factId, const QDateTime &ahora, const QDateTime &hasta)
 
 void Cola::registre(qint64 factId, const Respuesta &respuesta, const QDateTime &ahora)
 {
-    const std::optional<Fila> f = fila(factId);
+    const std::optional<Fila> f = fila(factId, false);
     if (!f || f->estado == kAceptado)
         return;
     const int intentos = f->intentos + 1;
@@ -171,12 +175,12 @@ void Cola::registre(qint64 factId, const Respuesta &respuesta, const QDateTime &
 
 bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora, bool alSetPruebas)
 {
-    const std::optional<Fila> f = fila(factId);
+    const std::optional<Fila> f = fila(factId, false);
     if (!f || f->estado == kAceptado || f->estado == kEnValidacion)
         return false;
     Construido c;
     try {
-        c = construya(m_dm, config, factId, f->emision, f->medio_pago);
+        c = construya(config, factId, f->emision, f->medio_pago);
     } catch (const std::runtime_error &e) {
         m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + f->numero +
                          QStringLiteral(": ") + QString::fromStdString(e.what()));

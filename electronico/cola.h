@@ -1,6 +1,8 @@
 #pragma once
 
 #include "electronico/configuracion.h"
+#include "electronico/documento.h"
+#include "electronico/firma.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -58,7 +60,8 @@ public:
     bool encole(qint64 factId, const Configuracion &config, const QDateTime &emision,
                 const QString &medio_pago = QStringLiteral("10"));
 
-    std::optional<Fila> fila(qint64 factId);
+    // The row of invoice `factId`; its XML only when `conXml` (the printed invoice needs none).
+    std::optional<Fila> fila(qint64 factId, bool conXml = true);
     // Every row, newest first, without the XML.
     std::vector<Fila> filas();
     // The documents whose turn has come: pending, or not delivered or in validation and due at
@@ -82,7 +85,19 @@ public:
     static qint64 espera_segundos(int intentos);
 
 private:
+    struct Construido {
+        QString numero, cude, qr;
+        QByteArray xml;
+    };
+    Construido construya(const Configuracion &config, qint64 factId, const QDateTime &emision,
+                         const QString &medio_pago);
+
     Tfdm &m_dm;
+    // Read once for the queue's life (the point of sale keeps one while it is open): the issuer,
+    // and the certificate, whose key takes thousands of derivation rounds to unwrap.
+    std::optional<Parte> m_emisor;
+    std::optional<Certificado> m_certificado;
+    QString m_rutaCertificado, m_claveCertificado;
 };
 
 // What the printed document says while the tax authority has not accepted it (any state but

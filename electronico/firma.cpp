@@ -100,10 +100,9 @@ Certificado Certificado::cargue(const QString &ruta, const QString &clave)
     if (ruta.isEmpty() || !f.open(QIODevice::ReadOnly))
         throw ErrorFirma(QStringLiteral("No se pudo leer el certificado de firma ") + ruta + u'.');
     Certificado c;
-    c.m_pkcs12 = f.readAll();
-    c.m_clave = clave;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(c.m_pkcs12.constData());
-    PKCS12 *p12 = d2i_PKCS12(nullptr, &p, long(c.m_pkcs12.size()));
+    const QByteArray pkcs12 = f.readAll();
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(pkcs12.constData());
+    PKCS12 *p12 = d2i_PKCS12(nullptr, &p, long(pkcs12.size()));
     EVP_PKEY *key = nullptr;
     X509 *cert = nullptr;
     const QByteArray pass = clave.toUtf8();
@@ -116,6 +115,14 @@ Certificado Certificado::cargue(const QString &ruta, const QString &clave)
                          QStringLiteral(" no es un archivo PKCS#12 válido o su clave no es correcta."));
     }
     c.m_x509.reset(cert, [](void *v) { X509_free(static_cast<X509 *>(v)); });
+    // The key is unwrapped once here (a key derivation of thousands of rounds), not at each signature.
+    inicie();
+    xmlSecKeyPtr llave = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte *>(pkcs12.constData()),
+                                                      static_cast<xmlSecSize>(pkcs12.size()), xmlSecKeyDataFormatPkcs12,
+                                                      pass.constData(), nullptr, nullptr);
+    if (!llave)
+        throw ErrorFirma(QStringLiteral("No se pudo leer la llave privada del certificado de firma."));
+    c.m_llave.reset(llave, [](void *v) { xmlSecKeyDestroy(static_cast<xmlSecKeyPtr>(v)); });
     return c;
 }
 
@@ -168,10 +175,7 @@ QDateTime Certificado::vence() const
 void Certificado::firme(xmlDocPtr doc, xmlNodePtr firma) const
 {
     inicie();
-    const QByteArray pass = m_clave.toUtf8();
-    xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte *>(m_pkcs12.constData()),
-                                                    static_cast<xmlSecSize>(m_pkcs12.size()), xmlSecKeyDataFormatPkcs12,
-                                                    pass.constData(), nullptr, nullptr);
+    xmlSecKeyPtr key = xmlSecKeyDuplicate(static_cast<xmlSecKeyPtr>(m_llave.get()));
     if (!key)
         throw ErrorFirma(QStringLiteral("No se pudo leer la llave privada del certificado de firma."));
     static const xmlChar *ids[] = {x("Id"), nullptr};

@@ -37,9 +37,8 @@ public:
     void firme(xmlDocPtr doc, xmlNodePtr firma) const;
 
 private:
-    QByteArray m_pkcs12;
-    QString m_clave;
-    std::shared_ptr<void> m_x509;  // X509 *
+    std::shared_ptr<void> m_x509;   // X509 *
+    std::shared_ptr<void> m_llave;  // xmlSecKeyPtr, duplicated for each signature
 };
 
 // Signs an electronic document: the signature goes into the last, empty ext:ExtensionContent.

@@ -16,24 +16,23 @@ Parte consumidor_final()
     return p;
 }
 
-Parte adquirente(db::Connection &c, const QString &nit)
+// The acquirer from the customer's columns of the document's row, starting at `i`: terc_nit,
+// terc_dv, terc_tipoid, terc_nom, terc_dir, ciud_cod, terc_ciu, terc_email, tiid_codigo.
+Parte adquirente(const db::Row &r, int i)
 {
-    const db::Row r = c.queryFirst(
-        QStringLiteral("select t.terc_nit, t.terc_dv, t.terc_tipoid, t.terc_nom, t.terc_dir, t.ciud_cod, "
-                       "t.terc_ciu, t.terc_email, i.tiid_codigo from terceros t left join tipo_id i on "
-                       "i.tiid_cod = t.terc_tipoid where t.terc_nit = ") + sqltext::text(nit));
-    if (nit.trimmed().isEmpty() || nit.trimmed() == kConsumidorFinal || r.isEmpty())
+    const QString nit = r.at(i).toString().trimmed();
+    if (nit.isEmpty() || nit == kConsumidorFinal)
         return consumidor_final();
     Parte p;
-    p.identificacion = r.at(0).toString().trimmed();
-    p.dv = r.at(1).toString().trimmed();
-    p.persona_juridica = r.at(2).toString().trimmed() == QLatin1String("J");
-    p.nombre = r.at(3).toString();
-    p.direccion = r.at(4).toString();
-    p.ciudad_codigo = r.at(5).toString().trimmed();
-    p.ciudad = r.at(6).toString();
-    p.correo = r.at(7).toString();
-    p.tipo_identificacion = r.at(8).isNull() ? QStringLiteral("13") : QString::number(r.at(8).toInt());
+    p.identificacion = nit;
+    p.dv = r.at(i + 1).toString().trimmed();
+    p.persona_juridica = r.at(i + 2).toString().trimmed() == QLatin1String("J");
+    p.nombre = r.at(i + 3).toString();
+    p.direccion = r.at(i + 4).toString();
+    p.ciudad_codigo = r.at(i + 5).toString().trimmed();
+    p.ciudad = r.at(i + 6).toString();
+    p.correo = r.at(i + 7).toString();
+    p.tipo_identificacion = r.at(i + 8).isNull() ? QStringLiteral("13") : QString::number(r.at(i + 8).toInt());
     if (p.tipo_identificacion == QLatin1String("31") && p.dv.isEmpty())
         p.dv = digito_verificacion(p.identificacion);
     return p;
@@ -64,24 +63,18 @@ Parte lea_emisor(Tfdm &dm)
 
 namespace {
 
-Resolucion resolucion(db::Connection &c, const QString &prefijo, const QString &numero)
+// The authorisation from its columns of the document's row, starting at `i`: auto_numero,
+// auto_fecha, auto_vence, auto_inicial, auto_final. `numero`, when given, is the configured one.
+Resolucion resolucion(const db::Row &r, int i, const QString &prefijo, const QString &numero)
 {
-    Resolucion r;
-    r.prefijo = prefijo;
-    const db::Row a = c.queryFirst(
-        QStringLiteral("select first 1 auto_numero, auto_fecha, auto_vence, auto_inicial, auto_final from "
-                       "autorizaciones where tido_cod = 31 and pref_pre = ") + sqltext::text(prefijo) +
-        QStringLiteral(" order by auto_fecha desc"));
-    if (!a.isEmpty()) {
-        r.numero = a.at(0).toString().trimmed();
-        r.desde = a.at(1).toDate();
-        r.hasta = a.at(2).toDate();
-        r.inicial = a.at(3).toString().trimmed();
-        r.final = a.at(4).toString().trimmed();
-    }
-    if (!numero.isEmpty())
-        r.numero = numero;
-    return r;
+    Resolucion a;
+    a.prefijo = prefijo;
+    a.numero = numero.isEmpty() ? r.at(i).toString().trimmed() : numero;
+    a.desde = r.at(i + 1).toDate();
+    a.hasta = r.at(i + 2).toDate();
+    a.inicial = r.at(i + 3).toString().trimmed();
+    a.final = r.at(i + 4).toString().trimmed();
+    return a;
 }
 
 } // namespace
@@ -113,14 +106,25 @@ std::pair<QString, QString> nit_y_dv(const QString &nit)
 
 QDateTime hora_colombia(const QDateTime &momento) { return momento.toOffsetFromUtc(-5 * 3600); }
 
-std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, qint64 factId, const QDateTime &emision,
-                                       const QString &medio_pago)
+std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, const Parte &emisor, qint64 factId,
+                                       const QDateTime &emision, const QString &medio_pago)
 {
     db::Connection &c = dm.Quorbit;
+    // The invoice with its point of sale, cashier, customer and the latest authorisation of its
+    // prefix, in one statement: this runs at every sale.
     const db::Row f = c.queryFirst(
-        QStringLiteral("select f.pref_pre, f.fact_numero, f.fact_fecha, f.terc_nit, f.ptvt_id, p.ptvt_nom, "
-                       "v.vend_nombre from facturas f left join punto_venta p on p.ptvt_id = f.ptvt_id left join "
-                       "vendedores v on v.vend_cod = f.vend_cod where f.fact_id = ") + sqltext::number(factId));
+        QStringLiteral("select f.pref_pre, f.fact_numero, f.fact_fecha, f.ptvt_id, p.ptvt_nom, v.vend_nombre, "
+                       "t.terc_nit, t.terc_dv, t.terc_tipoid, t.terc_nom, t.terc_dir, t.ciud_cod, t.terc_ciu, "
+                       "t.terc_email, i.tiid_codigo, "
+                       "a.auto_numero, a.auto_fecha, a.auto_vence, a.auto_inicial, a.auto_final "
+                       "from facturas f left join punto_venta p on p.ptvt_id = f.ptvt_id "
+                       "left join vendedores v on v.vend_cod = f.vend_cod "
+                       "left join terceros t on t.terc_nit = f.terc_nit "
+                       "left join tipo_id i on i.tiid_cod = t.terc_tipoid "
+                       "left join autorizaciones a on a.tido_cod = 31 and a.pref_pre = f.pref_pre and "
+                       "a.auto_inicial = (select first 1 b.auto_inicial from autorizaciones b where b.tido_cod = 31 "
+                       "and b.pref_pre = f.pref_pre order by b.auto_fecha desc) "
+                       "where f.fact_id = ") + sqltext::number(factId));
     if (f.isEmpty())
         return std::nullopt;
     Documento d;
@@ -132,14 +136,14 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, qi
     d.fecha = f.at(2).toDate();
     d.hora = hora_colombia(emision).time();
     d.hora = QTime(d.hora.hour(), d.hora.minute(), d.hora.second());
-    d.adquirente = adquirente(c, f.at(3).toString().trimmed());
-    d.emisor = lea_emisor(dm);
-    d.caja.placa = QStringLiteral("POS-") + QString::number(f.at(4).toInt());
-    d.caja.ubicacion = f.at(5).toString();
-    d.caja.cajero = f.at(6).toString();
+    d.adquirente = adquirente(f, 6);
+    d.emisor = emisor;
+    d.caja.placa = QStringLiteral("POS-") + QString::number(f.at(3).toInt());
+    d.caja.ubicacion = f.at(4).toString();
+    d.caja.cajero = f.at(5).toString();
     d.caja.tipo = QStringLiteral("Sistema P.O.S.");
     d.caja.codigo_venta = QString::number(factId);
-    d.resolucion = resolucion(c, d.prefijo, config.resolucion);
+    d.resolucion = resolucion(f, 15, d.prefijo, config.resolucion);
     d.medio_pago = medio_pago;
     d.ambiente = config.ambiente;
     d.software_id = config.software_id;

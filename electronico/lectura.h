@@ -10,13 +10,13 @@ class Tfdm;
 
 namespace electronico {
 
-// The document of stored invoice `factId`, read from the company database and the signed-in
-// company record: the invoice's lines, its customer (the final consumer when it names none or
+// The document of stored invoice `factId` issued by `emisor` (see lea_emisor), read from the
+// company database: the invoice's lines, its customer (the final consumer when it names none or
 // an unknown one), the point of sale and its cashier, the authorisation of its prefix. The
 // document's date is the invoice's; its time is `emision`'s in Colombia (UTC-05:00). Empty when
 // the invoice does not exist.
-std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, qint64 factId, const QDateTime &emision,
-                                       const QString &medio_pago = QStringLiteral("10"));
+std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, const Parte &emisor, qint64 factId,
+                                       const QDateTime &emision, const QString &medio_pago = QStringLiteral("10"));
 
 // The signed-in company as the issuer of its documents: the company record's name, NIT and
 // address, and the city the configuration suggests for third parties.

@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+#include <memory>
+
 namespace electronico {
 
 std::function<void(qint64, const QString &)> emision(Tfdm &dm)
@@ -17,8 +19,10 @@ std::function<void(qint64, const QString &)> emision(Tfdm &dm)
     const Configuracion config = Configuracion::lea(dm);
     if (!config.activo)
         return {};
-    return [&dm, config](qint64 factura, const QString &forma) {
-        Cola(dm).encole(factura, config, QDateTime::currentDateTime(), medio_pago(forma));
+    // One queue for the hook's life: it reads the issuer and unwraps the certificate once.
+    auto cola = std::make_shared<Cola>(dm);
+    return [cola, config](qint64 factura, const QString &forma) {
+        cola->encole(factura, config, QDateTime::currentDateTime(), medio_pago(forma));
     };
 }
 
@@ -51,7 +55,7 @@ void inicie_envios(Tfdm &dm, QObject *padre)
 void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm)
 {
     impresion.documento_electronico = [&dm](int factId) -> std::optional<ElectronicDocument> {
-        const std::optional<Fila> fila = Cola(dm).fila(factId);
+        const std::optional<Fila> fila = Cola(dm).fila(factId, false);
         if (!fila)
             return std::nullopt;
         return ElectronicDocument{fila->cude, fila->qr.isEmpty() ? QImage() : imagen_qr(fila->qr),

@@ -12,6 +12,7 @@
 #include "electronico/configuracion.h"
 #include "electronico/ventanas/enlace.h"
 #include "electronico/firma.h"
+#include "electronico/lectura.h"
 #include "electronico/remitente.h"
 #include "electronico/ventanas/docselectronicos.h"
 #include "pos/cajon.h"
@@ -160,6 +161,37 @@ private slots:
         QVERIFY(f->xml.contains(f->cude.toUtf8()));
         QVERIFY(f->xml.contains("<ds:SignatureValue>"));
         QCOMPARE(e.messages(), QStringList());
+    }
+
+    // The document read back from a stored sale: the customer's record, the point of sale, the
+    // line, and the latest authorisation of the invoice's prefix (an older one stays in the table).
+    void documento_leido()
+    {
+        active();
+        const qint64 id = venda(QStringLiteral("800197268"));
+        QVERIFY(id != 0);
+        const QString prefijo = e.company.queryFirst(QStringLiteral("select pref_pre from facturas where fact_id = %1").arg(id))
+                                    .at(0).toString().trimmed();
+        e.company.execute(QStringLiteral("insert into autorizaciones (tido_cod, pref_pre, auto_fecha, auto_vence, auto_inicial, "
+                                         "auto_final, auto_numero) values (31, '%1', current_date + 1, current_date + 366, "
+                                         "'900000', '999999', '18760000099999')").arg(prefijo));
+        e.undo << QStringLiteral("delete from autorizaciones where auto_numero = '18760000099999'");
+        const std::optional<Documento> d = lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), id,
+                                                         QDateTime::currentDateTime());
+        QVERIFY(d);
+        QCOMPARE(d->resolucion.numero, QStringLiteral("18760000099999"));
+        QCOMPARE(d->resolucion.desde, QDate::currentDate().addDays(1));
+        QCOMPARE(d->resolucion.inicial, QStringLiteral("900000"));
+        QCOMPARE(d->resolucion.prefijo, prefijo);
+        const db::Row t = e.company.queryFirst("select terc_nom, terc_dir from terceros where terc_nit = '800197268'");
+        QCOMPARE(d->adquirente.identificacion, QStringLiteral("800197268"));
+        QCOMPARE(d->adquirente.nombre, t.at(0).toString());
+        QCOMPARE(d->adquirente.direccion, t.at(1).toString());
+        QCOMPARE(d->adquirente.tipo_identificacion, QStringLiteral("31"));
+        QCOMPARE(d->caja.placa, QStringLiteral("POS-") + e.contexto.punto_venta);
+        QCOMPARE(int(d->lineas.size()), 1);
+        QCOMPARE(d->lineas[0].base + d->lineas[0].iva + d->lineas[0].consumo, Money::fromInteger(1750));
+        QVERIFY(!lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), 987654321, QDateTime::currentDateTime()));
     }
 
     // Without its certificate the sale is stored all the same; the document waits in ERROR

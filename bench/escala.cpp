@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kAdentro = 100'000;
 constexpr int kLineas = 100'000;
-constexpr int kFilasXls = 65'535;  // what an Excel 97-2003 sheet holds besides its titles
 
 double cronometre(const std::function<void()> &f)
 {
@@ -134,25 +133,14 @@ void mida_exportes(Sesion &s, QTextStream &out, std::vector<Objetivo> &objetivos
         xlsEscrito = exports::write(tmp.filePath(QStringLiteral("l.xls")), exports::Format::Excel,
                                     ServicioCronologico::tabla(lineas));
     });
-    const QList<db::Row> hoja = lineas.mid(0, kFilasXls);
-    const double xlsHoja = cronometre([&] {
-        exports::write(tmp.filePath(QStringLiteral("h.xls")), exports::Format::Excel, ServicioCronologico::tabla(hoja));
-    });
-    const double crudoHoja = crudo * double(hoja.size()) / std::max(1, leidas);
     out << "\nExports of voucher lines (" << lineas.size() << " lines, " << leidas << " read raw)\n"
         << "  read raw " << ms(crudo) << ", read by the report's service " << ms(programa) << '\n'
         << "  CSV " << ms(csv) << " (" << QString::number(csv / crudo, 'f', 2) << " x raw read)\n"
-        << "  XLS " << (xlsEscrito ? ms(xls) : QStringLiteral("refused (more than 65,536 rows)")) << '\n'
-        << "  XLS of " << hoja.size() << " lines " << ms(xlsHoja) << " ("
-        << QString::number(xlsHoja / crudoHoja, 'f', 2) << " x the raw read of as many)\n";
+        << "  XLS " << (xlsEscrito ? ms(xls) : QStringLiteral("not written")) << " ("
+        << QString::number(xls / crudo, 'f', 2) << " x raw read; a sheet holds 65,536 rows, the rest go on in "
+        << "further sheets)\n";
     objetivos.push_back({QStringLiteral("export_csv_100k_vs_fetch"), csv / crudo, 2});
-    Objetivo x{QStringLiteral("export_xls_100k_vs_fetch"), xls / crudo, 2, xlsEscrito};
-    if (!xlsEscrito)
-        x.nota = QStringLiteral("the .xls writer of main refuses more than 65,536 rows (one BIFF8 sheet); at %1 lines it "
-                                "takes %2 x their raw read")
-                     .arg(hoja.size())
-                     .arg(xlsHoja / crudoHoja, 0, 'f', 2);
-    objetivos.push_back(x);
+    objetivos.push_back({QStringLiteral("export_xls_100k_vs_fetch"), xls / crudo, 2, xlsEscrito});
 }
 
 // A grid of n open stays: read them all, "Seleccionar todo", save the selection as CSV.

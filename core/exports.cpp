@@ -334,7 +334,7 @@ private:
 };
 
 constexpr int kMaxRecordData = 8224;
-constexpr int kMaxRows = 65536;
+constexpr int kMaxRows = 65536;  // of one sheet, its titles included
 constexpr int kMaxColumns = 256;
 constexpr int kMaxText = 32767;  // characters of a cell
 constexpr int kRowsPerBlock = 32;
@@ -479,18 +479,27 @@ struct RowShape {
     int bytes = 0;      // of its cell records
 };
 
-QString sheetNameOf(const QString &wanted)
+// The names of `count` sheets: the wanted one, then "name (2)", "name (3)"..., each within the
+// 31 characters a sheet name may have.
+QStringList sheetNamesOf(const QString &wanted, int count)
 {
     QString name = wanted;
     for (const QChar bad : {u'/', u'\\', u'?', u'*', u'[', u']', u':'})
         name.remove(bad);
-    name = name.left(31);
-    return name.isEmpty() ? QStringLiteral("Hoja1") : name;
+    if (name.isEmpty())
+        name = QStringLiteral("Hoja1");
+    QStringList names{name.left(31)};
+    for (int n = 2; n <= count; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        names << name.left(31 - int(suffix.size())) + suffix;
+    }
+    return names;
 }
 
-// The workbook's first part: fonts, formats, cell styles, the sheet's name and place, and the
-// shared strings.
-QByteArray globalsStream(const QString &sheetName, const QStringList &strings, quint32 total)
+// The workbook's first part: fonts, formats, cell styles, the sheets' names and places, and the
+// shared strings. The places are left 0: `placeAt` gets where each is, to be set once known.
+QByteArray globalsStream(const QStringList &sheetNames, const QStringList &strings, quint32 total,
+                         QList<int> *placeAt)
 {
     Bytes globals;
     record(globals, 0x0809, bof(0x0005));
@@ -550,11 +559,10 @@ QByteArray globalsStream(const QString &sheetName, const QStringList &strings, q
         b.u8(0xFF);
         record(globals, 0x0293, b.data());
     }
-    const QString name = sheetNameOf(sheetName);
-    const int boundSheetAt = globals.size();
-    {
+    for (const QString &name : sheetNames) {
+        *placeAt << globals.size() + 4;
         Bytes b;
-        b.u32(0);  // the sheet's place, set below
+        b.u32(0);
         b.u8(0);
         b.u8(0);
         b.u8(quint8(name.size()));
@@ -564,10 +572,7 @@ QByteArray globalsStream(const QString &sheetName, const QStringList &strings, q
     }
     sharedStrings(globals, strings, total);
     record(globals, 0x000A, {});
-    // The sheet follows the globals: its place is their size, known only now.
-    QByteArray bytes = globals.data();
-    qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + boundSheetAt + 4);
-    return bytes;
+    return globals.data();
 }
 
 // The compound file around one stream named "Workbook" (version 3, 512-byte sectors): the stream
@@ -679,14 +684,20 @@ private:
 
 bool writeXls(QIODevice &device, const Table &table, const QString &sheetName, const Advance &advance)
 {
-    const int rowCount = int(table.rows.size()) + 1;
+    // A sheet holds 65,536 rows: longer tables go on in further sheets, each with the titles.
+    const qint64 dataRows = table.rows.size();
+    const int sheets = int(std::max<qint64>(1, (dataRows + kMaxRows - 2) / (kMaxRows - 1)));
+    const auto firstData = [](int sheet) { return qint64(sheet) * (kMaxRows - 1); };
+    const auto sheetRows = [&](int sheet) {
+        return int(std::min<qint64>(dataRows - firstData(sheet), kMaxRows - 1)) + 1;
+    };
     int columnCount = int(table.headers.size());
     for (const QVariantList &r : table.rows)
         columnCount = std::max(columnCount, int(r.size()));
-    Steps steps(advance, 2 * qint64(rowCount));
+    Steps steps(advance, 2 * dataRows + sheets);
 
     // First pass: the shared strings and the size of every row, so that every place the file
-    // names (the sheet's, each row block's) is known before the first byte is written.
+    // names (each sheet's, each row block's) is known before the first byte is written.
     QStringList strings;
     QHash<QString, quint32> index;
     quint32 total = 0;
@@ -700,81 +711,63 @@ bool writeXls(QIODevice &device, const Table &table, const QString &sheetName, c
         strings << s;
         return n;
     };
-    std::vector<RowShape> shapes(static_cast<std::size_t>(rowCount));
-    auto measure = [&](RowShape &shape, int c, const Cell &cell) {
-        if (cell.kind == Cell::Empty)
-            return;
-        if (shape.bytes == 0)
-            shape.first = quint16(c);
-        shape.end = quint16(c + 1);
-        shape.bytes += cell.kind == Cell::Number ? kNumberRecord : kLabelRecord;
-    };
+    RowShape titles;
     for (int c = 0; c < table.headers.size(); ++c) {
-        const QString title = table.headers[c].left(kMaxText);
-        shared(title);
-        shapes[0].first = 0;
-        shapes[0].end = quint16(c + 1);
-        shapes[0].bytes += kLabelRecord;
+        for (int sheet = 0; sheet < sheets; ++sheet)
+            shared(table.headers[c].left(kMaxText));
+        titles.end = quint16(c + 1);
+        titles.bytes += kLabelRecord;
     }
-    if (!steps.step())
-        return false;
-    for (int r = 1; r < rowCount; ++r) {
-        const QVariantList &row = table.rows[r - 1];
+    std::vector<RowShape> shapes(static_cast<std::size_t>(dataRows));
+    for (qint64 r = 0; r < dataRows; ++r) {
+        const QVariantList &row = table.rows[r];
+        RowShape &shape = shapes[std::size_t(r)];
         for (int c = 0; c < row.size(); ++c) {
             const Cell cell = cellOf(row[c]);
+            if (cell.kind == Cell::Empty)
+                continue;
             if (cell.kind == Cell::Label)
                 shared(cell.text);
-            measure(shapes[std::size_t(r)], c, cell);
+            if (shape.bytes == 0)
+                shape.first = quint16(c);
+            shape.end = quint16(c + 1);
+            shape.bytes += cell.kind == Cell::Number ? kNumberRecord : kLabelRecord;
         }
         if (!steps.step())
             return false;
     }
+    // Row `r` of sheet `sheet`: the titles, then the sheet's part of the table.
+    const auto shapeOf = [&](int sheet, int r) -> const RowShape & {
+        return r == 0 ? titles : shapes[std::size_t(firstData(sheet) + r - 1)];
+    };
 
-    const int blocks = (rowCount + kRowsPerBlock - 1) / kRowsPerBlock;
-    const int indexRecord = 4 + 16 + 4 * blocks;
-    const int sheetHead = 4 + 16 + indexRecord + 4 + 14;
-    const QByteArray globals = globalsStream(sheetName, strings, total);
-    // Where each block's DBCELL lands in the stream, and the sheet's size.
-    QList<quint32> dbcells;
-    qint64 at = globals.size() + sheetHead;
-    for (int b = 0; b < blocks; ++b) {
-        const int first = b * kRowsPerBlock, last = std::min(rowCount, first + kRowsPerBlock);
-        at += qint64(last - first) * kRowRecord;
-        for (int r = first; r < last; ++r)
-            at += shapes[std::size_t(r)].bytes;
-        dbcells << quint32(at);
-        at += 4 + 4 + 2 * (last - first);
+    QList<int> placeAt;
+    QByteArray globals = globalsStream(sheetNamesOf(sheetName, sheets), strings, total, &placeAt);
+    // Where each sheet starts in the stream and where each of its blocks' DBCELL lands.
+    QList<QList<quint32>> dbcells(sheets);
+    qint64 at = globals.size();
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        qToLittleEndian<quint32>(quint32(at), globals.data() + placeAt[sheet]);
+        const int rows = sheetRows(sheet);
+        const int blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
+        at += (4 + 16) + (4 + 16 + 4 * blocks) + (4 + 14);
+        for (int b = 0; b < blocks; ++b) {
+            const int first = b * kRowsPerBlock, last = std::min(rows, first + kRowsPerBlock);
+            at += qint64(last - first) * kRowRecord;
+            for (int r = first; r < last; ++r)
+                at += shapeOf(sheet, r).bytes;
+            dbcells[sheet] << quint32(at);
+            at += 4 + 4 + 2 * (last - first);
+        }
+        at += (4 + 18) + 4;
     }
-    const qint64 streamSize = at + (4 + 18) + 4;
+    const qint64 streamSize = at;
     const CompoundFile file(streamSize);
 
     Sink out(device);
     out.put(file.header());
     out.put(globals);
-    Bytes sheet;
-    record(sheet, 0x0809, bof(0x0010));
-    {
-        Bytes b;
-        b.u32(0);
-        b.u32(0);
-        b.u32(quint32(rowCount));
-        b.u32(0);
-        for (quint32 position : dbcells)
-            b.u32(position);
-        record(sheet, 0x020B, b.data());
-    }
-    {
-        Bytes b;
-        b.u32(0);
-        b.u32(quint32(rowCount));
-        b.u16(0);
-        b.u16(quint16(columnCount));
-        b.u16(0);
-        record(sheet, 0x0200, b.data());
-    }
-    out.put(sheet.data());
-    sheet.clear();
-
+    Bytes sheetBytes;
     auto cellRecord = [&](int r, int c, const Cell &cell) {
         Bytes b;
         b.u16(quint16(r));
@@ -782,73 +775,102 @@ bool writeXls(QIODevice &device, const Table &table, const QString &sheetName, c
         b.u16(cell.xf);
         if (cell.kind == Cell::Number) {
             b.f64(cell.number);
-            record(sheet, 0x0203, b.data());
+            record(sheetBytes, 0x0203, b.data());
         } else {
             b.u32(index.value(cell.text));
-            record(sheet, 0x00FD, b.data());
+            record(sheetBytes, 0x00FD, b.data());
         }
     };
-    for (int b = 0; b < blocks; ++b) {
-        const int first = b * kRowsPerBlock, last = std::min(rowCount, first + kRowsPerBlock);
-        for (int r = first; r < last; ++r) {
-            const RowShape &shape = shapes[std::size_t(r)];
-            Bytes row;
-            row.u16(quint16(r));
-            row.u16(shape.first);
-            row.u16(shape.end);
-            row.u16(0x00FF);
-            row.u16(0);
-            row.u16(0);
-            row.u32(0x00000100);
-            record(sheet, 0x0208, row.data());
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        const int rows = sheetRows(sheet);
+        record(sheetBytes, 0x0809, bof(0x0010));
+        {
+            Bytes b;
+            b.u32(0);
+            b.u32(0);
+            b.u32(quint32(rows));
+            b.u32(0);
+            for (quint32 position : dbcells[sheet])
+                b.u32(position);
+            record(sheetBytes, 0x020B, b.data());
         }
-        // DBCELL: back to the block's first ROW, then from the second ROW to the first row's
-        // cells, and from each row's cells to the next row's.
-        Bytes dbcell;
-        dbcell.u32(quint32(sheet.size()));
-        dbcell.u16(quint16(kRowRecord * (last - first - 1)));
-        for (int r = first; r < last; ++r) {
-            if (r == 0) {
-                for (int c = 0; c < table.headers.size(); ++c) {
-                    Cell title;
-                    title.kind = Cell::Label;
-                    title.text = table.headers[c].left(kMaxText);
-                    cellRecord(0, c, title);
-                }
-            } else {
-                const QVariantList &row = table.rows[r - 1];
-                for (int c = 0; c < row.size(); ++c) {
-                    const Cell cell = cellOf(row[c]);
-                    if (cell.kind != Cell::Empty)
-                        cellRecord(r, c, cell);
-                }
+        {
+            Bytes b;
+            b.u32(0);
+            b.u32(quint32(rows));
+            b.u16(0);
+            b.u16(quint16(columnCount));
+            b.u16(0);
+            record(sheetBytes, 0x0200, b.data());
+        }
+        out.put(sheetBytes.data());
+        sheetBytes.clear();
+
+        const int blocks = int(dbcells[sheet].size());
+        for (int b = 0; b < blocks; ++b) {
+            const int first = b * kRowsPerBlock, last = std::min(rows, first + kRowsPerBlock);
+            for (int r = first; r < last; ++r) {
+                const RowShape &shape = shapeOf(sheet, r);
+                Bytes row;
+                row.u16(quint16(r));
+                row.u16(shape.first);
+                row.u16(shape.end);
+                row.u16(0x00FF);
+                row.u16(0);
+                row.u16(0);
+                row.u32(0x00000100);
+                record(sheetBytes, 0x0208, row.data());
             }
-            if (r + 1 < last)
-                dbcell.u16(quint16(shapes[std::size_t(r)].bytes));
-            if (!steps.step())
+            // DBCELL: back to the block's first ROW, then from the second ROW to the first row's
+            // cells, and from each row's cells to the next row's.
+            Bytes dbcell;
+            dbcell.u32(quint32(sheetBytes.size()));
+            dbcell.u16(quint16(kRowRecord * (last - first - 1)));
+            for (int r = first; r < last; ++r) {
+                if (r == 0) {
+                    for (int c = 0; c < table.headers.size(); ++c) {
+                        Cell title;
+                        title.kind = Cell::Label;
+                        title.text = table.headers[c].left(kMaxText);
+                        cellRecord(0, c, title);
+                    }
+                } else {
+                    const QVariantList &row = table.rows[firstData(sheet) + r - 1];
+                    for (int c = 0; c < row.size(); ++c) {
+                        const Cell cell = cellOf(row[c]);
+                        if (cell.kind != Cell::Empty)
+                            cellRecord(r, c, cell);
+                    }
+                }
+                if (r + 1 < last)
+                    dbcell.u16(quint16(shapeOf(sheet, r).bytes));
+                if (!steps.step())
+                    return false;
+            }
+            QByteArray dbData = dbcell.data();
+            qToLittleEndian<quint32>(quint32(sheetBytes.size()), dbData.data());
+            record(sheetBytes, 0x00D7, dbData);
+            out.put(sheetBytes.data());
+            sheetBytes.clear();
+            if (!out.ok())
                 return false;
         }
-        QByteArray dbData = dbcell.data();
-        qToLittleEndian<quint32>(quint32(sheet.size()), dbData.data());
-        record(sheet, 0x00D7, dbData);
-        out.put(sheet.data());
-        sheet.clear();
-        if (!out.ok())
-            return false;
+        {
+            Bytes b;
+            // Only the first sheet is selected: several selected sheets would be edited together.
+            b.u16(sheet == 0 ? 0x06B6 : 0x00B6);
+            b.u16(0);
+            b.u16(0);
+            b.u32(0x40);
+            b.u16(0);
+            b.u16(0);
+            b.u32(0);
+            record(sheetBytes, 0x023E, b.data());
+        }
+        record(sheetBytes, 0x000A, {});
+        out.put(sheetBytes.data());
+        sheetBytes.clear();
     }
-    {
-        Bytes b;
-        b.u16(0x06B6);
-        b.u16(0);
-        b.u16(0);
-        b.u32(0x40);
-        b.u16(0);
-        b.u16(0);
-        b.u32(0);
-        record(sheet, 0x023E, b.data());
-    }
-    record(sheet, 0x000A, {});
-    out.put(sheet.data());
     out.put(file.padding(streamSize));
     out.put(file.tail());
     return out.flush() && steps.end();
@@ -863,14 +885,11 @@ QString fitError(const Table &table, Format format)
     int columns = int(table.headers.size());
     for (const QVariantList &r : table.rows)
         columns = std::max(columns, int(r.size()));
-    const qint64 rows = table.rows.size() + 1;
-    if (rows <= kMaxRows && columns <= kMaxColumns)
+    if (columns <= kMaxColumns)
         return {};
-    const QLocale colombia(QLocale::Spanish, QLocale::Colombia);
-    return QStringLiteral("Un libro de Excel admite hasta %1 filas, títulos incluidos, y %2 columnas; "
-                          "la selección tiene %3 filas y %4 columnas.")
-        .arg(colombia.toString(kMaxRows), colombia.toString(kMaxColumns), colombia.toString(rows),
-             colombia.toString(columns));
+    return QStringLiteral("Un libro de Excel admite hasta %1 columnas; la selección tiene %2 columnas.")
+        .arg(kMaxColumns)
+        .arg(columns);
 }
 
 QByteArray toXls(const Table &table, const QString &sheetName)

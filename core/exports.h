@@ -37,15 +37,16 @@ QString cellText(const QVariant &cell);
 using Advance = std::function<bool(qint64 done, qint64 total)>;
 
 // Why the table does not fit the format, with the format's real limit; empty when it fits.
-// Only the spreadsheet has limits: 65,536 rows (titles included) by 256 columns.
+// Only the spreadsheet has one: 256 columns.
 QString fitError(const Table &table, Format format);
 
 QByteArray toText(const Table &table);
 QByteArray toCsv(const Table &table);
 QByteArray toHtml(const Table &table, const QString &title = {});
 QByteArray toRtf(const Table &table);
-// An Excel 97-2003 workbook (BIFF8 in a compound file) with one sheet, with the row index and
-// the string index that Excel expects. Empty when the table does not fit (see fitError).
+// An Excel 97-2003 workbook (BIFF8 in a compound file), with the row index and the string index
+// that Excel expects. A sheet holds 65,536 rows: a longer table goes on in sheets "name (2)",
+// "name (3)"..., each starting with the titles. Empty when the table does not fit (see fitError).
 QByteArray toXls(const Table &table, const QString &sheetName = QStringLiteral("Hoja1"));
 
 QByteArray encode(const Table &table, Format format, const QString &title = {});

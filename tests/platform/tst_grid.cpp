@@ -111,7 +111,8 @@ QList<QList<QPair<QString, QString>>> cellsSeenByLibreOffice(const QString &path
 // The cells a second reader, Python's xlrd, reads from a workbook: per row, per cell null, a
 // number, "date:yyyy-mm-ddThh:mm:ss" or the text. Its warnings about the file's structure go to
 // *warnings.
-QJsonArray cellsSeenByXlrd(const QString &path, QString *why, QString *warnings)
+// Every sheet of a workbook as xlrd reads it: {"name", "rows"}, the cells typed as xlrdValue.
+QJsonArray sheetsSeenByXlrd(const QString &path, QString *why, QString *warnings)
 {
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                             : QStringLiteral("python3");
@@ -119,20 +120,22 @@ QJsonArray cellsSeenByXlrd(const QString &path, QString *why, QString *warnings)
         "import sys, json, io, xlrd\n"
         "log = io.StringIO()\n"
         "book = xlrd.open_workbook(sys.argv[1], logfile=log)\n"
-        "sheet = book.sheet_by_index(0)\n"
-        "rows = []\n"
-        "for r in range(sheet.nrows):\n"
-        "    row = []\n"
-        "    for c in range(sheet.ncols):\n"
-        "        cell = sheet.cell(r, c)\n"
-        "        if cell.ctype == xlrd.XL_CELL_EMPTY: row.append(None)\n"
-        "        elif cell.ctype == xlrd.XL_CELL_NUMBER: row.append(cell.value)\n"
-        "        elif cell.ctype == xlrd.XL_CELL_DATE:\n"
-        "            row.append('date:' + xlrd.xldate.xldate_as_datetime(cell.value, book.datemode).isoformat())\n"
-        "        else: row.append(cell.value)\n"
-        "    while row and row[-1] is None: row.pop()\n"
-        "    rows.append(row)\n"
-        "json.dump({'sheet': sheet.name, 'rows': rows, 'log': log.getvalue()}, sys.stdout)\n");
+        "sheets = []\n"
+        "for sheet in book.sheets():\n"
+        "    rows = []\n"
+        "    for r in range(sheet.nrows):\n"
+        "        row = []\n"
+        "        for c in range(sheet.ncols):\n"
+        "            cell = sheet.cell(r, c)\n"
+        "            if cell.ctype == xlrd.XL_CELL_EMPTY: row.append(None)\n"
+        "            elif cell.ctype == xlrd.XL_CELL_NUMBER: row.append(cell.value)\n"
+        "            elif cell.ctype == xlrd.XL_CELL_DATE:\n"
+        "                row.append('date:' + xlrd.xldate.xldate_as_datetime(cell.value, book.datemode).isoformat())\n"
+        "            else: row.append(cell.value)\n"
+        "        while row and row[-1] is None: row.pop()\n"
+        "        rows.append(row)\n"
+        "    sheets.append({'name': sheet.name, 'rows': rows})\n"
+        "json.dump({'sheets': sheets, 'log': log.getvalue()}, sys.stdout)\n");
     QProcess p;
     p.start(python, {QStringLiteral("-c"), script, path});
     p.waitForFinished(600000);
@@ -143,7 +146,13 @@ QJsonArray cellsSeenByXlrd(const QString &path, QString *why, QString *warnings)
         return {};
     }
     *warnings = result.value(QStringLiteral("log")).toString();
-    return result.value(QStringLiteral("rows")).toArray();
+    return result.value(QStringLiteral("sheets")).toArray();
+}
+
+// The rows of a workbook's first sheet as xlrd reads them.
+QJsonArray cellsSeenByXlrd(const QString &path, QString *why, QString *warnings)
+{
+    return sheetsSeenByXlrd(path, why, warnings).at(0).toObject().value(QStringLiteral("rows")).toArray();
 }
 
 // A table as long and wide as asked, of texts that are all different, numbers, dates and empty
@@ -342,8 +351,7 @@ private slots:
         QVERIFY(exports::toXls(t).isEmpty());
         QString error;
         QVERIFY(!exports::write(QDir::temp().filePath(QStringLiteral("nunca.xls")), exports::Format::Excel, t, &error));
-        QCOMPARE(error, QStringLiteral("Un libro de Excel admite hasta 65.536 filas, títulos incluidos, y 256 columnas; "
-                                       "la selección tiene 1 filas y 257 columnas."));
+        QCOMPARE(error, QStringLiteral("Un libro de Excel admite hasta 256 columnas; la selección tiene 257 columnas."));
     }
 
     // Past 7 MB the allocation table needs its own index (DIFAT); both readers must agree on
@@ -390,28 +398,60 @@ private slots:
         }
     }
 
-    void spreadsheetHoldsItsWholeRangeAndSaysItsLimit()
+    // A sheet holds 65,536 rows, titles included; the rest of a longer table goes on in further
+    // sheets, each starting with the titles, and no row is lost or repeated at the seams.
+    void spreadsheetGoesOnInFurtherSheets()
     {
         QTemporaryDir dir;
         exports::Table t;
-        t.headers = {QStringLiteral("N")};
-        for (int r = 0; r < 65535; ++r)
-            t.rows << QVariantList{r};
-        const QString path = dir.filePath(QStringLiteral("lleno.xls"));
-        QString error;
-        QVERIFY2(exports::write(path, exports::Format::Excel, t, &error), qPrintable(error));
-        QString why, warnings;
-        const QJsonArray xlrd = cellsSeenByXlrd(path, &why, &warnings);
-        if (xlrd.isEmpty())
+        t.headers = {QStringLiteral("N"), QStringLiteral("Texto")};
+        const auto fill = [&t](int rows) {
+            t.rows.clear();
+            for (int r = 0; r < rows; ++r)
+                t.rows << QVariantList{r, QStringLiteral("fila %1").arg(r)};
+        };
+        struct Case {
+            int rows;
+            QStringList names;
+        };
+        for (const Case &c : {Case{65535, {QStringLiteral("Comprobantes")}},
+                              Case{2 * 65535 + 2, {QStringLiteral("Comprobantes"), QStringLiteral("Comprobantes (2)"),
+                                                   QStringLiteral("Comprobantes (3)")}}}) {
+            fill(c.rows);
+            const QString path = dir.filePath(QStringLiteral("hojas.xls"));
+            QString error;
+            QVERIFY2(exports::write(path, exports::Format::Excel, t, &error, QStringLiteral("Comprobantes")),
+                     qPrintable(error));
+            QString why, warnings;
+            const QJsonArray sheets = sheetsSeenByXlrd(path, &why, &warnings);
+            if (sheets.isEmpty())
+                QFAIL(qPrintable(why));
+            QCOMPARE(warnings, QString());
+            QCOMPARE(sheets.size(), c.names.size());
+            int next = 0;
+            for (int k = 0; k < sheets.size(); ++k) {
+                const QJsonObject sheet = sheets.at(k).toObject();
+                QCOMPARE(sheet.value(QStringLiteral("name")).toString(), c.names[k]);
+                const QJsonArray rows = sheet.value(QStringLiteral("rows")).toArray();
+                QVERIFY(rows.size() <= 65536);
+                QCOMPARE(rows.at(0).toArray().at(1).toString(), QStringLiteral("Texto"));
+                for (int r = 1; r < rows.size(); ++r, ++next) {
+                    if (rows.at(r).toArray().at(0).toDouble() != next ||
+                        rows.at(r).toArray().at(1).toString() != QStringLiteral("fila %1").arg(next))
+                        QFAIL(qPrintable(QStringLiteral("sheet %1, row %2").arg(k).arg(r)));
+                }
+            }
+            QCOMPARE(next, c.rows);
+        }
+        // LibreOffice reads the three sheets' rows one after the other.
+        QString why;
+        const auto office = cellsSeenByLibreOffice(dir.filePath(QStringLiteral("hojas.xls")), &why);
+        if (office.isEmpty())
             QFAIL(qPrintable(why));
-        QCOMPARE(xlrd.size(), 65536);
-        QCOMPARE(xlrd.last().toArray().at(0).toDouble(), 65534.0);
-
-        t.rows << QVariantList{65535};
-        QVERIFY(!exports::write(dir.filePath(QStringLiteral("demasiado.xls")), exports::Format::Excel, t, &error));
-        QCOMPARE(error, QStringLiteral("Un libro de Excel admite hasta 65.536 filas, títulos incluidos, y 256 columnas; "
-                                       "la selección tiene 65.537 filas y 1 columnas."));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("demasiado.xls"))));
+        QCOMPARE(office.size(), 65536 + 65536 + 3);
+        QCOMPARE(office[65535].value(1).second, QStringLiteral("fila 65534"));
+        QCOMPARE(office[65536].value(1).second, QStringLiteral("Texto"));
+        QCOMPARE(office.last().value(1).second, QStringLiteral("fila 131071"));
     }
 
     void stoppedExportLeavesNoFile_data()

@@ -36,30 +36,30 @@ int main(int argc, char **argv)
         auto *acceso = new Tfacceso(principal.dm(), principal.contexto, &principal);
         return acceso->exec() == QDialog::Accepted;
     };
-    ventanas.vehiculos = [&modulos](Tfprincipal &principal) { (new Tfvehiculos(modulos))->abra(principal.workspace()); };
+    ventanas.vehiculos = [&modulos](Tfprincipal &principal) { (new Tfvehiculos(modulos))->openIn(principal.workspace()); };
     ventanas.nuevo_vehiculo = [&modulos](Tfprincipal &principal) {
-        (new Tfnvovehiculo(modulos))->abra(principal.workspace());
+        (new Tfnvovehiculo(modulos))->openIn(principal.workspace());
     };
     // The program's one cash drawer, shared by its point-of-sale windows while any is open.
     std::weak_ptr<Cajon> cajon;
     ventanas.punto_venta = [&cajon, &modulos](Tfprincipal &principal) {
         QMdiArea *area = principal.workspace();
         Tffactpos05::Ventanas desde_pos;
-        desde_pos.nuevo_vehiculo = [&modulos, area] { (new Tfnvovehiculo(modulos))->abra(area); };
-        desde_pos.buscar_cliente = [&modulos, area] { (new Tfbuscclie(modulos))->abra(area); };
-        desde_pos.tipos_vehiculo = [&modulos, area] { (new Tftipovehi(modulos))->abra(area); };
-        desde_pos.vehiculos = [&modulos, area] { (new Tfvehiculos(modulos))->abra(area); };
+        desde_pos.nuevo_vehiculo = [&modulos, area] { (new Tfnvovehiculo(modulos))->openIn(area); };
+        desde_pos.buscar_cliente = [&modulos, area] { (new Tfbuscclie(modulos))->openIn(area); };
+        desde_pos.tipos_vehiculo = [&modulos, area] { (new Tftipovehi(modulos))->openIn(area); };
+        desde_pos.vehiculos = [&modulos, area] { (new Tfvehiculos(modulos))->openIn(area); };
         std::shared_ptr<Cajon> compartido = cajon.lock();
         if (!compartido || compartido->puerto() != principal.contexto.puerto_cajon)
             cajon = compartido = std::make_shared<Cajon>(principal.contexto.puerto_cajon);
         (new Tffactpos05(modulos, principal.contexto, desde_pos, compartido))->abra_en(area);
     };
     ventanas.ocupacion = [&modulos](Tfprincipal &principal) {
-        (new Tfocupacion(modulos, principal.contexto.prefijo))->abra(principal.workspace());
+        (new Tfocupacion(modulos, principal.contexto.prefijo))->openIn(principal.workspace());
     };
     ventanas.cierre = [](Tfprincipal &principal) { (new Tfcierre(principal.dm(), principal.contexto, &principal))->exec(); };
     ventanas.facturacion = [&modulos](Tfprincipal &principal) {
-        (new Tfrngcronologico(modulos))->abra(principal.workspace());
+        (new Tfrngcronologico(modulos))->openIn(principal.workspace());
     };
     ventanas.electronicos = [](Tfprincipal &principal) {
         auto *w = new Tfdocselectronicos(principal.dm());

@@ -12,6 +12,7 @@ class QKeyEvent;
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
+class QPushButton;
 
 // Ceiling of n / 2, also for negative n.
 int ceilingHalf(int n);
@@ -33,8 +34,6 @@ QPoint cascadeOffset(int openChildWindows);
 // on Shift+F2) is taken by the window and never reaches the field. Enter in an
 // entry field (line edit, spin or date box, combo box) moves the focus to the
 // next field. Esc does nothing unless a handler is registered for it.
-class QPushButton;
-
 class ChildWindow : public QDialog
 {
     Q_OBJECT
@@ -53,7 +52,7 @@ public:
     QPushButton *button(const QString &caption, const char *name, Qt::Key key, std::function<void()> action);
 
     // Adds the window to the workspace and shows it; returns its frame.
-    QMdiSubWindow *openIn(QMdiArea *workspace);
+    virtual QMdiSubWindow *openIn(QMdiArea *workspace);
 
     // Moves the window (its workspace frame when it has one) to the position of
     // a fixed-size secondary window. Top-level windows are placed relative to

@@ -1,12 +1,15 @@
 #include "masters/ventanas/buscclie.h"
 
+#include "data/dataset/tablemodel.h"
 #include "data/dm.h"
+#include "masters/ventanas/navigator.h"
 #include "platform/grid.h"
 #include "services/dmter.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 Tfbuscclie::Tfbuscclie(Modulos &modulos, QWidget *parent)
@@ -27,15 +30,15 @@ Tfbuscclie::Tfbuscclie(Modulos &modulos, QWidget *parent)
                                               {QStringLiteral("TERC_CONTACTO"), QStringLiteral("Contacto")},
                                               {QStringLiteral("CLIE_ESTADO"), QStringLiteral("Estado")}},
                                              this));
-    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
-                                          Navigator::Ultimo | Navigator::Refrescar, this);
-    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { cargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::First | Navigator::Prior | Navigator::Next |
+                                          Navigator::Last | Navigator::Refresh, this);
+    connect(nav, &Navigator::refreshRequested, this, [this] { guarded([this] { cargue(); }); });
     m_layout->addWidget(nav);
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();
-    boton(botones, QStringLiteral("Enter:Seleccionar"), "seleccionar", Qt::Key_unknown, [this] { seleccione(); });
-    boton(botones, QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); });
+    botones->addWidget(button(QStringLiteral("Enter:Seleccionar"), "seleccionar", Qt::Key_unknown, [this] { seleccione(); }));
+    botones->addWidget(button(QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     m_layout->addLayout(botones);
 
     guarded([this] {
@@ -43,9 +46,9 @@ Tfbuscclie::Tfbuscclie(Modulos &modulos, QWidget *parent)
             m_dm.configuracion(QStringLiteral("CARTERA"), QStringLiteral("GENERAL"),
                                QStringLiteral("FORMA DE HACER LAS BUSQUEDAS DE CLIENTES DE VARIAS PALABRAS")));
         busque();
-        ponga_en(m_grid, m_datos, QStringLiteral("TERC_NIT"), traspaso().valor(Traspaso::Ranura::nit_pendiente));
+        moveTo(m_grid, m_datos, QStringLiteral("TERC_NIT"), traspaso().valor(Traspaso::Ranura::nit_pendiente));
     });
-    coloque_ventana_grande(this, 120, 130);
+    placeLargeWindow(this, 120, 130);
 }
 
 QString Tfbuscclie::columna() const
@@ -74,7 +77,7 @@ void Tfbuscclie::busque()
     cargue();
 }
 
-void Tfbuscclie::activar()
+void Tfbuscclie::onActivated()
 {
     m_grid->setFocus();
     traspaso().tome(Traspaso::Ranura::nit_pendiente);

@@ -14,7 +14,7 @@ public:
     ServicioTerceros::Modo modo() const { return m_modo; }
     QString sentencia() const { return m_sentencia; }
 
-    void activar() override;
+    void onActivated() override;
     void busque() override;
 
 private:

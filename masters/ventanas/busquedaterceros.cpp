@@ -55,17 +55,17 @@ BusquedaTerceros::BusquedaTerceros(Modulos &modulos, QWidget *parent, const QStr
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setTitleClick(Grid::TitleClick::Sort);
     m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
-    seleccione_con(m_grid, [this] { seleccione(); });
+    selectWith(m_grid, [this] { seleccione(); });
     connect(m_filtros, &QCheckBox::toggled, m_grid, &Grid::setFilterRowVisible);
     m_layout->addWidget(m_grid, 1);
 
     setKeyHandler(QKeyCombination(Qt::ShiftModifier, Qt::Key_F12), [this] { m_texto->setFocus(); });
-    busque_con_enter(m_texto, [this] { busque(); });
+    searchOnEnter(m_texto, [this] { busque(); });
 }
 
 QString BusquedaTerceros::nit_actual() const
 {
-    return valor_actual(m_grid, m_datos, QStringLiteral("TERC_NIT"));
+    return currentValue(m_grid, m_datos, QStringLiteral("TERC_NIT"));
 }
 
 void BusquedaTerceros::seleccione()

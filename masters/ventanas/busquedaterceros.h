@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/masterwindow.h"
 
 class Grid;
 class QCheckBox;

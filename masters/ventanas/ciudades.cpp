@@ -4,6 +4,7 @@
 #include "services/dmter.h"
 
 #include <QBoxLayout>
+#include <QPushButton>
 
 Tfciudades::Tfciudades(Modulos &modulos, QWidget *parent)
     : TableWindow(modulos, parent, QStringLiteral("Ciudades"), modulos.ter.TCiudades,
@@ -12,17 +13,17 @@ Tfciudades::Tfciudades(Modulos &modulos, QWidget *parent)
                     {QStringLiteral("CIUD_ACTIVA"), QStringLiteral("Activa"), true}})
 {
     setWindowTitle(QStringLiteral("Ciudades"));
-    modelo()->dropWhenEmpty = QStringLiteral("CIUD_COD");
+    model()->dropWhenEmpty = QStringLiteral("CIUD_COD");
     grid()->setCheckColumn(2, true);
     grid()->useSelectionColours();
     grid()->setContextMenuEnabled(true);
     grid()->setMultiSelect(true);
     grid()->setExportName(QStringLiteral("Ciudades"));
-    boton(botones(), QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
-    boton(botones(), QStringLiteral("Esc:Salir"), "salir", Qt::Key_Escape, [this] { cancele(); });
+    buttonRow()->addWidget(button(QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { save(); }));
+    buttonRow()->addWidget(button(QStringLiteral("Esc:Salir"), "salir", Qt::Key_Escape, [this] { cancel(); }));
     // Click only: F5 has no key here.
-    boton(botones(), QStringLiteral("F5:Selecciona"), "selecciona", Qt::Key_unknown, [this] { seleccione(); });
-    cargue();
+    buttonRow()->addWidget(button(QStringLiteral("F5:Selecciona"), "selecciona", Qt::Key_unknown, [this] { seleccione(); }));
+    load();
     resize(520, 360);
     placeCascaded();
 }
@@ -30,12 +31,12 @@ Tfciudades::Tfciudades(Modulos &modulos, QWidget *parent)
 void Tfciudades::seleccione()
 {
     QString codigo;
-    if (modelo()->hasPending())
-        modelo()->discardPending();
+    if (model()->hasPending())
+        model()->discardPending();
     const int fila = grid()->currentSourceRow();
-    if (fila >= 0 && fila < datos().rowCount())
-        codigo = datos().valueAt(fila, datos().fieldIndex(QStringLiteral("CIUD_COD"))).toString().trimmed();
-    datos().cancelUpdates();
+    if (fila >= 0 && fila < dataSet().rowCount())
+        codigo = dataSet().valueAt(fila, dataSet().fieldIndex(QStringLiteral("CIUD_COD"))).toString().trimmed();
+    dataSet().cancelUpdates();
     if (!codigo.isEmpty())
         emit ciudadSeleccionada(codigo);
     close();

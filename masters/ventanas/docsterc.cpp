@@ -1,6 +1,8 @@
 #include "masters/ventanas/docsterc.h"
 
+#include "data/dataset/tablemodel.h"
 #include "data/dm.h"
+#include "masters/ventanas/navigator.h"
 #include "masters/ventanas/nvodocterc.h"
 #include "core/appdir.h"
 #include "core/dialogs.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QPdfDocument>
+#include <QPushButton>
 
 #include <utility>
 
@@ -35,9 +38,9 @@ Tfdocsterc::Tfdocsterc(Modulos &modulos, QWidget *parent)
     m_grid->setFindEnabled(true);
     m_grid->setMaximumHeight(160);
     layout->addWidget(m_grid);
-    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
-                                          Navigator::Ultimo | Navigator::Refrescar, this);
-    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { recargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::First | Navigator::Prior | Navigator::Next |
+                                          Navigator::Last | Navigator::Refresh, this);
+    connect(nav, &Navigator::refreshRequested, this, [this] { guarded([this] { recargue(); }); });
     layout->addWidget(nav);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &actual) { guarded([this, actual] { fila_cambiada(m_grid->sourceRow(actual.row())); }); });
@@ -46,13 +49,13 @@ Tfdocsterc::Tfdocsterc(Modulos &modulos, QWidget *parent)
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();
-    boton(botones, QStringLiteral("F5:Nuevo"), "nuevo", Qt::Key_F5, [this] { nuevo(); });
-    boton(botones, QStringLiteral("F3:Borrar"), "borrar", Qt::Key_F3, [this] { borre(); });
-    boton(botones, QStringLiteral("Esc:Salir"), "salir", Qt::Key_Escape, [this] { close(); });
+    botones->addWidget(button(QStringLiteral("F5:Nuevo"), "nuevo", Qt::Key_F5, [this] { nuevo(); }));
+    botones->addWidget(button(QStringLiteral("F3:Borrar"), "borrar", Qt::Key_F3, [this] { borre(); }));
+    botones->addWidget(button(QStringLiteral("Esc:Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     layout->addLayout(botones);
 
     guarded([this] { recargue(); });
-    coloque_ventana_grande(this, 150, 140);
+    placeLargeWindow(this, 150, 140);
 }
 
 Tfdocsterc::~Tfdocsterc() { suelte_archivo(); }
@@ -107,12 +110,12 @@ void Tfdocsterc::recargue()
     }
 }
 
-void Tfdocsterc::activar() { recargue(); }
+void Tfdocsterc::onActivated() { recargue(); }
 
 void Tfdocsterc::nuevo()
 {
     traspaso().ponga(Traspaso::Ranura::nit_actual, m_nit);
-    abra_otra(new Tfnvodocterc(m_modulos));
+    openOther(new Tfnvodocterc(m_modulos));
 }
 
 void Tfdocsterc::borre()

@@ -15,7 +15,7 @@ public:
     // The temporary file of the current row, empty when the row has no file.
     QString archivo_actual() const { return m_archivo; }
 
-    void activar() override;
+    void onActivated() override;
     void recargue();
     void nuevo();
     void borre();

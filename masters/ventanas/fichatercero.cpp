@@ -106,11 +106,11 @@ Fichatercero::Fichatercero(Modulos &modulos, QWidget *parent, const QString &tit
                 elija_ciudad(codigo);
             });
         });
-        abra_otra(w);
+        openOther(w);
     });
     m_ciudad = ciudad;
     fu->addRow(QStringLiteral("Ciudad:"), filaCiudad);
-    auto [pais, filaPais] = lista("PAIS_ID", "abrirPaises", [this] { abra_otra(new Tfpaises(m_modulos)); });
+    auto [pais, filaPais] = lista("PAIS_ID", "abrirPaises", [this] { openOther(new Tfpaises(m_modulos)); });
     m_pais = pais;
     fu->addRow(QStringLiteral("País:"), filaPais);
     fu->addRow(QStringLiteral("Teléfonos:"), linea(QStringLiteral("TERC_TEL"), 40));

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/masterwindow.h"
 #include "masters/tercerosservicio.h"
 
+#include <QHash>
+
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;

@@ -120,9 +120,9 @@ Fichavehiculo::Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &t
         form->addRow(etiqueta, h);
         return combo;
     };
-    m_tipo = lista(QStringLiteral("Tipo:"), "tipo", "abrirTipos", [this] { abra_otra(new Tftipovehi(m_modulos)); });
-    m_marca = lista(QStringLiteral("Marca:"), "marca", "abrirMarcas", [this] { abra_otra(new Tfvehimarca(m_modulos)); });
-    m_linea = lista(QStringLiteral("Línea:"), "linea", "abrirLineas", [this] { abra_otra(new Tfvehilinea(m_modulos)); });
+    m_tipo = lista(QStringLiteral("Tipo:"), "tipo", "abrirTipos", [this] { openOther(new Tftipovehi(m_modulos)); });
+    m_marca = lista(QStringLiteral("Marca:"), "marca", "abrirMarcas", [this] { openOther(new Tfvehimarca(m_modulos)); });
+    m_linea = lista(QStringLiteral("Línea:"), "linea", "abrirLineas", [this] { openOther(new Tfvehilinea(m_modulos)); });
     m_color = new QLineEdit(this);
     m_color->setObjectName(QStringLiteral("color"));
     m_color->setMaxLength(60);
@@ -131,8 +131,8 @@ Fichavehiculo::Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &t
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();
-    boton(botones, QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
-    boton(botones, QStringLiteral("ESC:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    botones->addWidget(button(QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); }));
+    botones->addWidget(button(QStringLiteral("ESC:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); }));
     layout->addLayout(botones);
 
     guarded([this] { cargue_listas(); });
@@ -155,7 +155,7 @@ void Fichavehiculo::cargue_listas()
     llene(m_linea, m_servicio.lineas());
 }
 
-void Fichavehiculo::activar()
+void Fichavehiculo::onActivated()
 {
     if (const QString nit = traspaso().tome(Traspaso::Ranura::nit_pendiente); !nit.isEmpty())
         ponga_propietario(nit);
@@ -197,7 +197,7 @@ bool Fichavehiculo::placa_ingresada()
 
 void Fichavehiculo::busque_tercero()
 {
-    abra_otra(new Tfterceros(m_modulos));
+    openOther(new Tfterceros(m_modulos));
 }
 
 bool Fichavehiculo::cargue_vehiculo(const QString &placa)

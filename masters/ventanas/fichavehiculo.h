@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/masterwindow.h"
 #include "masters/vehiculosservicio.h"
 
 class QComboBox;
@@ -23,7 +23,7 @@ public:
     QLineEdit *color() const { return m_color; }
     dataset::ClientDataSet &datos() { return m_datos; }
 
-    void activar() override;
+    void onActivated() override;
     // "F2: Grabar" and "ESC:Cancelar".
     virtual void grabe() = 0;
     void cancele();

@@ -22,18 +22,19 @@ Tfmodtercero::Tfmodtercero(Modulos &modulos, QWidget *parent) : Fichatercero(mod
     le->addWidget(m_inactivo);
     layoutEstado()->addWidget(estado);
 
-    QPushButton *grabar = boton(layoutBotones(), QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
-    boton(layoutBotones(), QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    QPushButton *grabar = button(QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
+    layoutBotones()->addWidget(grabar);
+    layoutBotones()->addWidget(button(QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); }));
     // F7 has no key here: the panel opens from its button only.
-    boton(layoutBotones(), QStringLiteral("F7:Contabilidad"), "contabilidadBoton", Qt::Key_unknown,
-          [this] { muestre_contabilidad(); });
-    boton(layoutBotones(), QStringLiteral("F8:Doctos"), "doctos", Qt::Key_F8, [this] { documentos(); });
+    layoutBotones()->addWidget(button(QStringLiteral("F7:Contabilidad"), "contabilidadBoton", Qt::Key_unknown,
+                                      [this] { muestre_contabilidad(); }));
+    layoutBotones()->addWidget(button(QStringLiteral("F8:Doctos"), "doctos", Qt::Key_F8, [this] { documentos(); }));
     campo(QStringLiteral("TERC_NIT"))->setReadOnly(true);
 
     const bool ok = guarded([this, grabar] {
         if (!cargue_tercero(traspaso().valor(Traspaso::Ranura::nit_actual))) {
             Dialogs::current().information(QStringLiteral("No se encontró el NIT seleccionado."));
-            m_rechazada = true;
+            m_refused = true;
             return;
         }
         muestre_registro();
@@ -45,7 +46,7 @@ Tfmodtercero::Tfmodtercero(Modulos &modulos, QWidget *parent) : Fichatercero(mod
         grabar->setEnabled(m_dm.valide_acceso(QStringLiteral("FACTURACION"), 10));
     });
     if (!ok)
-        m_rechazada = true;
+        m_refused = true;
 }
 
 void Tfmodtercero::edite()
@@ -54,7 +55,7 @@ void Tfmodtercero::edite()
     m_datos.setValue(QStringLiteral("TERC_USUARIO"), m_dm.usuario.isEmpty() ? db::Value() : db::Value(m_dm.usuario));
 }
 
-void Tfmodtercero::activar() { campo(QStringLiteral("TERC_NOM"))->setFocus(); }
+void Tfmodtercero::onActivated() { campo(QStringLiteral("TERC_NOM"))->setFocus(); }
 
 void Tfmodtercero::grabe()
 {
@@ -74,5 +75,5 @@ void Tfmodtercero::grabe()
 void Tfmodtercero::documentos()
 {
     traspaso().ponga(Traspaso::Ranura::nit_actual, campo(QStringLiteral("TERC_NIT"))->text().trimmed());
-    abra_otra(new Tfdocsterc(m_modulos));
+    openOther(new Tfdocsterc(m_modulos));
 }

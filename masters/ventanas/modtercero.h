@@ -13,7 +13,7 @@ public:
     QRadioButton *activo() const { return m_activo; }
     QRadioButton *inactivo() const { return m_inactivo; }
 
-    void activar() override;
+    void onActivated() override;
     void grabe() override;
     void documentos();
 

@@ -12,7 +12,7 @@ Tfmodvehiculo::Tfmodvehiculo(Modulos &modulos, QWidget *parent)
     const bool ok = guarded([this] {
         if (!cargue_vehiculo(traspaso().valor(Traspaso::Ranura::placa_pendiente))) {
             Dialogs::current().information(QStringLiteral("Error. No se encontró el Vehículo."));
-            m_rechazada = true;
+            m_refused = true;
             return;
         }
         m_datos.edit();
@@ -20,7 +20,7 @@ Tfmodvehiculo::Tfmodvehiculo(Modulos &modulos, QWidget *parent)
         nombre()->setText(ter().nom_tercero(m_datos.value(QStringLiteral("TERC_NIT")).toString().trimmed()));
     });
     if (!ok)
-        m_rechazada = true;
+        m_refused = true;
 }
 
 void Tfmodvehiculo::revise_propietario(const QString &nit)

@@ -39,8 +39,8 @@ Tfnvodocterc::Tfnvodocterc(Modulos &modulos, QWidget *parent)
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();
-    boton(botones, QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
-    boton(botones, QStringLiteral("Esc:Cancela"), "cancela", Qt::Key_Escape, [this] { cancele(); });
+    botones->addWidget(button(QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); }));
+    botones->addWidget(button(QStringLiteral("Esc:Cancela"), "cancela", Qt::Key_Escape, [this] { cancele(); }));
     layout->addLayout(botones);
 
     guarded([this] {
@@ -53,7 +53,7 @@ Tfnvodocterc::Tfnvodocterc(Modulos &modulos, QWidget *parent)
         // temporary file name never touch another.
         m_datos.setValue(QStringLiteral("TEDO_ITEM"), qint64(m_servicio.siguiente_item(m_nit)));
     });
-    coloque_ventana_grande(this, 130, 140);
+    placeLargeWindow(this, 130, 140);
 }
 
 void Tfnvodocterc::elija_archivo()

@@ -10,14 +10,15 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 Tfnvotercero::Tfnvotercero(Modulos &modulos, QWidget *parent) : Fichatercero(modulos, parent, QStringLiteral("Nuevo tercero"))
 {
-    boton(layoutBotones(), QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
-    boton(layoutBotones(), QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
-    boton(layoutBotones(), QStringLiteral("F11:Contabilidad"), "contabilidadBoton", Qt::Key_F11,
-          [this] { muestre_contabilidad(); });
+    layoutBotones()->addWidget(button(QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); }));
+    layoutBotones()->addWidget(button(QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); }));
+    layoutBotones()->addWidget(button(QStringLiteral("F11:Contabilidad"), "contabilidadBoton", Qt::Key_F11,
+                                      [this] { muestre_contabilidad(); }));
 
     QLineEdit *nit = campo(QStringLiteral("TERC_NIT"));
     m_nitSoloDigitos = modulos.dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
@@ -98,7 +99,7 @@ void Tfnvotercero::revise_nit()
         campo(QStringLiteral("TERC_DV"))->setText(QString::number(ter().dv(texto)));
 }
 
-void Tfnvotercero::activar()
+void Tfnvotercero::onActivated()
 {
     cargue_ciudades();
     campo(QStringLiteral("TERC_NIT"))->setFocus();

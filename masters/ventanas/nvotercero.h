@@ -11,7 +11,7 @@ public:
     // Right 10 creates third parties; without it the user is told so and no window opens.
     static bool permitido(Tfdm &dm);
 
-    void activar() override;
+    void onActivated() override;
     void grabe() override;
     // A blank record with the defaults.
     void nuevo_registro();

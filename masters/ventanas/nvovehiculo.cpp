@@ -33,7 +33,7 @@ void Tfnvovehiculo::revise_propietario(const QString &nit)
     // Creating the owner here needs the same right as creating it from the list.
     if (Dialogs::current().askYesNo(QStringLiteral("Cliente no encontrado. Crear?")) && Tfnvotercero::permitido(m_dm)) {
         traspaso().ponga(Traspaso::Ranura::nit_pendiente, nit);
-        abra_otra(new Tfnvotercero(m_modulos));
+        openOther(new Tfnvotercero(m_modulos));
     } else {
         propietario()->clear();
         propietario()->setFocus();

@@ -4,6 +4,7 @@
 #include "services/dmter.h"
 
 #include <QBoxLayout>
+#include <QPushButton>
 
 Tfpaises::Tfpaises(Modulos &modulos, QWidget *parent)
     : TableWindow(modulos, parent, QStringLiteral("Paises"), modulos.ter.TPaises,
@@ -11,14 +12,14 @@ Tfpaises::Tfpaises(Modulos &modulos, QWidget *parent)
                     {QStringLiteral("PAIS_NOM"), QStringLiteral("Nombre"), true}})
 {
     setWindowTitle(QStringLiteral("Paises"));
-    modelo()->dropWhenEmpty = QStringLiteral("PAIS_ID");
+    model()->dropWhenEmpty = QStringLiteral("PAIS_ID");
     grid()->useSelectionColours();
     grid()->setContextMenuEnabled(true);
     grid()->setMultiSelect(true);
     grid()->setExportName(QStringLiteral("Paises"));
-    boton(botones(), QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
-    boton(botones(), QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
-    cargue();
+    buttonRow()->addWidget(button(QStringLiteral("F2:Grabar"), "grabar", Qt::Key_F2, [this] { save(); }));
+    buttonRow()->addWidget(button(QStringLiteral("Esc:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancel(); }));
+    load();
     resize(480, 360);
     placeCascaded();
 }

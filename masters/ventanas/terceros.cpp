@@ -1,6 +1,8 @@
 #include "masters/ventanas/terceros.h"
 
+#include "data/dataset/tablemodel.h"
 #include "data/dm.h"
+#include "masters/ventanas/navigator.h"
 #include "masters/ventanas/modtercero.h"
 #include "masters/ventanas/nvotercero.h"
 #include "core/dialogs.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 Tfterceros::Tfterceros(Modulos &modulos, QWidget *parent)
@@ -42,19 +45,19 @@ Tfterceros::Tfterceros(Modulos &modulos, QWidget *parent)
     m_grid->setMultiSelect(true);
     m_grid->setContextMenuEnabled(true);
     m_grid->setExportName(QStringLiteral("Terceros"));
-    m_layout->addWidget(new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
-                                                  Navigator::Ultimo, this));
+    m_layout->addWidget(new Navigator(m_grid, Navigator::First | Navigator::Prior | Navigator::Next |
+                                                  Navigator::Last, this));
     m_layout->addWidget(new QLabel(QStringLiteral("Para ubicar un tercero seleccione la columna por la que desea "
                                                   "buscar y digite parte del dato a ubicar."),
                                    this));
 
     auto *botones = new QHBoxLayout;
-    boton(botones, QStringLiteral("F5:Nuevo"), "nuevo", Qt::Key_F5, [this] { nuevo(); });
-    boton(botones, QStringLiteral("F4:Modificar"), "modificar", Qt::Key_F4, [this] { modifique(); });
-    boton(botones, QStringLiteral("F3:Eliminar"), "eliminar", Qt::Key_F3, [this] { elimine(); });
-    boton(botones, QStringLiteral("Selecciona"), "selecciona", Qt::Key_unknown, [this] { seleccione(); });
-    boton(botones, QStringLiteral("Actualizar"), "actualizar", Qt::Key_unknown, [this] { recargue(); });
-    boton(botones, QStringLiteral("Esc:Salir"), "salir", Qt::Key_Escape, [this] { close(); });
+    botones->addWidget(button(QStringLiteral("F5:Nuevo"), "nuevo", Qt::Key_F5, [this] { nuevo(); }));
+    botones->addWidget(button(QStringLiteral("F4:Modificar"), "modificar", Qt::Key_F4, [this] { modifique(); }));
+    botones->addWidget(button(QStringLiteral("F3:Eliminar"), "eliminar", Qt::Key_F3, [this] { elimine(); }));
+    botones->addWidget(button(QStringLiteral("Selecciona"), "selecciona", Qt::Key_unknown, [this] { seleccione(); }));
+    botones->addWidget(button(QStringLiteral("Actualizar"), "actualizar", Qt::Key_unknown, [this] { recargue(); }));
+    botones->addWidget(button(QStringLiteral("Esc:Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     m_layout->addLayout(botones);
 
     m_sentencia = ServicioTerceros::sentencia_lista(QString(), QStringLiteral("terc_nom"), true);
@@ -63,7 +66,7 @@ Tfterceros::Tfterceros(Modulos &modulos, QWidget *parent)
     placeCascaded();
 }
 
-void Tfterceros::activar()
+void Tfterceros::onActivated()
 {
     recargue();
     m_grid->setFocus();
@@ -71,7 +74,7 @@ void Tfterceros::activar()
 
 void Tfterceros::recargue()
 {
-    reabra(m_grid, m_datos, m_sentencia, QStringLiteral("TERC_NIT"), nit_actual());
+    reopen(m_grid, m_datos, m_sentencia, QStringLiteral("TERC_NIT"), nit_actual());
 }
 
 void Tfterceros::busque()
@@ -86,13 +89,13 @@ void Tfterceros::busque()
 void Tfterceros::nuevo()
 {
     if (Tfnvotercero::permitido(m_dm))
-        abra_otra(new Tfnvotercero(m_modulos));
+        openOther(new Tfnvotercero(m_modulos));
 }
 
 void Tfterceros::modifique()
 {
     traspaso().ponga(Traspaso::Ranura::nit_actual, nit_actual());
-    abra_otra(new Tfmodtercero(m_modulos));
+    openOther(new Tfmodtercero(m_modulos));
 }
 
 void Tfterceros::elimine()

@@ -9,7 +9,7 @@ class Tfterceros : public BusquedaTerceros {
 public:
     Tfterceros(Modulos &modulos, QWidget *parent = nullptr);
 
-    void activar() override;
+    void onActivated() override;
     void busque() override;
     void recargue();
     void nuevo();

@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QLocale>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -48,17 +49,17 @@ Tftipovehi::Tftipovehi(Modulos &modulos, QWidget *parent)
                     {QStringLiteral("TIVH_ARTICULO"), QStringLiteral("Articulo"), true}})
 {
     setWindowTitle(QStringLiteral("Tipos vehículo"));
-    boton(botones(), QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { grabe(); });
-    boton(botones(), QStringLiteral("ESC:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancele(); });
+    buttonRow()->addWidget(button(QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { save(); }));
+    buttonRow()->addWidget(button(QStringLiteral("ESC:Cancelar"), "cancelar", Qt::Key_Escape, [this] { cancel(); }));
     auto *patron = new DelegadoPatron(this);
     grid()->setItemDelegateForColumn(2, patron);
     grid()->setItemDelegateForColumn(4, patron);
-    cargue();
+    load();
     resize(655, 206);
     placeAsSecondary();
     if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 70)) {
         Dialogs::current().information(
             QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
-        m_rechazada = true;
+        m_refused = true;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/tablewindow.h"
 
 // "Tipos vehículo": the vehicle types with their tariffs, for users with right 70.
 class Tftipovehi : public TableWindow {

@@ -1,6 +1,8 @@
 #include "masters/ventanas/vehiculos.h"
 
+#include "data/dataset/tablemodel.h"
 #include "data/dm.h"
+#include "masters/ventanas/navigator.h"
 #include "masters/ventanas/modvehiculo.h"
 #include "masters/ventanas/nvovehiculo.h"
 #include "core/dialogs.h"
@@ -65,22 +67,22 @@ Tfvehiculos::Tfvehiculos(Modulos &modulos, QWidget *parent)
     m_grid->setTitleClick(Grid::TitleClick::Signal);
     m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
     connect(m_grid, &Grid::titleClicked, this, [this](int c) { guarded([this, c] { ordene(c); }); });
-    seleccione_con(m_grid, [this] { seleccione(); });
+    selectWith(m_grid, [this] { seleccione(); });
     layout->addWidget(m_grid, 1);
-    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
-                                          Navigator::Ultimo | Navigator::Refrescar, this);
-    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { recargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::First | Navigator::Prior | Navigator::Next |
+                                          Navigator::Last | Navigator::Refresh, this);
+    connect(nav, &Navigator::refreshRequested, this, [this] { guarded([this] { recargue(); }); });
     layout->addWidget(nav);
 
     auto *botones = new QHBoxLayout;
-    boton(botones, QStringLiteral("F5:&Nuevo"), "nuevo", Qt::Key_F5, [this] { nuevo(); });
-    boton(botones, QStringLiteral("F3:&Eliminar"), "eliminar", Qt::Key_F3, [this] { elimine(); });
-    boton(botones, QStringLiteral("F4:&Modificar"), "modificar", Qt::Key_F4, [this] { modifique(); });
-    boton(botones, QStringLiteral("F10:Seleccionar"), "seleccionar", Qt::Key_F10, [this] { seleccione(); });
-    boton(botones, QStringLiteral("F9:Movimiento"), "movimiento", Qt::Key_F9, [] {});
-    boton(botones, QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); });
+    botones->addWidget(button(QStringLiteral("F5:&Nuevo"), "nuevo", Qt::Key_F5, [this] { nuevo(); }));
+    botones->addWidget(button(QStringLiteral("F3:&Eliminar"), "eliminar", Qt::Key_F3, [this] { elimine(); }));
+    botones->addWidget(button(QStringLiteral("F4:&Modificar"), "modificar", Qt::Key_F4, [this] { modifique(); }));
+    botones->addWidget(button(QStringLiteral("F10:Seleccionar"), "seleccionar", Qt::Key_F10, [this] { seleccione(); }));
+    botones->addWidget(button(QStringLiteral("F9:Movimiento"), "movimiento", Qt::Key_F9, [] {}));
+    botones->addWidget(button(QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     layout->addLayout(botones);
-    busque_con_enter(m_buscar, [this] { busque(); });
+    searchOnEnter(m_buscar, [this] { busque(); });
 
     guarded([this] {
         componga(columna());
@@ -92,7 +94,7 @@ Tfvehiculos::Tfvehiculos(Modulos &modulos, QWidget *parent)
         }
         recargue();
         if (const QString placa = traspaso().tome(Traspaso::Ranura::placa_pendiente); !placa.isEmpty())
-            ponga_en(m_grid, m_datos, QStringLiteral("VEHI_COD"), placa, 1);
+            moveTo(m_grid, m_datos, QStringLiteral("VEHI_COD"), placa, 1);
     });
     resize(690, 480);
     placeAsSecondary();
@@ -114,15 +116,15 @@ void Tfvehiculos::componga(const QString &orden)
 
 void Tfvehiculos::recargue()
 {
-    reabra(m_grid, m_datos, m_sentencia, QStringLiteral("VEHI_COD"), placa_actual(), 1);
+    reopen(m_grid, m_datos, m_sentencia, QStringLiteral("VEHI_COD"), placa_actual(), 1);
 }
 
 QString Tfvehiculos::placa_actual() const
 {
-    return valor_actual(m_grid, m_datos, QStringLiteral("VEHI_COD"));
+    return currentValue(m_grid, m_datos, QStringLiteral("VEHI_COD"));
 }
 
-void Tfvehiculos::activar()
+void Tfvehiculos::onActivated()
 {
     recargue();
     if (const QString nit = traspaso().tome(Traspaso::Ranura::nit_pendiente); !nit.isEmpty()) {
@@ -161,10 +163,10 @@ void Tfvehiculos::elimine()
 void Tfvehiculos::modifique()
 {
     traspaso().ponga(Traspaso::Ranura::placa_pendiente, placa_actual());
-    abra_otra(new Tfmodvehiculo(m_modulos));
+    openOther(new Tfmodvehiculo(m_modulos));
 }
 
-void Tfvehiculos::nuevo() { abra_otra(new Tfnvovehiculo(m_modulos)); }
+void Tfvehiculos::nuevo() { openOther(new Tfnvovehiculo(m_modulos)); }
 
 void Tfvehiculos::seleccione()
 {

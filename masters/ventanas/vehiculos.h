@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/masterwindow.h"
 #include "masters/vehiculosservicio.h"
 
 class Grid;
@@ -24,7 +24,7 @@ public:
     QString sentencia() const { return m_sentencia; }
     QString placa_actual() const;
 
-    void activar() override;
+    void onActivated() override;
     void busque();
     void ordene(int columna);
     void elimine();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/masterwindow.h"
 #include "masters/documentosservicio.h"
 
 class QBoxLayout;

@@ -1,6 +1,8 @@
 #include "reports/ventanas/ocupacion.h"
 
+#include "data/dataset/tablemodel.h"
 #include "data/dm.h"
+#include "masters/ventanas/navigator.h"
 #include "core/dialogs.h"
 #include "platform/grid.h"
 #include "services/dmter.h"
@@ -42,9 +44,9 @@ Tfocupacion::Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *pare
     m_grid->setTitleClick(Grid::TitleClick::Sort);
     m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
     layout->addWidget(m_grid, 1);
-    auto *nav = new Navigator(m_grid, Navigator::Primero | Navigator::Anterior | Navigator::Siguiente |
-                                          Navigator::Ultimo | Navigator::Refrescar, this);
-    connect(nav, &Navigator::refrescar, this, [this] { guarded([this] { recargue(); }); });
+    auto *nav = new Navigator(m_grid, Navigator::First | Navigator::Prior | Navigator::Next |
+                                          Navigator::Last | Navigator::Refresh, this);
+    connect(nav, &Navigator::refreshRequested, this, [this] { guarded([this] { recargue(); }); });
     layout->addWidget(nav);
 
     m_panelRazon = new QWidget(this);
@@ -63,9 +65,9 @@ Tfocupacion::Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *pare
     layout->addWidget(m_panelRazon);
 
     auto *botones = new QHBoxLayout;
-    boton(botones, QStringLiteral("F5:&Tiquete"), "tiquete", Qt::Key_F5, [this] { tiquete(); });
-    boton(botones, QStringLiteral("F3:&Eliminar"), "eliminar", Qt::Key_F3, [this] { elimine(); });
-    boton(botones, QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); });
+    botones->addWidget(button(QStringLiteral("F5:&Tiquete"), "tiquete", Qt::Key_F5, [this] { tiquete(); }));
+    botones->addWidget(button(QStringLiteral("F3:&Eliminar"), "eliminar", Qt::Key_F3, [this] { elimine(); }));
+    botones->addWidget(button(QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     botones->addStretch();
     layout->addLayout(botones);
 
@@ -77,7 +79,7 @@ Tfocupacion::Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *pare
     resize(640, 420);
 }
 
-QMdiSubWindow *Tfocupacion::abra(QMdiArea *workspace)
+QMdiSubWindow *Tfocupacion::openIn(QMdiArea *workspace)
 {
     const int abiertas = int(workspace->subWindowList().size());
     QSize cliente = workspace->size();
@@ -86,7 +88,7 @@ QMdiSubWindow *Tfocupacion::abra(QMdiArea *workspace)
     // The header and the status line take part of the main window: the board never grows past
     // the workspace it opens in.
     const QSize espacio = workspace->viewport()->size() - QSize(6 * abiertas, 8 * abiertas);
-    QMdiSubWindow *frame = MasterWindow::abra(workspace);
+    QMdiSubWindow *frame = MasterWindow::openIn(workspace);
     if (frame) {
         frame->resize(std::max(300, std::min(cliente.width() - abiertas - 80, espacio.width())),
                       std::max(200, std::min(cliente.height() - abiertas - 120, espacio.height())));
@@ -95,11 +97,11 @@ QMdiSubWindow *Tfocupacion::abra(QMdiArea *workspace)
     return frame;
 }
 
-QString Tfocupacion::placa_actual() const { return valor_actual(m_grid, m_datos, QStringLiteral("PARQ_VEHICULO")); }
+QString Tfocupacion::placa_actual() const { return currentValue(m_grid, m_datos, QStringLiteral("PARQ_VEHICULO")); }
 
 void Tfocupacion::recargue()
 {
-    reabra(m_grid, m_datos, ServicioOcupacion::sentencia(), QStringLiteral("PARQ_VEHICULO"), placa_actual());
+    reopen(m_grid, m_datos, ServicioOcupacion::sentencia(), QStringLiteral("PARQ_VEHICULO"), placa_actual());
 }
 
 void Tfocupacion::tiquete()

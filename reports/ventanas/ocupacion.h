@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/masterwindow.h"
 #include "reports/ocupacionservicio.h"
 
 class Grid;
@@ -20,7 +20,7 @@ public:
 
     // Opens in the workspace, sized to the main window less the windows already open (never past
     // the workspace) and cascaded after them.
-    QMdiSubWindow *abra(QMdiArea *workspace);
+    QMdiSubWindow *openIn(QMdiArea *workspace) override;
 
     Grid *grid() const { return m_grid; }
     dataset::ClientDataSet &datos() { return m_datos; }

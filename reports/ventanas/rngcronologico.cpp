@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScopeGuard>
 
 Tfrngcronologico::Tfrngcronologico(Modulos &modulos, QWidget *parent) : MasterWindow(modulos, parent), m_servicio(modulos.dm)
@@ -64,9 +65,9 @@ Tfrngcronologico::Tfrngcronologico(Modulos &modulos, QWidget *parent) : MasterWi
     layout->addLayout(t);
 
     auto *botones = new QHBoxLayout;
-    boton(botones, QStringLiteral("F2:Imprimir"), "imprimir", Qt::Key_F2, [this] { imprima(); });
-    boton(botones, QStringLiteral("F4: Exportar"), "exportar", Qt::Key_F4, [this] { exporte(); });
-    boton(botones, QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); });
+    botones->addWidget(button(QStringLiteral("F2:Imprimir"), "imprimir", Qt::Key_F2, [this] { imprima(); }));
+    botones->addWidget(button(QStringLiteral("F4: Exportar"), "exportar", Qt::Key_F4, [this] { exporte(); }));
+    botones->addWidget(button(QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     layout->addLayout(botones);
 
     m_aviso = new QLabel(QStringLiteral("Generando informe. espere un momento..."), this);
@@ -81,9 +82,9 @@ Tfrngcronologico::Tfrngcronologico(Modulos &modulos, QWidget *parent) : MasterWi
     placeAsSecondary();
 }
 
-QMdiSubWindow *Tfrngcronologico::abra(QMdiArea *workspace)
+QMdiSubWindow *Tfrngcronologico::openIn(QMdiArea *workspace)
 {
-    QMdiSubWindow *frame = MasterWindow::abra(workspace);
+    QMdiSubWindow *frame = MasterWindow::openIn(workspace);
     if (frame)
         placeAsSecondary();
     return frame;

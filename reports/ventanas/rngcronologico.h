@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/comun.h"
+#include "masters/ventanas/masterwindow.h"
 #include "reports/cronologicoservicio.h"
 
 class QCheckBox;
@@ -19,7 +19,7 @@ public:
     explicit Tfrngcronologico(Modulos &modulos, QWidget *parent = nullptr);
 
     // Opens in the workspace, placed as a secondary window of its size.
-    QMdiSubWindow *abra(QMdiArea *workspace);
+    QMdiSubWindow *openIn(QMdiArea *workspace) override;
 
     QDateEdit *desde() const { return m_desde; }
     QDateEdit *hasta() const { return m_hasta; }

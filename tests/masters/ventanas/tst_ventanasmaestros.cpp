@@ -113,7 +113,7 @@ private slots:
         QFETCH(bool, cualquiera);
         QFETCH(QString, texto);
         QFETCH(QStringList, placas);
-        auto *w = abra(new Tfvehiculos(*e.modulos));
+        auto *w = openWindow(new Tfvehiculos(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!columna(w->grid(), 0).contains(QStringLiteral("RTY321")));  // inactive
         QCOMPARE(w->grid()->model()->rowCount(), 6);
@@ -128,16 +128,16 @@ private slots:
     {
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("800197268"));
         e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("KDL482"));
-        auto *w = abra(new Tfvehiculos(*e.modulos));
+        auto *w = openWindow(new Tfvehiculos(*e.modulos));
         QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_actual).isEmpty());
         QVERIFY(e.traspaso->valor(Traspaso::Ranura::placa_pendiente).isEmpty());
         QCOMPARE(columna(w->grid(), 1), (QStringList{"800197268", "800197268"}));
         QCOMPARE(w->placa_actual(), QStringLiteral("KDL482"));
 
         // A NIT left by a search arrives in the search box at the next activation.
-        auto *otra = abra(new Tfvehiculos(*e.modulos));
+        auto *otra = openWindow(new Tfvehiculos(*e.modulos));
         e.traspaso->ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("79456123"));
-        otra->activar();
+        otra->onActivated();
         QCOMPARE(otra->buscar()->text(), QStringLiteral("79456123"));
         QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());
         QStringList placas = columna(otra->grid(), 0);
@@ -149,7 +149,7 @@ private slots:
     void vehicleDeleteAndSelect()
     {
         vehiculo(QStringLiteral("AAA111"), QStringLiteral("52345678"));
-        auto *w = abra(new Tfvehiculos(*e.modulos));
+        auto *w = openWindow(new Tfvehiculos(*e.modulos));
         w->enPlaca()->setChecked(true);
         teclee(w->buscar(), QStringLiteral("AAA"));
         QCOMPARE(w->placa_actual(), QStringLiteral("AAA111"));
@@ -189,8 +189,8 @@ private slots:
     {
         QFETCH(QString, campo);
         QFETCH(QString, texto);
-        QWidget *w = campo == QLatin1String("TERC_NIT") ? static_cast<QWidget *>(abra(new Tfnvotercero(*e.modulos)))
-                                                         : static_cast<QWidget *>(abra(new Tfnvovehiculo(*e.modulos)));
+        QWidget *w = campo == QLatin1String("TERC_NIT") ? static_cast<QWidget *>(openWindow(new Tfnvotercero(*e.modulos)))
+                                                         : static_cast<QWidget *>(openWindow(new Tfnvovehiculo(*e.modulos)));
         auto *linea = w->findChild<QLineEdit *>(campo);
         QVERIFY(linea);
         linea->setFocus();
@@ -203,20 +203,20 @@ private slots:
     void newVehicleTakesThePendingPlate()
     {
         e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("new123"));
-        auto *w = abra(new Tfnvovehiculo(*e.modulos));
+        auto *w = openWindow(new Tfnvovehiculo(*e.modulos));
         QCOMPARE(w->placa()->text(), QStringLiteral("NEW123"));
         QVERIFY(e.traspaso->valor(Traspaso::Ranura::placa_pendiente).isEmpty());
         QVERIFY(e.messages().isEmpty());
 
         e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("ABC123"));
-        auto *otra = abra(new Tfnvovehiculo(*e.modulos));
+        auto *otra = openWindow(new Tfnvovehiculo(*e.modulos));
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Ya existe el vehículo con placa ABC123")});
         QVERIFY(otra->placa()->text().isEmpty());
     }
 
     void newVehicleSavesWithItsOwner()
     {
-        auto *w = abra(new Tfnvovehiculo(*e.modulos));
+        auto *w = openWindow(new Tfnvovehiculo(*e.modulos));
         tecla(w, Qt::Key_F2);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Falta ingresar la placa del vehículo.")});
         QVERIFY(w->isVisible());
@@ -242,7 +242,7 @@ private slots:
 
     void questionMarkOpensTheSearchAndTheNitComesBack()
     {
-        auto *w = abra(new Tfnvovehiculo(*e.modulos));
+        auto *w = openWindow(new Tfnvovehiculo(*e.modulos));
         teclee(w->propietario(), QStringLiteral("?"));
         auto *busqueda = Entorno::ventana<Tfterceros>();
         QVERIFY(busqueda);
@@ -261,7 +261,7 @@ private slots:
 
     void unknownOwnerOffersToCreateIt()
     {
-        auto *w = abra(new Tfnvovehiculo(*e.modulos));
+        auto *w = openWindow(new Tfnvovehiculo(*e.modulos));
         e.dialogs->answerNo();
         teclee(w->propietario(), QStringLiteral("999"));
         QCOMPARE(e.dialogs->texts(DialogKind::YesNo), QStringList{QStringLiteral("Cliente no encontrado. Crear?")});
@@ -281,13 +281,13 @@ private slots:
     {
         e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("NOPE00"));
         auto *nada = new Tfmodvehiculo(*e.modulos);
-        QVERIFY(nada->rechazada());
+        QVERIFY(nada->refused());
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Error. No se encontró el Vehículo.")});
         delete nada;
         e.dialogs->clear();
 
         e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("ABC123"));
-        auto *w = abra(new Tfmodvehiculo(*e.modulos));
+        auto *w = openWindow(new Tfmodvehiculo(*e.modulos));
         QCOMPARE(e.traspaso->valor(Traspaso::Ranura::placa_pendiente), QStringLiteral("ABC123"));  // kept
         QCOMPARE(w->nombre()->text(), QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA"));
         QCOMPARE(w->marca()->currentData().toString(), QStringLiteral("CHE"));
@@ -313,7 +313,7 @@ private slots:
     {
         vehiculo(QStringLiteral("MOD001"), QStringLiteral("52345678"));
         e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("MOD001"));
-        auto *w = abra(new Tfmodvehiculo(*e.modulos));
+        auto *w = openWindow(new Tfmodvehiculo(*e.modulos));
         w->color()->setText(QStringLiteral("Naranja"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
@@ -327,7 +327,7 @@ private slots:
               QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
         vehiculo(QStringLiteral("REF001"), QStringLiteral("52345678"));
         e.traspaso->ponga(Traspaso::Ranura::placa_pendiente, QStringLiteral("REF001"));
-        auto *w = abra(new Tfmodvehiculo(*e.modulos));
+        auto *w = openWindow(new Tfmodvehiculo(*e.modulos));
         w->tipo()->setCurrentIndex(w->tipo()->findData(QStringLiteral("8")));
         e.company.execute(QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 8"));
         tecla(w, Qt::Key_F2);
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&principal));
         e.traspaso->ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("52345678"));
         auto *w = new Tfbuscclie(*e.modulos);
-        QVERIFY(w->abra(area));
+        QVERIFY(w->openIn(area));
         QTRY_VERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());
         QCOMPARE(w->nit_actual(), QStringLiteral("52345678"));
         w->close();
@@ -379,7 +379,7 @@ private slots:
         e.derecho(70, derecho);
         e.contexto.es_administrador = administrador;
         auto *w = new Tftipovehi(*e.modulos);
-        QCOMPARE(!w->rechazada(), entra);
+        QCOMPARE(!w->refused(), entra);
         QCOMPARE(e.messages(), entra ? QStringList{}
                                      : QStringList{QStringLiteral(
                                            "Acceso no permitido. comuníquese con el administrador del sistema.")});
@@ -395,12 +395,12 @@ private slots:
             return out;
         };
         const QStringList antes = marcas();
-        auto *w = abra(new Tfvehimarca(*e.modulos));
+        auto *w = openWindow(new Tfvehimarca(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        w->inserte();
-        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->pendingRow(), 0), "ZZ1"));
-        w->inserte();
-        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->modelo()->pendingRow(), 0), "ZZ2"));
+        w->insertRow();
+        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->model()->pendingRow(), 0), "ZZ1"));
+        w->insertRow();
+        QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(w->model()->pendingRow(), 0), "ZZ2"));
         w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));
         QVERIFY(w->grid()->model()->setData(w->grid()->model()->index(0, 1), "Cambiada"));
         tecla(w, Qt::Key_Escape);
@@ -410,12 +410,12 @@ private slots:
 
     void duplicateTypeIsReportedAndTheWindowCloses()
     {
-        auto *w = abra(new Tftipovehi(*e.modulos));
+        auto *w = openWindow(new Tftipovehi(*e.modulos));
         QCOMPARE(w->grid()->model()->index(0, 2).data(Qt::DisplayRole).toString(), QStringLiteral("3000.00"));
-        w->inserte();
+        w->insertRow();
         auto *m = w->grid()->model();
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "1"));
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "REPETIDO"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 0), "1"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 1), "REPETIDO"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
         QCOMPARE(e.dialogs->texts(DialogKind::Error), QStringList{QStringLiteral("Ya existe el registro en la tabla Tipovehi")});
@@ -425,11 +425,11 @@ private slots:
     void aTypeIsSaved()
     {
         e.undo << QStringLiteral("DELETE FROM TIPO_VEHICULO WHERE TIVH_COD = 9");
-        auto *w = abra(new Tftipovehi(*e.modulos));
-        w->inserte();
+        auto *w = openWindow(new Tftipovehi(*e.modulos));
+        w->insertRow();
         auto *m = w->grid()->model();
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "9"));
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 2), "2500"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 0), "9"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 2), "2500"));
         tecla(w, Qt::Key_F2);
         QVERIFY(e.messages().isEmpty());
         QCOMPARE(e.count(QStringLiteral("select count(*) from tipo_vehiculo where tivh_cod = 9 and tivh_tarifa = 2500")), 1);
@@ -454,24 +454,24 @@ private slots:
         e.undo << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
                       .arg(tabla, nombre, sqltext::text(viejo), codigo, tipos ? "1" : "'169'")
                << QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(tabla, codigo, tipos ? "9" : "'998'");
-        TableWindow *w = tipos ? static_cast<TableWindow *>(abra(new Tftipovehi(*e.modulos)))
-                                : static_cast<TableWindow *>(abra(new Tfpaises(*e.modulos)));
+        TableWindow *w = tipos ? static_cast<TableWindow *>(openWindow(new Tftipovehi(*e.modulos)))
+                                : static_cast<TableWindow *>(openWindow(new Tfpaises(*e.modulos)));
         auto *m = w->grid()->model();
         const int fila = int(columna(w->grid(), 0).indexOf(tipos ? QStringLiteral("1") : QStringLiteral("169")));
         w->grid()->setCurrentIndex(m->index(fila, 1));
         QVERIFY(m->setData(m->index(fila, 1), "EDITADO"));
-        w->inserte();
+        w->insertRow();
         // The new row lacks the type's code, or the country's name.
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), tipos ? 1 : 0), tipos ? "SIN CODIGO" : "998"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), tipos ? 1 : 0), tipos ? "SIN CODIGO" : "998"));
         tecla(w, Qt::Key_F2);
         QCOMPARE(e.messages().size(), 1);
         QVERIFY(w->isVisible());
-        QVERIFY(w->modelo()->hasPending());
-        QCOMPARE(w->grid()->currentIndex().row(), w->grid()->gridRow(w->modelo()->pendingRow()));
+        QVERIFY(w->model()->hasPending());
+        QCOMPARE(w->grid()->currentIndex().row(), w->grid()->gridRow(w->model()->pendingRow()));
         QCOMPARE(e.count(QStringLiteral("select count(*) from %1 where %2 = 'EDITADO'").arg(tabla, nombre)), 0);
 
         // Completed, everything goes at once.
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), tipos ? 0 : 1), tipos ? "9" : "Atlantida"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), tipos ? 0 : 1), tipos ? "9" : "Atlantida"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
         QCOMPARE(e.messages().size(), 1);
@@ -484,31 +484,31 @@ private slots:
     void cityWithoutCodeVanishesAndInactiveCityIsNotOffered()
     {
         e.undo << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99001'");
-        auto *w = abra(new Tfciudades(*e.modulos));
+        auto *w = openWindow(new Tfciudades(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto *m = w->grid()->model();
         const int filas = m->rowCount();
-        w->inserte();
+        w->insertRow();
         QCOMPARE(m->rowCount(), filas + 1);
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "Sin código"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 1), "Sin código"));
         w->grid()->setCurrentIndex(m->index(0, 0));  // leaving the row
         QCOMPARE(m->rowCount(), filas);
         QVERIFY(e.messages().isEmpty());
 
-        w->inserte();
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "99001"));
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "Ciudad Nueva"));
+        w->insertRow();
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 0), "99001"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 1), "Ciudad Nueva"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
         QCOMPARE(e.count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99001' and ciud_activa is null")), 1);
-        auto *t = abra(new Tfnvotercero(*e.modulos));
+        auto *t = openWindow(new Tfnvotercero(*e.modulos));
         QCOMPARE(t->ciudad()->findData(QStringLiteral("99001")), -1);
         QVERIFY(t->ciudad()->findData(QStringLiteral("05001")) >= 0);
     }
 
     void selectedCityGoesBackToTheThirdParty()
     {
-        auto *t = abra(new Tfnvotercero(*e.modulos));
+        auto *t = openWindow(new Tfnvotercero(*e.modulos));
         t->findChild<QToolButton *>(QStringLiteral("abrirCiudades"))->click();
         auto *c = Entorno::ventana<Tfciudades>();
         QVERIFY(c);
@@ -519,19 +519,19 @@ private slots:
         QVERIFY(!c->isVisible());
         QCOMPARE(t->ciudad()->currentData().toString(), QStringLiteral("05001"));
         // F5 has no key in the cities window.
-        auto *otra = abra(new Tfciudades(*e.modulos));
+        auto *otra = openWindow(new Tfciudades(*e.modulos));
         tecla(otra, Qt::Key_F5);
         QVERIFY(otra->isVisible());
     }
 
     void countriesEscapeDiscards()
     {
-        auto *w = abra(new Tfpaises(*e.modulos));
+        auto *w = openWindow(new Tfpaises(*e.modulos));
         QCOMPARE(w->grid()->exportName(), QStringLiteral("Paises"));
-        w->inserte();
+        w->insertRow();
         auto *m = w->grid()->model();
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), "999"));
-        QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), "Atlantida"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 0), "999"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 1), "Atlantida"));
         w->grid()->setCurrentIndex(m->index(0, 0));
         tecla(w, Qt::Key_Escape);
         QCOMPARE(e.count(QStringLiteral("select count(*) from paises where pais_id = '999'")), 0);
@@ -548,7 +548,7 @@ private slots:
     void listNeverShowsInactiveThirdParties()
     {
         QFETCH(QString, texto);
-        auto *w = abra(new Tfterceros(*e.modulos));
+        auto *w = openWindow(new Tfterceros(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         if (!texto.isEmpty())
             teclee(w->texto(), texto);
@@ -559,7 +559,7 @@ private slots:
 
     void listExportsTheSelectedRows()
     {
-        auto *w = abra(new Tfterceros(*e.modulos));
+        auto *w = openWindow(new Tfterceros(*e.modulos));
         QTemporaryDir dir;
         w->grid()->selectRow(0);
         e.dialogs->answerFile(dir.filePath(QStringLiteral("lista")), 1);
@@ -576,7 +576,7 @@ private slots:
     void listRights()
     {
         e.derecho(10, false);
-        auto *w = abra(new Tfterceros(*e.modulos));
+        auto *w = openWindow(new Tfterceros(*e.modulos));
         tecla(w, Qt::Key_F5);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.")});
         QVERIFY(w->isVisible());
@@ -588,7 +588,7 @@ private slots:
 
     void modifyOnAnEmptyList()
     {
-        auto *w = abra(new Tfterceros(*e.modulos));
+        auto *w = openWindow(new Tfterceros(*e.modulos));
         teclee(w->texto(), QStringLiteral("NADIE SE LLAMA ASI"));
         QCOMPARE(w->grid()->model()->rowCount(), 0);
         tecla(w, Qt::Key_F4);
@@ -599,7 +599,7 @@ private slots:
     void naturalPersonNameAndCompanionRows()
     {
         e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '123456'");
-        auto *w = abra(new Tfnvotercero(*e.modulos));
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
         QCOMPARE(w->tipo(), QStringLiteral("J"));
         QVERIFY(!w->campo(QStringLiteral("TERC_APELLIDO1"))->isEnabled());
         teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("123456"));
@@ -630,7 +630,7 @@ private slots:
 
         // Saving it again in the modify window adds no companion rows.
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("123456"));
-        auto *mod = abra(new Tfmodtercero(*e.modulos));
+        auto *mod = openWindow(new Tfmodtercero(*e.modulos));
         QCOMPARE(mod->campo(QStringLiteral("TERC_APELLIDO1"))->text(), QStringLiteral("PEREZ"));
         tecla(mod, Qt::Key_F2);
         QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '123456'")), 1);
@@ -655,7 +655,7 @@ private slots:
             return out;
         };
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("94"));
-        auto *w = abra(new Tfmodtercero(*e.modulos));
+        auto *w = openWindow(new Tfmodtercero(*e.modulos));
         QCOMPARE(w->ciudad()->currentIndex(), -1);
         QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
         QCOMPARE(w->pais()->currentIndex(), -1);
@@ -677,7 +677,7 @@ private slots:
         e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE CIUDAD A SUGERIR"),
                  QStringLiteral("99002"));
         e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '95'");
-        auto *w = abra(new Tfnvotercero(*e.modulos));
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
         QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
         teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("95"));
         w->campo(QStringLiteral("TERC_NOM"))->setText(QStringLiteral("NUEVO SA"));
@@ -694,12 +694,12 @@ private slots:
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '96'"));
         e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('96', '96', 'I')"));
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("96"));
-        auto *w = abra(new Tfmodtercero(*e.modulos));
+        auto *w = openWindow(new Tfmodtercero(*e.modulos));
         w->cliente()->setChecked(true);
         tecla(w, Qt::Key_F2);
         QVERIFY(e.messages().isEmpty());
         QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '96' and clie_estado = 'A'")), 1);
-        auto *busqueda = abra(new Tfbuscclie(*e.modulos));
+        auto *busqueda = openWindow(new Tfbuscclie(*e.modulos));
         QVERIFY(columna(busqueda->grid(), 0).contains(QStringLiteral("96")));
     }
 
@@ -720,7 +720,7 @@ private slots:
         QFETCH(QString, tipo);
         QFETCH(QString, razon);
         QFETCH(QString, mensaje);
-        auto *w = abra(new Tfnvotercero(*e.modulos));
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
         if (!nit.isEmpty())
             teclee(w->campo(QStringLiteral("TERC_NIT")), nit);
         if (tipo.isEmpty())
@@ -735,7 +735,7 @@ private slots:
 
     void typeJDisablesTheNameParts()
     {
-        auto *w = abra(new Tfnvotercero(*e.modulos));
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
         w->elija_tipo(QStringLiteral("C"));
         w->campo(QStringLiteral("TERC_NOMBRE1"))->setText(QStringLiteral("ANA"));
         w->elija_tipo(QStringLiteral("J"));
@@ -766,7 +766,7 @@ private slots:
         QFETCH(QString, dv);
         e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                  QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT"), permitir);
-        auto *w = abra(new Tfnvotercero(*e.modulos));
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
         teclee(w->campo(QStringLiteral("TERC_NIT")), tecleado);
         QCOMPARE(w->campo(QStringLiteral("TERC_NIT"))->text(), nit);
         QCOMPARE(w->campo(QStringLiteral("TERC_DV"))->text(), dv);
@@ -774,7 +774,7 @@ private slots:
 
     void registeredNitIsRefused()
     {
-        auto *w = abra(new Tfnvotercero(*e.modulos));
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
         teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("52345678"));
         QCOMPARE(e.messages(), QStringList{QStringLiteral("El Nit ya está Registrado.")});
         QVERIFY(w->campo(QStringLiteral("TERC_NIT"))->text().isEmpty());
@@ -782,7 +782,7 @@ private slots:
 
     void accountingPanelKeys()
     {
-        auto *w = abra(new Tfnvotercero(*e.modulos));
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
         QVERIFY(!w->contabilidad()->isVisible());
         tecla(w, Qt::Key_F11);
         QVERIFY(w->contabilidad()->isVisible());
@@ -791,7 +791,7 @@ private slots:
         QVERIFY(!w->contabilidad()->isVisible());
 
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("800197268"));
-        auto *mod = abra(new Tfmodtercero(*e.modulos));
+        auto *mod = openWindow(new Tfmodtercero(*e.modulos));
         QVERIFY(mod->campo(QStringLiteral("TERC_NIT"))->isReadOnly());
         tecla(mod, Qt::Key_F7);
         QVERIFY(!mod->contabilidad()->isVisible());
@@ -821,7 +821,7 @@ private slots:
             tr.commit();
         }
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
-        auto *w = abra(new Tfdocsterc(*e.modulos));
+        auto *w = openWindow(new Tfdocsterc(*e.modulos));
         QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_actual).isEmpty());
         const QString uno = ServicioDocumentos::archivo_temporal(ApplicationDirectory::path(), "52345678", 1);
         const QString dos = ServicioDocumentos::archivo_temporal(ApplicationDirectory::path(), "52345678", 2);
@@ -869,7 +869,7 @@ private slots:
             tr.commit();
         }
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
-        auto *lista = abra(new Tfdocsterc(*e.modulos));
+        auto *lista = openWindow(new Tfdocsterc(*e.modulos));
         QCOMPARE(e.messages(), QStringList{QStringLiteral("El documento guardado no es un archivo PDF que se pueda mostrar.")});
         QCOMPARE(lista->documento()->pageCount(), 0);
         lista->close();
@@ -877,7 +877,7 @@ private slots:
 
         QTemporaryDir dir;
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("52345678"));
-        auto *nuevo = abra(new Tfnvodocterc(*e.modulos));
+        auto *nuevo = openWindow(new Tfnvodocterc(*e.modulos));
         const QString archivo = archivo_elegido(dir, QStringLiteral("roto.pdf"), bytes, *e.dialogs);
         nuevo->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
         QCOMPARE(e.dialogs->texts(DialogKind::Information), QStringList{QStringLiteral("El archivo ") + archivo +
@@ -895,7 +895,7 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCERO_DOCUMENTOS (TERC_NIT, TEDO_ITEM, TEDO_NOMBRE) VALUES ('79456123', 1, 'Primero')"),
               QStringLiteral("DELETE FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = '79456123'"));
         e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("79456123"));
-        auto *w = abra(new Tfnvodocterc(*e.modulos));
+        auto *w = openWindow(new Tfnvodocterc(*e.modulos));
         QTemporaryDir dir;
         archivo_elegido(dir, QStringLiteral("nuevo.pdf"), pdf(QStringLiteral("nuevo")), *e.dialogs);
         w->findChild<QPushButton *>(QStringLiteral("archivo"))->click();
@@ -953,42 +953,42 @@ private slots:
         // Each path answers whether the guarded thing happened.
         const QHash<QString, std::function<bool()>> caminos = {
             {"F5 in the third-party list", [this] {
-                 auto *w = abra(new Tfterceros(*e.modulos));
+                 auto *w = openWindow(new Tfterceros(*e.modulos));
                  tecla(w, Qt::Key_F5);
                  return Entorno::ventana<Tfnvotercero>() != nullptr;
              }},
             {"creating an unknown owner from the new-vehicle window", [this] {
-                 auto *w = abra(new Tfnvovehiculo(*e.modulos));
+                 auto *w = openWindow(new Tfnvovehiculo(*e.modulos));
                  teclee(w->propietario(), QStringLiteral("99887766"));
                  return Entorno::ventana<Tfnvotercero>() != nullptr;
              }},
             {"F2 in the modify third-party window", [this] {
                  e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("77"));
-                 auto *w = abra(new Tfmodtercero(*e.modulos));
+                 auto *w = openWindow(new Tfmodtercero(*e.modulos));
                  w->campo(QStringLiteral("TERC_CONTACTO"))->setText(QStringLiteral("DESPUES"));
                  tecla(w, Qt::Key_F2);
                  return e.count(QStringLiteral("select count(*) from terceros where terc_contacto = 'DESPUES'")) == 1;
              }},
             {"F3 in the third-party list", [this] {
-                 auto *w = abra(new Tfterceros(*e.modulos));
+                 auto *w = openWindow(new Tfterceros(*e.modulos));
                  teclee(w->texto(), QStringLiteral("ZZ BORRABLE"));
                  tecla(w, Qt::Key_F3);
                  return e.count(QStringLiteral("select count(*) from terceros where terc_nit = '77'")) == 0;
              }},
             {"F3 in the documents window", [this] {
                  e.traspaso->ponga(Traspaso::Ranura::nit_actual, QStringLiteral("77"));
-                 auto *w = abra(new Tfdocsterc(*e.modulos));
+                 auto *w = openWindow(new Tfdocsterc(*e.modulos));
                  tecla(w, Qt::Key_F3);
                  return e.count(QStringLiteral("select count(*) from tercero_documentos where terc_nit = '77'")) == 0;
              }},
             {"the types button of the vehicle window", [this] {
-                 auto *w = abra(new Tfnvovehiculo(*e.modulos));
+                 auto *w = openWindow(new Tfnvovehiculo(*e.modulos));
                  w->findChild<QToolButton *>(QStringLiteral("abrirTipos"))->click();
                  QCoreApplication::processEvents();
                  return Entorno::ventana<Tftipovehi>() != nullptr;
              }},
             {"the types window opened in the workspace, as the point of sale does", [this, area] {
-                 (new Tftipovehi(*e.modulos))->abra(area);
+                 (new Tftipovehi(*e.modulos))->openIn(area);
                  return !area->subWindowList().isEmpty();
              }},
         };
@@ -1036,7 +1036,7 @@ private slots:
         };
         for (const auto &abrir : busquedas) {
             const BusquedaEnVentana b = abrir();
-            abra(b.ventana);
+            openWindow(b.ventana);
             pegue(b.campo, texto);
             if (guardable) {
                 QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'\n')));
@@ -1050,7 +1050,7 @@ private slots:
         }
 
         // A new vehicle: the plate in capitals, the colour; both trimmed.
-        auto *vehiculo = abra(new Tfnvovehiculo(*e.modulos));
+        auto *vehiculo = openWindow(new Tfnvovehiculo(*e.modulos));
         pegue(vehiculo->placa(), texto);
         pegue(vehiculo->color(), texto);
         const QString placa = vehiculo->placa()->text().trimmed();
@@ -1072,7 +1072,7 @@ private slots:
         // A new third party, every text field and the remarks.
         const QStringList columnas = {"TERC_NIT", "TERC_NOM", "TERC_NITCONTA", "TERC_ACTIVIDAD", "TERC_DIR",
                                       "TERC_TEL", "TERC_FAX", "TERC_CEL", "TERC_EMAIL", "TERC_CONTACTO"};
-        auto *tercero = abra(new Tfnvotercero(*e.modulos));
+        auto *tercero = openWindow(new Tfnvotercero(*e.modulos));
         for (const QString &c : columnas)
             pegue(tercero->campo(c), texto);
         tercero->observaciones()->setPlainText(texto);
@@ -1099,8 +1099,8 @@ private slots:
 
             // The windows that read it back by its NIT find it, and its document keeps its title.
             e.traspaso->ponga(Traspaso::Ranura::nit_actual, nit);
-            auto *modificar = abra(new Tfmodtercero(*e.modulos));
-            QVERIFY(!modificar->rechazada());
+            auto *modificar = openWindow(new Tfmodtercero(*e.modulos));
+            QVERIFY(!modificar->refused());
             QCOMPARE(modificar->campo(QStringLiteral("TERC_NOM"))->text(), tecleado[1]);
             tecla(modificar, Qt::Key_F8);
             auto *docs = Entorno::ventana<Tfdocsterc>();
@@ -1147,11 +1147,11 @@ private slots:
                << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'")
                << QStringLiteral("DELETE FROM PAISES WHERE PAIS_ID = '998'");
         for (const Tabla &t : tablas) {
-            TableWindow *w = abra(t.ventana());
-            w->inserte();
+            TableWindow *w = openWindow(t.ventana());
+            w->insertRow();
             auto *m = w->grid()->model();
-            QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 0), t.codigo));
-            QVERIFY(m->setData(m->index(w->modelo()->pendingRow(), 1), texto));
+            QVERIFY(m->setData(m->index(w->model()->pendingRow(), 0), t.codigo));
+            QVERIFY(m->setData(m->index(w->model()->pendingRow(), 1), texto));
             tecla(w, Qt::Key_F2);
             QVERIFY(!w->isVisible());
             const QString nombre = guardado(t.consulta);
@@ -1188,7 +1188,7 @@ private slots:
         auto abierta = [this] {
             if (auto *vieja = Entorno::ventana<Tfbuscclie>())
                 vieja->close();
-            auto *w = abra(new Tfbuscclie(*e.modulos));
+            auto *w = openWindow(new Tfbuscclie(*e.modulos));
             w->grid()->setCurrentIndex(w->grid()->model()->index(0, 2));
             return w;
         };
@@ -1222,10 +1222,10 @@ private slots:
         QCOMPARE(w->grid()->selectedTable().rows.size(), total);
 
         // The third-party list reloads at every activation without reading the whole table.
-        auto *lista = abra(new Tfterceros(*e.modulos));
+        auto *lista = openWindow(new Tfterceros(*e.modulos));
         lista->grid()->setCurrentIndex(lista->grid()->model()->index(1, 0));
         const QString nit = lista->nit_actual();
-        lista->activar();
+        lista->onActivated();
         QVERIFY(lista->grid()->model()->rowCount() <= 1000);  // its first packet, less the inactive ones
         QCOMPARE(lista->nit_actual(), nit);
     }
@@ -1235,7 +1235,7 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_CLIE, TERC_ESTADO) VALUES ('93', 'JUAN SIN FICHA', 'S', 'S')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '93'"));
         e.traspaso->ponga(Traspaso::Ranura::nit_pendiente, QStringLiteral("52345678"));
-        auto *w = abra(new Tfbuscclie(*e.modulos));
+        auto *w = openWindow(new Tfbuscclie(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(w->modo(), ServicioTerceros::Modo::Todas);
         QVERIFY(e.traspaso->valor(Traspaso::Ranura::nit_pendiente).isEmpty());  // cleared at activation

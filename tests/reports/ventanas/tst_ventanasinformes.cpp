@@ -86,7 +86,7 @@ private slots:
     void tableroLista()
     {
         estadias();
-        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         QCOMPARE(w->windowTitle(), QStringLiteral("Ocupación paqueadero"));
         Grid *g = w->grid();
         QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
@@ -116,7 +116,7 @@ private slots:
     {
         estadias();
         e.derecho(22, false);
-        QPointer<Tfocupacion> w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        QPointer<Tfocupacion> w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         tecla(w, Qt::Key_F3);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});
         QVERIFY(!w || !w->isVisible());
@@ -125,7 +125,7 @@ private slots:
 
     void eliminarEnTableroVacio()
     {
-        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         QCOMPARE(w->grid()->model()->rowCount(), 0);
         tecla(w, Qt::Key_F3);
         QVERIFY(e.messages().isEmpty());
@@ -139,7 +139,7 @@ private slots:
     {
         estadias();
         controlRazon(false);
-        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         e.dialogs->answerNo();
         tecla(w, Qt::Key_F3);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Desea borrar definitivamente el tiquete del vehículo WIN003 ?")});
@@ -156,7 +156,7 @@ private slots:
     {
         estadias();
         controlRazon(true);
-        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         tecla(w, Qt::Key_F3);
         QVERIFY(w->panelRazon()->isVisible());
         QVERIFY(w->razon()->hasFocus());
@@ -187,7 +187,7 @@ private slots:
     {
         estadias();
         controlRazon(true);
-        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         tecla(w, Qt::Key_F3);
         QVERIFY(w->panelRazon()->isVisible());
         QString titulo;
@@ -212,7 +212,7 @@ private slots:
 
     void tableroSinFormato()
     {
-        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("ZZ")));
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("ZZ")));
         QCOMPARE(e.messages(), QStringList{QStringLiteral("No se encontró el formato de impresión del ingreso.")});
         QVERIFY(w->isVisible());
         w->close();
@@ -228,8 +228,8 @@ private slots:
         principal.resize(1000, 700);
         principal.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principal));
-        QMdiSubWindow *uno = (new Tfocupacion(*e.modulos, QStringLiteral("PQ")))->abra(area);
-        QMdiSubWindow *dos = (new Tfocupacion(*e.modulos, QStringLiteral("PQ")))->abra(area);
+        QMdiSubWindow *uno = (new Tfocupacion(*e.modulos, QStringLiteral("PQ")))->openIn(area);
+        QMdiSubWindow *dos = (new Tfocupacion(*e.modulos, QStringLiteral("PQ")))->openIn(area);
         QCOMPARE(area->subWindowList().size(), 2);
         QCOMPARE(uno->geometry(), QRect(0, 0, 1000 - 80, 700 - 120));
         QCOMPARE(dos->geometry(), QRect(6, 8, 1000 - 1 - 80, 700 - 1 - 120));
@@ -248,7 +248,7 @@ private slots:
         conEncabezado.resize(1000, 700);
         conEncabezado.show();
         QVERIFY(QTest::qWaitForWindowExposed(&conEncabezado));
-        QMdiSubWindow *tres = (new Tfocupacion(*e.modulos, QStringLiteral("PQ")))->abra(espacio);
+        QMdiSubWindow *tres = (new Tfocupacion(*e.modulos, QStringLiteral("PQ")))->openIn(espacio);
         QVERIFY(tres->geometry().bottom() < espacio->viewport()->height());
         QCOMPARE(tres->width(), 1000 - 80);
         espacio->closeAllSubWindows();
@@ -259,7 +259,7 @@ private slots:
     void cierreMuestraEImprime()
     {
         facturasDeMayo();
-        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
         QCOMPARE(w->windowTitle(), QStringLiteral("Imprimir cierre"));
         QTableWidget *r = w->resumen();
         QStringList filas;
@@ -282,7 +282,7 @@ private slots:
 
     void enterImprimeComoF2()
     {
-        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
         tecla(w, Qt::Key_Return);
         QCOMPARE(e.impresos.size(), 1);
         QVERIFY(!w || !w->isVisible());
@@ -290,7 +290,7 @@ private slots:
 
     void escCierraSinImprimir()
     {
-        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
         tecla(w, Qt::Key_Escape);
         QVERIFY(e.impresos.isEmpty());
         QVERIFY(!w || !w->isVisible());
@@ -302,7 +302,7 @@ private slots:
     {
         e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
                  QStringLiteral("SI"));
-        QPointer<Tfcierre> w = abra(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
         bool visto = false;
         EntornoInformes::cuando_aparezca<TdtSetupForm>([&visto](TdtSetupForm *setup) {
             visto = true;
@@ -318,7 +318,7 @@ private slots:
 
     void reporteValoresPorDefecto()
     {
-        auto *w = abra(new Tfrngcronologico(*e.modulos));
+        auto *w = openWindow(new Tfrngcronologico(*e.modulos));
         QCOMPARE(w->windowTitle(), QStringLiteral("Comprobantes cronológicos"));
         const QDate hoy = QDate::currentDate();
         QCOMPARE(w->desde()->date(), QDate(hoy.year(), hoy.month(), 1));
@@ -335,7 +335,7 @@ private slots:
     void reporteImpreso()
     {
         facturasDeMayo();
-        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.modulos));
+        QPointer<Tfrngcronologico> w = openWindow(new Tfrngcronologico(*e.modulos));
         w->desde()->setDate(QDate(2014, 5, 1));
         w->hasta()->setDate(QDate(2014, 5, 31));
         QString titulo;
@@ -359,7 +359,7 @@ private slots:
 
     void reporteSinDatos()
     {
-        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.modulos));
+        QPointer<Tfrngcronologico> w = openWindow(new Tfrngcronologico(*e.modulos));
         w->desde()->setDate(QDate(2001, 1, 1));
         w->hasta()->setDate(QDate(2001, 1, 31));
         tecla(w, Qt::Key_F2);
@@ -370,7 +370,7 @@ private slots:
     // Text in a point-of-sale field never reaches the statement: a message, and the window stays.
     void reportePuntosNoNumericos()
     {
-        auto *w = abra(new Tfrngcronologico(*e.modulos));
+        auto *w = openWindow(new Tfrngcronologico(*e.modulos));
         w->puntoHasta()->setText(QStringLiteral("1) or (1=1"));
         tecla(w, Qt::Key_F2);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Los puntos de venta deben ser números enteros.")});
@@ -385,7 +385,7 @@ private slots:
         facturasDeMayo();
         const QString rav = e.site->file(QStringLiteral("facturacion/Reportes/tarvino.rav"));
         QVERIFY(QFile::rename(rav, rav + QStringLiteral(".aparte")));
-        auto *w = abra(new Tfrngcronologico(*e.modulos));
+        auto *w = openWindow(new Tfrngcronologico(*e.modulos));
         w->desde()->setDate(QDate(2014, 5, 1));
         w->hasta()->setDate(QDate(2014, 5, 31));
         tecla(w, Qt::Key_F4);
@@ -402,7 +402,7 @@ private slots:
     {
         facturasDeMayo();
         QTemporaryDir dir;
-        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.modulos));
+        QPointer<Tfrngcronologico> w = openWindow(new Tfrngcronologico(*e.modulos));
         w->desde()->setDate(QDate(2014, 5, 1));
         w->hasta()->setDate(QDate(2014, 5, 31));
         w->titulo()->setText(QStringLiteral("Mayo"));
@@ -426,7 +426,7 @@ private slots:
         const bool guardable = !texto.contains(kNoGuardable);
         estadias();
         controlRazon(true);
-        auto *w = abra(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         // The grid's search is local; the keys a keyboard sends.
         w->grid()->setFocus();
         w->grid()->setCurrentIndex(w->grid()->model()->index(0, 1));
@@ -456,7 +456,7 @@ private slots:
 
         // The report: the prefixes hold four characters and select nothing; the title goes on paper.
         facturasDeMayo();
-        QPointer<Tfrngcronologico> r = abra(new Tfrngcronologico(*e.modulos));
+        QPointer<Tfrngcronologico> r = openWindow(new Tfrngcronologico(*e.modulos));
         r->desde()->setDate(QDate(2014, 5, 1));
         r->hasta()->setDate(QDate(2014, 5, 31));
         pegue(r->prefijoDesde(), texto);
@@ -465,7 +465,7 @@ private slots:
         tecla(r, Qt::Key_F2);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("No hay datos para el reporte.")});
         e.dialogs->clear();
-        r = abra(new Tfrngcronologico(*e.modulos));
+        r = openWindow(new Tfrngcronologico(*e.modulos));
         r->desde()->setDate(QDate(2014, 5, 1));
         r->hasta()->setDate(QDate(2014, 5, 31));
         pegue(r->titulo(), texto);
@@ -480,7 +480,7 @@ private slots:
     void reporteExportacionCancelada()
     {
         facturasDeMayo();
-        QPointer<Tfrngcronologico> w = abra(new Tfrngcronologico(*e.modulos));
+        QPointer<Tfrngcronologico> w = openWindow(new Tfrngcronologico(*e.modulos));
         w->desde()->setDate(QDate(2014, 5, 1));
         w->hasta()->setDate(QDate(2014, 5, 31));
         e.dialogs->cancelFile();

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 // Shows a window and waits until it is the active one, as a user sees it after opening it.
-template <typename T> T *abra(T *w)
+template <typename T> T *openWindow(T *w)
 {
     w->show();
     w->activateWindow();

@@ -133,11 +133,14 @@ void VentaPos::cambie_cliente(const QString &nit)
 
 std::optional<DatosVehiculo> VentaPos::busque_vehiculo(const QString &placa)
 {
-    // The vehicle with the names of its brand and line, in one statement.
+    // The vehicle with the names of its brand, its line and its owner as a customer, in one statement.
     const db::Row row = m_m.dm.Quorbit.queryFirst(
-        QStringLiteral("select v.vehi_color, v.vehi_tipo, v.terc_nit, m.vhma_nom, l.vhli_nom from vehiculos v "
+        QStringLiteral("select v.vehi_color, v.vehi_tipo, v.terc_nit, m.vhma_nom, l.vhli_nom, "
+                       "case when c.terc_nit is null then null else t.terc_nom end from vehiculos v "
                        "left join vehiculo_marca m on m.vhma_cod = v.vehi_marca "
-                       "left join vehiculo_linea l on l.vhli_cod = v.vehi_linea where v.vehi_cod = ") +
+                       "left join vehiculo_linea l on l.vhli_cod = v.vehi_linea "
+                       "left join terceros t on t.terc_nit = v.terc_nit and t.terc_clie = 'S' "
+                       "left join clientes c on c.terc_nit = t.terc_nit where v.vehi_cod = ") +
         sqltext::text(placa));
     if (row.isEmpty())
         return std::nullopt;
@@ -148,6 +151,7 @@ std::optional<DatosVehiculo> VentaPos::busque_vehiculo(const QString &placa)
     v.nit = row.at(2).toString();
     v.marca = row.at(3).toString();
     v.linea = row.at(4).toString();
+    v.nombre_cliente = row.at(5).toString();
     return v;
 }
 

@@ -54,6 +54,7 @@ struct DatosVehiculo {
     QString nit;
     QString marca;  // names, not codes
     QString linea;
+    QString nombre_cliente;  // the owner's name when the owner is a customer
 };
 
 // The rules and statements of a parking entry and exit, without a window. An exit is one object

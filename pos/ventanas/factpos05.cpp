@@ -493,15 +493,21 @@ void Tffactpos05::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- fields
 
-void Tffactpos05::muestre_cliente()
+void Tffactpos05::muestre_cliente(const std::optional<QString> &leido)
 {
-    // The name follows the NIT: it is read when the NIT changes (or was not found), not each
-    // time a sale ends with the point of sale's own customer.
+    // The name follows the NIT: it is read when the NIT changes (or was not found), unless the
+    // caller read it already. The point of sale's own customer, back after every sale, is read once.
     if (m_nit->text() == m_venta->cliente() && !m_nomTerc->text().isEmpty())
         return;
     m_nit->setText(m_venta->cliente());
+    const bool propio = m_venta->cliente() == m_ctx.nit_punto_venta;
     QString nombre;
-    guarded([&] { nombre = m_terceros.nombre_cliente(m_venta->cliente()); });
+    if (leido)
+        nombre = *leido;
+    else if (propio && m_nombrePropio)
+        nombre = *m_nombrePropio;
+    else if (guarded([&] { nombre = m_terceros.nombre_cliente(m_venta->cliente()); }) && propio)
+        m_nombrePropio = nombre;
     m_nomTerc->setText(nombre);
 }
 
@@ -609,7 +615,7 @@ void Tffactpos05::PlacaExit()
             muestre_tipo(*v->tipo);
         if (!v->nit.isEmpty()) {
             m_venta->cambie_cliente(v->nit);
-            muestre_cliente();
+            muestre_cliente(v->nombre_cliente);
         }
         m_marca->setText(v->marca);
         m_linea->setText(v->linea);

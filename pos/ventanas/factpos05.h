@@ -85,7 +85,8 @@ private:
     void FormCreate();
     void tecla_f2();
     void tecla_esc();
-    void muestre_cliente();
+    // Shows the sale's customer; `leido`: its name, when the caller read it.
+    void muestre_cliente(const std::optional<QString> &leido = std::nullopt);
     void LtipoChange(int index);
     void RecibidoChange();
     void muestre_tipo(qint64 cod);
@@ -103,6 +104,7 @@ private:
 
     Tfdm &m_dm;
     Tfdmter &m_terceros;
+    std::optional<QString> m_nombrePropio;  // the point of sale's own customer's name, once read
     Traspaso &m_traspaso;
     ContextoPuntoVenta m_ctx;
     Ventanas m_ventanas;

@@ -120,6 +120,32 @@ private slots:
         QCOMPARE(VentaPos::kSinPrefijoRecibo, QStringLiteral("No se encontró el prefijo del recibo. No se grabará recibo."));
     }
 
+    // The lookup brings the owner's name as a customer, the one the customer statement gives:
+    // empty for an owner that is no customer and for a vehicle without owner.
+    void vehiculo_con_su_dueno_data()
+    {
+        QTest::addColumn<QString>("placa");
+        QTest::addColumn<QString>("nit");
+        QTest::newRow("dueño cliente") << "ABC123" << "52345678";
+        QTest::newRow("dueño que no es cliente") << "VD0001" << "830054321";
+        QTest::newRow("sin dueño") << "VD0002" << "";
+    }
+    void vehiculo_con_su_dueno()
+    {
+        QFETCH(QString, placa);
+        QFETCH(QString, nit);
+        e.run(QStringLiteral("insert into vehiculos (vehi_cod, terc_nit, vehi_tipo) values ('VD0001', '830054321', 1)"),
+              QStringLiteral("delete from vehiculos where vehi_cod = 'VD0001'"));
+        e.run(QStringLiteral("insert into vehiculos (vehi_cod, vehi_tipo) values ('VD0002', 1)"),
+              QStringLiteral("delete from vehiculos where vehi_cod = 'VD0002'"));
+        const std::optional<DatosVehiculo> v = venta().busque_vehiculo(placa);
+        QVERIFY(v);
+        QCOMPARE(v->nit.trimmed(), nit);
+        QCOMPARE(v->nombre_cliente, m_modulos.modulos().terceros.nombre_cliente(nit));
+        QCOMPARE(v->nombre_cliente.isEmpty(), placa != QLatin1String("ABC123"));
+        QVERIFY(!venta().busque_vehiculo(QStringLiteral("NO0000")));
+    }
+
     // VAT mode × rounding × route × received: one amount flows from the screen to the paper.
     void cobro_data()
     {

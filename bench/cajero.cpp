@@ -27,10 +27,11 @@ const Minimo kMinimos[] = {
     {"entry", 3, 1,
      "vehicle with brand, line and owner's name; the stay's insert (its trigger refuses a plate inside); the ticket's data"},
     {"exit", 3, 1, "the liquidation; the article with its taxes; the customer's name"},
-    {"cash_save", 9, 2,
-     "lock the stay, invoice header and line, close the stay (one transaction); receipt counter, header, detail, "
-     "cash line (another); the invoice's print data"},
-    {"forms_save", 12, 2,
+    {"cash_save", 12, 3,
+     "lock the stay, invoice header and line, close the stay (one transaction); the electronic document: the stored "
+     "invoice with its customer, authorisation and lines, its insert (another); receipt counter, header, detail, cash "
+     "line (another); the invoice's print data and its document's codes"},
+    {"forms_save", 15, 3,
      "as cash_save with two payment lines, the lock of the numbered form and its last number"},
 };
 

@@ -109,14 +109,15 @@ QDateTime hora_colombia(const QDateTime &momento) { return momento.toOffsetFromU
 std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, const Parte &emisor, qint64 factId,
                                        const QDateTime &emision, const QString &medio_pago)
 {
-    db::Connection &c = dm.Quorbit;
-    // The invoice with its point of sale, cashier, customer and the latest authorisation of its
-    // prefix, in one statement: this runs at every sale.
-    const db::Row f = c.queryFirst(
+    // The invoice with its point of sale, cashier, customer, the latest authorisation of its
+    // prefix and its lines, in one statement (a row a line): this runs at every sale.
+    const QList<db::Row> filas = dm.Quorbit.query(
         QStringLiteral("select f.pref_pre, f.fact_numero, f.fact_fecha, f.ptvt_id, p.ptvt_nom, v.vend_nombre, "
                        "t.terc_nit, t.terc_dv, t.terc_tipoid, t.terc_nom, t.terc_dir, t.ciud_cod, t.terc_ciu, "
                        "t.terc_email, i.tiid_codigo, "
-                       "a.auto_numero, a.auto_fecha, a.auto_vence, a.auto_inicial, a.auto_final "
+                       "a.auto_numero, a.auto_fecha, a.auto_vence, a.auto_inicial, a.auto_final, "
+                       "d.fade_item, d.arti_cod, d.fade_desc, d.fade_cant, d.fade_ivaporc, d.fade_ivamonto, "
+                       "d.fade_consumo, d.fade_total "
                        "from facturas f left join punto_venta p on p.ptvt_id = f.ptvt_id "
                        "left join vendedores v on v.vend_cod = f.vend_cod "
                        "left join terceros t on t.terc_nit = f.terc_nit "
@@ -124,9 +125,11 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
                        "left join autorizaciones a on a.tido_cod = 31 and a.pref_pre = f.pref_pre and "
                        "a.auto_inicial = (select first 1 b.auto_inicial from autorizaciones b where b.tido_cod = 31 "
                        "and b.pref_pre = f.pref_pre order by b.auto_fecha desc) "
-                       "where f.fact_id = ") + sqltext::number(factId));
-    if (f.isEmpty())
+                       "left join facturas_detalle d on d.fact_id = f.fact_id "
+                       "where f.fact_id = ") + sqltext::number(factId) + QStringLiteral(" order by d.fade_item"));
+    if (filas.isEmpty())
         return std::nullopt;
+    const db::Row &f = filas.first();
     Documento d;
     d.prefijo = f.at(0).toString().trimmed();
     const QString numero = f.at(1).toString().trimmed();
@@ -148,20 +151,19 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
     d.ambiente = config.ambiente;
     d.software_id = config.software_id;
     d.pin = config.pin;
-    for (const db::Row &l : c.query(QStringLiteral("select fade_item, arti_cod, fade_desc, fade_cant, fade_ivaporc, "
-                                                   "fade_ivamonto, fade_consumo, fade_total from facturas_detalle "
-                                                   "where fact_id = ") + sqltext::number(factId) +
-                                    QStringLiteral(" order by fade_item"))) {
+    for (const db::Row &l : filas) {
+        if (l.at(20).isNull())
+            continue;  // an invoice without lines
         Linea linea;
         linea.item = int(d.lineas.size()) + 1;
-        linea.codigo = l.at(1).toString().trimmed();
-        linea.descripcion = l.at(2).toString();
-        linea.cantidad = l.at(3).toMoney();
-        linea.iva_porcentaje = l.at(4).toMoney();
-        linea.iva = l.at(5).toMoney();
-        linea.consumo = l.at(6).toMoney();
+        linea.codigo = l.at(21).toString().trimmed();
+        linea.descripcion = l.at(22).toString();
+        linea.cantidad = l.at(23).toMoney();
+        linea.iva_porcentaje = l.at(24).toMoney();
+        linea.iva = l.at(25).toMoney();
+        linea.consumo = l.at(26).toMoney();
         // The stored line total includes its taxes.
-        linea.base = l.at(7).toMoney() - linea.iva - linea.consumo;
+        linea.base = l.at(27).toMoney() - linea.iva - linea.consumo;
         d.lineas.push_back(linea);
     }
     return d;

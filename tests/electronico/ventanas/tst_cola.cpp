@@ -191,6 +191,19 @@ private slots:
         QCOMPARE(d->caja.placa, QStringLiteral("POS-") + e.contexto.punto_venta);
         QCOMPARE(int(d->lineas.size()), 1);
         QCOMPARE(d->lineas[0].base + d->lineas[0].iva + d->lineas[0].consumo, Money::fromInteger(1750));
+        // Several lines come in their order, each once, whatever the authorisations.
+        const db::Row l = e.company.queryFirst(QStringLiteral("select fade_item, bode_cod from facturas_detalle where fact_id = %1").arg(id));
+        e.company.execute(QStringLiteral("insert into facturas_detalle (fact_id, fade_item, bode_cod, arti_cod, fade_desc, "
+                                         "fade_cant, fade_total) values (%1, %2, '%3', 'PARQ-MOTO', 'Segunda', 2, 500)")
+                              .arg(id).arg(l.at(0).toInt() - 1).arg(l.at(1).toString()));
+        const std::optional<Documento> dos = lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), id,
+                                                           QDateTime::currentDateTime());
+        QCOMPARE(int(dos->lineas.size()), 2);
+        QCOMPARE(dos->lineas[0].descripcion, QStringLiteral("Segunda"));
+        QCOMPARE(dos->lineas[0].base, Money::fromInteger(500));
+        QCOMPARE(dos->lineas[1].base + dos->lineas[1].iva, Money::fromInteger(1750));
+        QCOMPARE(dos->lineas[1].item, 2);
+        QCOMPARE(dos->adquirente.nombre, d->adquirente.nombre);
         QVERIFY(!lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), 987654321, QDateTime::currentDateTime()));
     }
 

@@ -42,8 +42,19 @@ db::Value momento(const QDateTime &t) { return db::Value(t.toLocalTime()); }
 
 } // namespace
 
+const Certificado &Cola::certificado(const Configuracion &config)
+{
+    const QString ruta = config.ruta_certificado();
+    if (!m_certificado || m_rutaCertificado != ruta || m_claveCertificado != config.clave) {
+        m_certificado = Certificado::cargue(ruta, config.clave);
+        m_rutaCertificado = ruta;
+        m_claveCertificado = config.clave;
+    }
+    return *m_certificado;
+}
+
 Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, const QDateTime &emision,
-                                 const QString &medio_pago)
+                                 const QString &medio_pago, bool firmado)
 {
     if (!m_emisor)
         m_emisor = lea_emisor(m_dm);
@@ -52,17 +63,15 @@ Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, con
         throw ErrorFirma(QStringLiteral("No existe la factura ") + QString::number(factId) + u'.');
     if (d->emisor.identificacion.isEmpty())
         throw ErrorFirma(QStringLiteral("La compañía no tiene NIT."));
-    const QString ruta = config.ruta_certificado();
-    if (!m_certificado || m_rutaCertificado != ruta || m_claveCertificado != config.clave) {
-        m_certificado = Certificado::cargue(ruta, config.clave);
-        m_rutaCertificado = ruta;
-        m_claveCertificado = config.clave;
-    }
+    // Unsigned too, the certificate must be usable: a sale learns at once that its document
+    // could not be signed.
+    const Certificado &firma = certificado(config);
     Construido c;
     c.numero = d->id();
     c.cude = cude(*d);
     c.qr = contenido_qr(*d, c.cude);
-    c.xml = firme_documento(ubl(*d), *m_certificado, emision);
+    if (firmado)
+        c.xml = firme_documento(ubl(*d), firma, emision);
     return c;
 }
 
@@ -79,7 +88,7 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
     Construido c;
     QString error;
     try {
-        c = construya(config, factId, emision, medio_pago);
+        c = construya(config, factId, emision, medio_pago, false);
     } catch (const ErrorFirma &e) {
         error = e.mensaje();
     } catch (const std::runtime_error &e) {
@@ -108,6 +117,32 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
                          QStringLiteral(": ") + error);
         return false;
     }
+    return true;
+}
+
+bool Cola::firme(qint64 factId, const Configuracion &config)
+{
+    const std::optional<Fila> f = fila(factId);
+    if (!f || f->estado == kError)
+        return false;
+    if (!f->xml.isEmpty())
+        return true;
+    Construido c;
+    try {
+        c = construya(config, factId, f->emision, f->medio_pago, true);
+    } catch (const std::runtime_error &e) {
+        const QString error = QString::fromStdString(e.what());
+        m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_respuesta = ? "
+                                            "where fact_id = ? and doel_xml is null and doel_estado <> ?"),
+                             {kError, error, factId, kAceptado});
+        m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + f->numero +
+                         QStringLiteral(": ") + error);
+        return false;
+    }
+    // Issued at the same time from the same data: the CUDE stored at the sale is the signed one's.
+    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_xml = ?, doel_cude = ?, doel_qr = ? "
+                                        "where fact_id = ? and doel_xml is null"),
+                         {c.xml, c.cude, c.qr, factId});
     return true;
 }
 
@@ -180,7 +215,7 @@ bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &
         return false;
     Construido c;
     try {
-        c = construya(config, factId, f->emision, f->medio_pago);
+        c = construya(config, factId, f->emision, f->medio_pago, true);
     } catch (const std::runtime_error &e) {
         m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + f->numero +
                          QStringLiteral(": ") + QString::fromStdString(e.what()));

@@ -54,11 +54,21 @@ class Cola {
 public:
     explicit Cola(Tfdm &dm);
 
-    // Builds, signs and stores the document of stored invoice `factId`, issued at `emision`.
-    // A document that cannot be built or signed is stored in state ERROR with the reason, which
-    // also goes to the central error handler: the sale is never stopped by it. False then.
+    // Builds and stores the document of stored invoice `factId`, issued at `emision`: its number,
+    // CUDE and QR, what the printed invoice needs. It is signed later, off the cashier's path
+    // (firme, which the sender runs before a send). A document that cannot be built, or whose
+    // certificate cannot be read, is stored in state ERROR with the reason, which also goes to
+    // the central error handler: the sale is never stopped by it. False then.
     bool encole(qint64 factId, const Configuracion &config, const QDateTime &emision,
                 const QString &medio_pago = QStringLiteral("10"));
+    // Signs document `factId` when it has no XML yet: built again from the stored invoice, with
+    // its issue time, so its CUDE is the one stored. False (and the document in ERROR with the
+    // reason) when it cannot be signed; false as well for a document in ERROR or not queued;
+    // true, doing nothing, for one signed already.
+    bool firme(qint64 factId, const Configuracion &config);
+    // The configuration's signing certificate, read once for the queue's life (and again when
+    // the configuration names another).
+    const Certificado &certificado(const Configuracion &config);
 
     // The row of invoice `factId`; its XML only when `conXml` (the printed invoice needs none).
     std::optional<Fila> fila(qint64 factId, bool conXml = true);
@@ -90,7 +100,7 @@ private:
         QByteArray xml;
     };
     Construido construya(const Configuracion &config, qint64 factId, const QDateTime &emision,
-                         const QString &medio_pago);
+                         const QString &medio_pago, bool firmado);
 
     Tfdm &m_dm;
     // Read once for the queue's life (the point of sale keeps one while it is open): the issuer,

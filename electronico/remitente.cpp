@@ -52,10 +52,13 @@ void Remitente::siguiente()
             const int plazo = m_config.espera_segundos * 2 + 60;
             if (!m_cola.tome(factura, m_ahora, m_ahora.addSecs(plazo)))
                 continue;
-            const std::optional<Fila> fila = m_cola.fila(factura);
+            std::optional<Fila> fila = m_cola.fila(factura);
+            // Signed here when the sale left it unsigned.
+            if (fila && fila->xml.isEmpty() && m_cola.firme(factura, m_config))
+                fila = m_cola.fila(factura);
             if (!fila || fila->xml.isEmpty())
                 continue;
-            const Certificado certificado = Certificado::cargue(m_config.ruta_certificado(), m_config.clave);
+            const Certificado &certificado = m_cola.certificado(m_config);
             const QDateTime ahora = QDateTime::currentDateTimeUtc();
             Operacion operacion = Operacion::EstadoZip;
             QByteArray cuerpo;

@@ -155,7 +155,11 @@ void Tfdocselectronicos::vea_xml()
     const electronico::Fila *f = actual();
     if (!f)
         return;
-    const std::optional<electronico::Fila> completa = electronico::Cola(m_dm).fila(f->factura);
+    electronico::Cola cola(m_dm);
+    std::optional<electronico::Fila> completa = cola.fila(f->factura);
+    // A document the sender has not signed yet is signed to be shown.
+    if (completa && completa->xml.isEmpty() && cola.firme(f->factura, electronico::Configuracion::lea(m_dm)))
+        completa = cola.fila(f->factura);
     auto *ventana = new ChildWindow(this);
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->setWindowTitle(QStringLiteral("Documento electrónico ") + f->numero);

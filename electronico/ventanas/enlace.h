@@ -12,7 +12,8 @@ class Tfdm;
 namespace electronico {
 
 // The hook the point of sale calls after each stored invoice: the invoice's electronic document
-// is built, signed and queued at once, before its paper prints. Empty when issue is off.
+// is built and queued at once with its CUDE and QR, before its paper prints; the sender signs it
+// before sending it. Empty when issue is off.
 std::function<void(qint64 factura, const QString &forma_pago)> emision(Tfdm &dm);
 
 // After the sign-in: the sender drains the queue every minute, and the status line warns while

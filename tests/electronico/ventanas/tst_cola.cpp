@@ -158,8 +158,17 @@ private slots:
         QCOMPARE(f->numero, esperado.numero);
         QCOMPARE(f->cude, esperado.cude);
         QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
-        QVERIFY(f->xml.contains(f->cude.toUtf8()));
-        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+        // Signed off the sale: later, from the stored invoice, with the CUDE the sale stored.
+        QVERIFY(f->xml.isEmpty());
+        QVERIFY(Cola(*e.dm).firme(id, Configuracion::lea(*e.dm)));
+        const Fila firmado = *Cola(*e.dm).fila(id);
+        QCOMPARE(firmado.cude, f->cude);
+        QCOMPARE(firmado.qr, f->qr);
+        QCOMPARE(firmado.estado, kPendiente);
+        QVERIFY(firmado.xml.contains(f->cude.toUtf8()));
+        QVERIFY(firmado.xml.contains("<ds:SignatureValue>"));
+        QVERIFY(Cola(*e.dm).firme(id, Configuracion::lea(*e.dm)));
+        QCOMPARE(Cola(*e.dm).fila(id)->xml, firmado.xml);
         QCOMPARE(e.messages(), QStringList());
     }
 
@@ -225,6 +234,25 @@ private slots:
         QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
         QCOMPARE(Cola(*e.dm).fila(id)->estado, kPendiente);
         QVERIFY(!Cola(*e.dm).fila(id)->cude.isEmpty());
+    }
+
+    // A certificate gone between the sale and the signature: the document goes to ERROR with
+    // the reason, the owner is told, and the resend signs it once the certificate is back.
+    void firma_que_falla_despues()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("no existe.p12"));
+        QVERIFY(!Cola(*e.dm).firme(id, Configuracion::lea(*e.dm)));
+        const Fila f = *Cola(*e.dm).fila(id);
+        QCOMPARE(f.estado, kError);
+        QVERIFY2(f.respuesta.contains("No se pudo leer el certificado de firma"), qPrintable(f.respuesta));
+        QCOMPARE(e.messages().size(), 1);
+        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
+        QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
+        QCOMPARE(Cola(*e.dm).fila(id)->cude, f.cude);
+        QVERIFY(Cola(*e.dm).fila(id)->xml.contains("<ds:SignatureValue>"));
     }
 
     // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the

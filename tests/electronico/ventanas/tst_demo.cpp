@@ -96,16 +96,10 @@ private slots:
         const CudeFactura esperado = cude_factura(e.company, id, f->emision, "900123456", kConsumidorFinal, c.pin, "2");
         QCOMPARE(f->numero, esperado.numero);
         QCOMPARE(f->cude, esperado.cude);
-        QVERIFY(f->xml.contains("<cbc:UUID schemeID=\"2\" schemeName=\"CUDE-SHA384\">" + esperado.cude.toLatin1() + "<"));
         QVERIFY(f->qr.contains("CUDE=" + esperado.cude));
 
-        QFile pem(m_dir.filePath("demo.pem"));
-        QVERIFY(pem.open(QIODevice::WriteOnly));
-        pem.write(Certificado::cargue(c.ruta_certificado(), c.clave).pem());
-        pem.close();
-        QCOMPARE(verifique_firma(f->xml, m_dir.filePath("documento.xml"), pem.fileName(), kIdsDocumento), 0);
-
-        // Nobody answers at the demo's address: the document waits.
+        // The sender signs the document before its send; nobody answers at the demo's address,
+        // so the document waits, signed.
         Remitente remitente(*e.dm, c);
         QSignalSpy fin(&remitente, &Remitente::ronda_terminada);
         remitente.envie_pendientes();
@@ -113,6 +107,12 @@ private slots:
         const Fila enviado = *Cola(*e.dm).fila(id);
         QCOMPARE(enviado.estado, kNoEntregado);
         QVERIFY2(enviado.respuesta.startsWith("No se pudo comunicar con la DIAN"), qPrintable(enviado.respuesta));
+        QVERIFY(enviado.xml.contains("<cbc:UUID schemeID=\"2\" schemeName=\"CUDE-SHA384\">" + esperado.cude.toLatin1() + "<"));
+        QFile pem(m_dir.filePath("demo.pem"));
+        QVERIFY(pem.open(QIODevice::WriteOnly));
+        pem.write(Certificado::cargue(c.ruta_certificado(), c.clave).pem());
+        pem.close();
+        QCOMPARE(verifique_firma(enviado.xml, m_dir.filePath("documento.xml"), pem.fileName(), kIdsDocumento), 0);
         QCOMPARE(e.messages(), QStringList());
     }
 };

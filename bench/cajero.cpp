@@ -3,6 +3,8 @@
 #include "bench/historia.h"
 #include "bench/sesion.h"
 #include "bench/traza.h"
+#include "electronico/cola.h"
+#include "electronico/configuracion.h"
 #include "pos/ventanas/factpos05.h"
 #include "print/reportjob.h"
 
@@ -154,6 +156,23 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
     if (mensajes > 10)
         log << mensajes << " mensajes en total\n";
     delete w;
+
+    // The signature the sales left to the sender, timed here: the sender's work once a minute,
+    // not the cashier's, so it is reported beside the table and not in it.
+    const electronico::Configuracion config = electronico::Configuracion::lea(s.dm);
+    electronico::Cola cola(s.dm);
+    Serie firma;
+    for (const db::Row &r : s.dm.Quorbit.query(QStringLiteral("select fact_id from documentos_electronicos where "
+                                                              "doel_xml is null and doel_estado = ?"),
+                                               {electronico::kPendiente})) {
+        const double t0 = ahora();
+        if (cola.firme(r.at(0).toInt(), config))
+            firma.agregue(ahora() - t0);
+    }
+    if (!firma.vacia())
+        log << "sender's signature of a sale's document on " << caja.motor << " (" << firma.valores.size()
+            << " documents): median " << QString::number(firma.mediana() * 1000, 'f', 2) << " ms, p95 "
+            << QString::number(firma.p95() * 1000, 'f', 2) << " ms\n";
     return ops;
 }
 

@@ -103,7 +103,7 @@ void mida_historia(const QString &dir, int k, int repeticiones, Historias &h, QT
         }));
     }
     for (const ShownDialog &d : s.dialogos.takeShown())
-        if (d.kind != DialogKind::SaveFile)
+        if (d.kind != DialogKind::SaveFile && d.kind != DialogKind::Progress)
             out << "  message: " << d.text << '\n';
     out << "  " << dir << ": closing of " << dia.toString(Qt::ISODate) << ", report of "
         << sel.desde.toString(Qt::ISODate) << ".." << sel.hasta.toString(Qt::ISODate) << " (" << h.lineasMes[k]

@@ -158,7 +158,8 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
     delete w;
 
     // The signature the sales left to the sender, timed here: the sender's work once a minute,
-    // not the cashier's, so it is reported beside the table and not in it.
+    // not the cashier's, so it is reported beside the table and not in it. The floor's replays
+    // stored invoices and documents of their own, so the twins' documents are signed as well.
     const electronico::Configuracion config = electronico::Configuracion::lea(s.dm);
     electronico::Cola cola(s.dm);
     Serie firma;
@@ -170,8 +171,8 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
             firma.agregue(ahora() - t0);
     }
     if (!firma.vacia())
-        log << "sender's signature of a sale's document on " << caja.motor << " (" << firma.valores.size()
-            << " documents): median " << QString::number(firma.mediana() * 1000, 'f', 2) << " ms, p95 "
+        log << "sender's signature of one queued document, read, signed and stored, on " << caja.motor << " ("
+            << firma.valores.size() << " documents, the cashier's and the floor's): median " << QString::number(firma.mediana() * 1000, 'f', 2) << " ms, p95 "
             << QString::number(firma.p95() * 1000, 'f', 2) << " ms\n";
     return ops;
 }

@@ -167,7 +167,8 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
                                                               "doel_xml is null and doel_estado = ?"),
                                                {electronico::kPendiente})) {
         const double t0 = ahora();
-        if (cola.firme(r.at(0).toInt(), config))
+        std::optional<electronico::Fila> fila = cola.fila(r.at(0).toInt());
+        if (fila && cola.firme(*fila, config))
             firma.agregue(ahora() - t0);
     }
     if (!firma.vacia())

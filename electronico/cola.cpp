@@ -42,6 +42,13 @@ db::Value momento(const QDateTime &t) { return db::Value(t.toLocalTime()); }
 
 } // namespace
 
+const Parte &Cola::emisor()
+{
+    if (!m_emisor)
+        m_emisor = lea_emisor(m_dm);
+    return *m_emisor;
+}
+
 const Certificado &Cola::certificado(const Configuracion &config)
 {
     const QString ruta = config.ruta_certificado();
@@ -56,9 +63,7 @@ const Certificado &Cola::certificado(const Configuracion &config)
 Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, const QDateTime &emision,
                                  const QString &medio_pago, bool firmado)
 {
-    if (!m_emisor)
-        m_emisor = lea_emisor(m_dm);
-    const std::optional<Documento> d = lea_documento(m_dm, config, *m_emisor, factId, emision, medio_pago);
+    const std::optional<Documento> d = lea_documento(m_dm, config, emisor(), factId, emision, medio_pago);
     if (!d)
         throw ErrorFirma(QStringLiteral("No existe la factura ") + QString::number(factId) + u'.');
     if (d->emisor.identificacion.isEmpty())
@@ -120,29 +125,34 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
     return true;
 }
 
-bool Cola::firme(qint64 factId, const Configuracion &config)
+bool Cola::firme(Fila &fila, const Configuracion &config)
 {
-    const std::optional<Fila> f = fila(factId);
-    if (!f || f->estado == kError)
-        return false;
-    if (!f->xml.isEmpty())
+    if (!fila.xml.isEmpty())
         return true;
+    if (fila.estado == kError)
+        return false;
     Construido c;
     try {
-        c = construya(config, factId, f->emision, f->medio_pago, true);
+        c = construya(config, fila.factura, fila.emision, fila.medio_pago, true);
+        // The printed invoice carries the CUDE stored at the sale: a document that would say
+        // another (the invoice's customer, or the PIN or environment changed since) is not sent.
+        if (c.cude != fila.cude)
+            throw ErrorFirma(QStringLiteral("Sus datos ya no dan el CUDE impreso en la factura."));
     } catch (const std::runtime_error &e) {
         const QString error = QString::fromStdString(e.what());
         m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_respuesta = ? "
                                             "where fact_id = ? and doel_xml is null and doel_estado <> ?"),
-                             {kError, error, factId, kAceptado});
-        m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + f->numero +
+                             {kError, error, fila.factura, kAceptado});
+        fila.estado = kError;
+        fila.respuesta = error;
+        m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + fila.numero +
                          QStringLiteral(": ") + error);
         return false;
     }
-    // Issued at the same time from the same data: the CUDE stored at the sale is the signed one's.
-    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_xml = ?, doel_cude = ?, doel_qr = ? "
-                                        "where fact_id = ? and doel_xml is null"),
-                         {c.xml, c.cude, c.qr, factId});
+    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_xml = ? where fact_id = ? and "
+                                        "doel_xml is null"),
+                         {c.xml, fila.factura});
+    fila.xml = c.xml;
     return true;
 }
 

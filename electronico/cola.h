@@ -61,13 +61,16 @@ public:
     // the central error handler: the sale is never stopped by it. False then.
     bool encole(qint64 factId, const Configuracion &config, const QDateTime &emision,
                 const QString &medio_pago = QStringLiteral("10"));
-    // Signs document `factId` when it has no XML yet: built again from the stored invoice, with
-    // its issue time, so its CUDE is the one stored. False (and the document in ERROR with the
-    // reason) when it cannot be signed; false as well for a document in ERROR or not queued;
-    // true, doing nothing, for one signed already.
-    bool firme(qint64 factId, const Configuracion &config);
-    // The configuration's signing certificate, read once for the queue's life (and again when
-    // the configuration names another).
+    // Signs the document of `fila` (a row read with its XML) when it has none yet: built again
+    // from the stored invoice, with its issue time, so its CUDE is the one stored and printed.
+    // `fila` then holds what was stored. False, with the document in ERROR and the reason, when
+    // it cannot be signed or would no longer give that CUDE (the owner's resend builds it anew);
+    // false as well for a document in ERROR; true, doing nothing, for one signed already.
+    bool firme(Fila &fila, const Configuracion &config);
+    // Read once for the queue's life (the point of sale and the sender each keep one): the
+    // issuer, and the configuration's signing certificate (again when the configuration names
+    // another), whose key takes thousands of derivation rounds to unwrap.
+    const Parte &emisor();
     const Certificado &certificado(const Configuracion &config);
 
     // The row of invoice `factId`; its XML only when `conXml` (the printed invoice needs none).
@@ -103,8 +106,6 @@ private:
                          const QString &medio_pago, bool firmado);
 
     Tfdm &m_dm;
-    // Read once for the queue's life (the point of sale keeps one while it is open): the issuer,
-    // and the certificate, whose key takes thousands of derivation rounds to unwrap.
     std::optional<Parte> m_emisor;
     std::optional<Certificado> m_certificado;
     QString m_rutaCertificado, m_claveCertificado;

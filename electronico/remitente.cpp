@@ -2,7 +2,6 @@
 
 #include "data/dm.h"
 #include "electronico/firma.h"
-#include "electronico/lectura.h"
 #include "electronico/servicio.h"
 
 #include <QNetworkAccessManager>
@@ -54,9 +53,7 @@ void Remitente::siguiente()
                 continue;
             std::optional<Fila> fila = m_cola.fila(factura);
             // Signed here when the sale left it unsigned.
-            if (fila && fila->xml.isEmpty() && m_cola.firme(factura, m_config))
-                fila = m_cola.fila(factura);
-            if (!fila || fila->xml.isEmpty())
+            if (!fila || !m_cola.firme(*fila, m_config))
                 continue;
             const Certificado &certificado = m_cola.certificado(m_config);
             const QDateTime ahora = QDateTime::currentDateTimeUtc();
@@ -65,7 +62,7 @@ void Remitente::siguiente()
             if (fila->estado == kEnValidacion) {
                 cuerpo = sobre_estado_zip(m_config.url(), fila->clave_zip, certificado, ahora);
             } else {
-                const QString nombre = nombre_zip(lea_emisor(m_dm).identificacion, factura, fila->emision.date());
+                const QString nombre = nombre_zip(m_cola.emisor().identificacion, factura, fila->emision.date());
                 const QString xmlNombre = QString(nombre).replace(0, 1, u'f').replace(QLatin1String(".zip"), QLatin1String(".xml"));
                 const QByteArray archivo = zip(xmlNombre, fila->xml);
                 operacion = fila->set_pruebas.isEmpty() ? Operacion::Envio : Operacion::SetPruebas;

@@ -158,8 +158,8 @@ void Tfdocselectronicos::vea_xml()
     electronico::Cola cola(m_dm);
     std::optional<electronico::Fila> completa = cola.fila(f->factura);
     // A document the sender has not signed yet is signed to be shown.
-    if (completa && completa->xml.isEmpty() && cola.firme(f->factura, electronico::Configuracion::lea(m_dm)))
-        completa = cola.fila(f->factura);
+    if (completa && completa->xml.isEmpty())
+        cola.firme(*completa, electronico::Configuracion::lea(m_dm));
     auto *ventana = new ChildWindow(this);
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->setWindowTitle(QStringLiteral("Documento electrónico ") + f->numero);

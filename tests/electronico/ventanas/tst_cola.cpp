@@ -160,14 +160,17 @@ private slots:
         QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
         // Signed off the sale: later, from the stored invoice, with the CUDE the sale stored.
         QVERIFY(f->xml.isEmpty());
-        QVERIFY(Cola(*e.dm).firme(id, Configuracion::lea(*e.dm)));
+        Fila leida = *f;
+        QVERIFY(Cola(*e.dm).firme(leida, Configuracion::lea(*e.dm)));
         const Fila firmado = *Cola(*e.dm).fila(id);
+        QCOMPARE(leida.xml, firmado.xml);
         QCOMPARE(firmado.cude, f->cude);
         QCOMPARE(firmado.qr, f->qr);
         QCOMPARE(firmado.estado, kPendiente);
         QVERIFY(firmado.xml.contains(f->cude.toUtf8()));
         QVERIFY(firmado.xml.contains("<ds:SignatureValue>"));
-        QVERIFY(Cola(*e.dm).firme(id, Configuracion::lea(*e.dm)));
+        Fila otraVez = *Cola(*e.dm).fila(id);
+        QVERIFY(Cola(*e.dm).firme(otraVez, Configuracion::lea(*e.dm)));
         QCOMPARE(Cola(*e.dm).fila(id)->xml, firmado.xml);
         QCOMPARE(e.messages(), QStringList());
     }
@@ -244,7 +247,9 @@ private slots:
         const qint64 id = venda();
         QVERIFY(id != 0);
         e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("no existe.p12"));
-        QVERIFY(!Cola(*e.dm).firme(id, Configuracion::lea(*e.dm)));
+        Fila sinFirma = *Cola(*e.dm).fila(id);
+        QVERIFY(!Cola(*e.dm).firme(sinFirma, Configuracion::lea(*e.dm)));
+        QCOMPARE(sinFirma.estado, kError);
         const Fila f = *Cola(*e.dm).fila(id);
         QCOMPARE(f.estado, kError);
         QVERIFY2(f.respuesta.contains("No se pudo leer el certificado de firma"), qPrintable(f.respuesta));
@@ -253,6 +258,26 @@ private slots:
         QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
         QCOMPARE(Cola(*e.dm).fila(id)->cude, f.cude);
         QVERIFY(Cola(*e.dm).fila(id)->xml.contains("<ds:SignatureValue>"));
+    }
+
+    // A document whose data no longer give the CUDE printed at the sale (here the PIN changed
+    // before the send) is not signed with another: it waits in ERROR for the owner's resend.
+    void cude_cambiado_no_se_firma()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        e.config(kModulo, kGrupo, "PIN DEL SOFTWARE", "54321");
+        Fila f = *Cola(*e.dm).fila(id);
+        const QString impreso = f.cude;
+        QVERIFY(!Cola(*e.dm).firme(f, Configuracion::lea(*e.dm)));
+        QCOMPARE(f.estado, kError);
+        const Fila guardada = *Cola(*e.dm).fila(id);
+        QCOMPARE(guardada.estado, kError);
+        QCOMPARE(guardada.cude, impreso);
+        QVERIFY(guardada.xml.isEmpty());
+        QVERIFY2(guardada.respuesta.contains("CUDE impreso"), qPrintable(guardada.respuesta));
+        QCOMPARE(e.messages().size(), 1);
     }
 
     // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the

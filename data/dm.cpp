@@ -300,7 +300,7 @@ bool Tfdm::valide_acceso(const QString &module, int option)
     return !row.isEmpty() && row.at(0).toString() == QLatin1String("S");
 }
 
-void Tfdm::valide_fecha(QDate &date)
+void Tfdm::valide_fecha(QDate &date, const QDate &hoy)
 {
     if (!date.isValid())
         return;
@@ -312,7 +312,7 @@ void Tfdm::valide_fecha(QDate &date)
         const QDate lockDate = QDate::fromString(lock, u"yyyyMMdd");
         if (lock.size() != 8 || !lockDate.isValid())
             throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(lock));
-        const QDate today = QDate::currentDate();
+        const QDate &today = hoy;
         if (date >= lockDate) {
             const int days = toInteger(configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                                                      QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS")));

@@ -73,7 +73,8 @@ public:
 
     bool valide_acceso(const QString &module, int option);
     // Checks a document date in place: the lock date and the latest future date allowed.
-    void valide_fecha(QDate &date);
+    // `hoy`: the date of the document's moment, read once by whoever stamps the document.
+    void valide_fecha(QDate &date, const QDate &hoy = QDate::currentDate());
     QString nombre_campo(const QString &column);
     QString nombre_impresora(const QString &logicalName, const QString &current = QString());
 

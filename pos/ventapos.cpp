@@ -220,7 +220,7 @@ void VentaPos::arme_factura(Salida &s)
     f.vendedor = m_ctx.vendedor;
     f.punto_venta = m_ctx.punto_venta.toLongLong();
     f.fecha = hoy;
-    m_m.dm.valide_fecha(f.fecha);
+    m_m.dm.valide_fecha(f.fecha, hoy);
     f.vence = hoy;
     f.dtoffecha = hoy;
     const db::Row ivainc = m_m.dm.Quorbit.queryFirst(

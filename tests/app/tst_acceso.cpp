@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -142,6 +143,7 @@ private slots:
 
     void ingresoCompleto()
     {
+        const fixtures::ClockSpan apertura;
         Sesion s;
         QVERIFY(s.ok);
         QCOMPARE(s.window->windowTitle(), QStringLiteral("Quorbit - Punto de venta"));
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(s.button("salir")->text(), QStringLiteral("Esc: Salir"));
         QCOMPARE(s.button("configura")->text(), QStringLiteral("F9:Configura"));
         QCOMPARE(s.combo("servidor")->currentText(), s.site.serverEntry());
-        QCOMPARE(s.field<QDateEdit>("fecha")->date(), QDate::currentDate());
+        QVERIFY(apertura.contains(s.field<QDateEdit>("fecha")->date()));
         QVERIFY(!s.button("entrar")->isEnabled());
         QVERIFY(!s.button("configura")->isEnabled());
         QCOMPARE(s.edit("clave")->echoMode(), QLineEdit::Password);
@@ -235,6 +237,13 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
+        // On the server the cashier's account exists: what is missing is the file.
+        std::optional<fixtures::ServerAccounts> cuentas;
+        if (bytes.startsWith("localhost")) {
+            REQUIRE_SERVER();
+            cuentas.emplace();
+            cuentas->create(QStringLiteral("CAJERO"), QStringLiteral("cajero"));
+        }
         Sesion s(false, QString(), [&bytes](fixtures::DemoSite &site) {
             QFile file(site.file(QStringLiteral("SERVIDORES.cfg")));
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -596,11 +605,13 @@ private slots:
         Sesion s;
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
-        s.field<QDateEdit>("fecha")->setDate(QDate::currentDate().addDays(days));
+        s.field<QDateEdit>("fecha")->setDate(s.field<QDateEdit>("fecha")->date().addDays(days));
+        fixtures::ClockSpan rechazo;
         s.key(Qt::Key_F2);
+        rechazo.end();
         QCOMPARE(s.dialogs.texts(), QStringList{kFechaInvalida});
         QCOMPARE(s.result, int(QDialog::Rejected));
-        QCOMPARE(s.field<QDateEdit>("fecha")->date(), QDate::currentDate());
+        QVERIFY(rechazo.contains(s.field<QDateEdit>("fecha")->date()));  // back to today
         QCOMPARE(s.auditRows(), 0);
         QCOMPARE(s.dm.usuario, QString());
     }
@@ -617,18 +628,21 @@ private slots:
     {
         QFETCH(int, daysLeft);
         QFETCH(bool, reminder);
-        Sesion s(false, QString(), [daysLeft](fixtures::DemoSite &site) {
-            companySql(site, QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_VENCE = CURRENT_DATE + %1").arg(daysLeft));
+        // The sign-in's date and the authorisation's end come from one reading of the clock.
+        const QDate hoy = QDate::currentDate();
+        Sesion s(false, QString(), [daysLeft, hoy](fixtures::DemoSite &site) {
+            companySql(site, QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_VENCE = ") + sqltext::date(hoy.addDays(daysLeft)));
         });
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
+        s.field<QDateEdit>("fecha")->setDate(hoy);
         s.key(Qt::Key_F2);
         QCOMPARE(s.result, int(QDialog::Accepted));
         const StatusLine &line = s.dm.statusLine();
         if (reminder) {
             QCOMPARE(line.state(), StatusLine::State::Reminder);
             QCOMPARE(line.text(), QStringLiteral("RECORDAR: Su autorización de numeración se vence el ") +
-                                      Tfdm::fecha(QDate::currentDate().addDays(daysLeft)));
+                                      Tfdm::fecha(hoy.addDays(daysLeft)));
         } else {
             QCOMPARE(line.state(), StatusLine::State::RestA);
         }
@@ -643,14 +657,15 @@ private slots:
     void facturasPosteriores()
     {
         QFETCH(bool, answer);
-        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+        const QDate hoy = QDate::currentDate();
+        Sesion s(false, QString(), [hoy](fixtures::DemoSite &site) {
             companySql(site, QStringLiteral("INSERT INTO FACTURAS (PTVT_ID, VEND_COD, TERC_NIT, FACT_NUMERO, "
                                             "FACT_FECHA, FACT_IVAINC, PREF_PRE, NUMOK) VALUES (1, 1, "
-                                            "'222222222222', '000001', CURRENT_DATE, 'S', 'PQ', 'S')"));
+                                            "'222222222222', '000001', %1, 'S', 'PQ', 'S')").arg(sqltext::date(hoy)));
         });
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
-        const QDate ayer = QDate::currentDate().addDays(-1);
+        const QDate ayer = hoy.addDays(-1);
         s.field<QDateEdit>("fecha")->setDate(ayer);
         if (answer)
             s.dialogs.answerYes();

@@ -70,6 +70,8 @@ class tst_dm : public QObject {
     std::unique_ptr<Tfdm> m_dm;
     ContextoPuntoVenta m_contexto;
     QStringList m_status;          // every state the status line went through, "state|text"
+    fixtures::ClockSpan m_test;    // from the start of the test: what it logged is dated within
+    QDate m_today;                 // the date-validation rows' one reading of the clock
 
     QString logPath() const { return ApplicationDirectory::filePath(QStringLiteral("ERRORES.TXT")); }
 
@@ -89,7 +91,7 @@ class tst_dm : public QObject {
         static const QRegularExpression re(QStringLiteral("^(\\d{4}/\\d{2}/\\d{2}),(\\d{2}:\\d{2}:\\d{2}),([^,]*),(.*)$"));
         const auto m = re.match(lines.first());
         QVERIFY2(m.hasMatch(), qPrintable(lines.first()));
-        QCOMPARE(m.captured(1), Tfdm::hoy());
+        QVERIFY(m_test.contains(QDate::fromString(m.captured(1), u"yyyy/MM/dd")));
         QCOMPARE(m.captured(3), user);
         QCOMPARE(m.captured(4), message);
     }
@@ -158,6 +160,7 @@ private slots:
 
     void init()
     {
+        m_test = fixtures::ClockSpan();
         // Another site's fixture may have pointed the application directory elsewhere.
         ApplicationDirectory::useSettingsFile(m_settings);
         ApplicationDirectory::store(m_site->directory());
@@ -595,7 +598,9 @@ private slots:
         QTest::addColumn<QString>("message");  // empty: none
         QTest::addColumn<bool>("unhandled");
 
-        const QDate today = QDate::currentDate();
+        // The rows and the check share one reading of the clock.
+        m_today = QDate::currentDate();
+        const QDate today = m_today;
         const QDate may31(2014, 5, 31);
         QTest::newRow("before the lock date") << "20140531" << "2" << QDate(2014, 5, 30) << today
                                               << kLocked + QStringLiteral("2014/05/31") << false;
@@ -628,7 +633,7 @@ private slots:
         setConfig(kGeneral, kGeneral, kDaysKey, days);
         m_dm->cargue_configuracion();
 
-        m_dm->valide_fecha(date);
+        m_dm->valide_fecha(date, m_today);
         QCOMPARE(date, expected);
         if (unhandled) {
             // The conversion error takes the unhandled path: logged, and shown with its own text.
@@ -766,10 +771,12 @@ private slots:
         QFETCH(QString, user);
         db::Connection general = m_site->general();
         general.execute(QStringLiteral("UPDATE USUARIO SET FECCON = '2001/01/01'"));
+        fixtures::ClockSpan conexion;
         m_dm->conecte_general(m_site->serverEntry(), user, QStringLiteral("cajero"));
+        conexion.end();
         QVERIFY(m_dm->ConGeneral.isOpen());
         const db::Row row = general.queryFirst(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO'"));
-        QCOMPARE(row.at(0).toDate(), QDate::currentDate());
+        QVERIFY(conexion.contains(row.at(0).toDate()));
         const db::Row admin = general.queryFirst(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'ADMIN'"));
         QCOMPARE(admin.at(0).toDate(), QDate(2001, 1, 1));  // only the connecting user
     }

@@ -62,16 +62,17 @@ private slots:
         QVERIFY(!vendedores.isEmpty());
         const QList<Ingreso::Prefijo> prefijos = ingreso.prefijos();
         QCOMPARE(prefijos.size(), 1);  // the receipt prefix of the same name is not an invoice prefix
-        QVERIFY(Ingreso::fecha_valida(&prefijos.first(), QDate::currentDate()));
-        QCOMPARE(ingreso.facturas_posteriores(QDate::currentDate()), 0);
+        const QDate hoy = QDate::currentDate();  // the one date the sign-in chose
+        QVERIFY(Ingreso::fecha_valida(&prefijos.first(), hoy));
+        QCOMPARE(ingreso.facturas_posteriores(hoy), 0);
 
         ContextoPuntoVenta pos;
-        ingreso.registre(pos, QStringLiteral("CAJERO"), QStringLiteral("Cajero"), QDate::currentDate(), puntos.first(),
+        ingreso.registre(pos, QStringLiteral("CAJERO"), QStringLiteral("Cajero"), hoy, puntos.first(),
                          vendedores.last(), prefijos.first().prefijo);
         QCOMPARE(pos.punto_venta, puntos.first().id);
         QCOMPARE(pos.caja, puntos.first().caja);
         QCOMPARE(pos.vendedor, vendedores.last().codigo);
-        QCOMPARE(dm.fecha_trabajo, Tfdm::hoy());
+        QCOMPARE(dm.fecha_trabajo, Tfdm::fecha(hoy));
         QCOMPARE(c.queryFirst(QStringLiteral("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 131 AND AUDI_COD = 'CAJERO'"))
                      .at(0).toInt(), 1);
         QVERIFY(dialogs.errors().isEmpty());

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -126,6 +127,20 @@ int trabajador(int n)
     return 0;
 }
 
+// The local server's process, as the init script recorded it: the test stops that one and no other
+// Firebird process of the machine. Zero when the file names no running server.
+pid_t proceso_del_servidor()
+{
+    QFile pid(QStringLiteral("/var/run/firebird3.0/firebird.pid"));
+    if (!pid.open(QIODevice::ReadOnly))
+        return 0;
+    const pid_t n = pid_t(pid.readAll().trimmed().toLongLong());
+    QFile nombre(QStringLiteral("/proc/%1/comm").arg(n));
+    if (n <= 0 || !nombre.open(QIODevice::ReadOnly) || nombre.readAll().trimmed() != "firebird")
+        return 0;
+    return n;
+}
+
 } // namespace
 
 class tst_carga : public QObject {
@@ -221,8 +236,9 @@ private slots:
     void servidor_muerto_a_mitad_de_una_salida()
     {
         REQUIRE_SERVER();
-        if (geteuid() != 0)
-            QSKIP("stopping the local server needs root");
+        REQUIRE_OR_SKIP(geteuid() == 0, "stopping the local server needs root");
+        const pid_t servidorLocal = proceso_del_servidor();
+        QVERIFY2(servidorLocal > 0, "the init script's pid file names no running Firebird server");
         fixtures::DemoSite site(true);
         const QString clave = fixtures::serverAdmin(QString()).password;
         struct Servidor {
@@ -264,16 +280,16 @@ private slots:
             QVERIFY(venta.ingrese(QStringLiteral("MUERTO1"), 1).has_value());
             QVERIFY(venta.inicie_salida(QStringLiteral("MUERTO1")));
             venta.reciba(Money::fromInteger(5000));
-            db::setStatementHook([](const QString &sql) {
+            const fixtures::AtScopeEnd sinGancho([] { db::setStatementHook({}); });
+            db::setStatementHook([servidorLocal](const QString &sql) {
                 if (sql.startsWith(QLatin1String("insert into RECIBOS_CAJA ("))) {
                     db::setStatementHook({});
-                    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-KILL"), QStringLiteral("-x"), QStringLiteral("firebird")});
+                    ::kill(servidorLocal, SIGKILL);
                     for (int i = 0; i < 40 && fixtures::serverRunning(); ++i)
                         QThread::msleep(250);
                 }
             });
             QCOMPARE(venta.grabe_contado(sinCajon), VentaPos::Resultado::Grabado);
-            db::setStatementHook({});
             QVERIFY(!venta.salida());
             QVERIFY(dialogos.texts().last().contains(QStringLiteral("su recibo de caja no se grabó")));
         });

@@ -73,7 +73,9 @@ private slots:
         QFETCH(QString, total);
         const QString placa = QStringLiteral("T%1").arg(++m_numero);
         estadia(placa, tipo, minutos * 60 + segundos);
+        fixtures::ClockSpan reloj;
         const std::optional<Liquidacion> l = liquide(m_db, placa);
+        reloj.end();
         QVERIFY(l);
         QCOMPARE(l->cant, qint64(unidades));
         QCOMPARE(l->total.toString(2), total);
@@ -84,7 +86,7 @@ private slots:
         QCOMPARE(l->fecini, stay.at(2).toDate());
         QCOMPARE(l->horaini, stay.at(3).toTime());
         const QDateTime salida(l->fecfin, l->horafin);
-        QVERIFY(qAbs(salida.secsTo(QDateTime::currentDateTime())) < 5); // the exit is now
+        QVERIFY(reloj.contains(salida)); // the exit is the moment of the liquidation
         QCOMPARE(l->prunit, tipo == 4 ? *Money::parse(QStringLiteral("1234.56")) : Money::fromInteger(tipo == 5 ? 0 : 1000));
         m_db.execute(QStringLiteral("delete from parqueadero where parq_vehiculo = ?"), {placa});
     }

@@ -102,6 +102,7 @@ private slots:
     }
     void cleanup()
     {
+        db::setStatementHook({});  // a broken connection of a failed case ends with it
         m_venta.reset();
         m_modulos.cleanup();
         e.cleanup();
@@ -549,9 +550,11 @@ private slots:
         QVERIFY(ultima);
         QCOMPARE(ultima->factura, factura);
         QStringList impresos;
-        ReportJob::setObserver([&impresos](const ReportJob &job, const PageDocument &) { impresos << job.title; });
-        ImpresionDocumentos(*e.dm, e.contexto).imprima_factura(int(ultima->factura), ultima->numero);
-        ReportJob::setObserver({});
+        {
+            const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver({}); });
+            ReportJob::setObserver([&impresos](const ReportJob &job, const PageDocument &) { impresos << job.title; });
+            ImpresionDocumentos(*e.dm, e.contexto).imprima_factura(int(ultima->factura), ultima->numero);
+        }
         QCOMPARE(impresos, QStringList{QStringLiteral("Factura de venta No. ") + ultima->numero});
 
         const QList<Money> despues = cierre();

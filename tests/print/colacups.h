@@ -21,9 +21,9 @@ public:
         }
     }
 
-    // Starts the server with the queue `nombre` at `ubicacion`, printing into a file of the
-    // directory; false with the reason when it cannot.
-    bool arranque(const QString &nombre, const QString &ubicacion, QString *porque)
+    // Starts the server without any queue: the process sees a machine without printers, whatever
+    // the machine has. False with the reason when it cannot.
+    bool arranque_sin_colas(QString *porque)
     {
         const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")});
         const QString lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin")});
@@ -54,6 +54,17 @@ public:
         qputenv("CUPS_SERVER", (d + QStringLiteral("/cups.sock")).toLocal8Bit());
         for (int i = 0; i < 100 && !QFile::exists(d + QStringLiteral("/cups.sock")); ++i)
             QThread::msleep(50);
+        return true;
+    }
+
+    // Starts the server with the queue `nombre` at `ubicacion`, printing into a file of the
+    // directory; false with the reason when it cannot.
+    bool arranque(const QString &nombre, const QString &ubicacion, QString *porque)
+    {
+        if (!arranque_sin_colas(porque))
+            return false;
+        const QString d = m_dir.path();
+        const QString lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin")});
         // A printer that takes PDF as it comes, with three papers, duplex and two trays.
         escriba(QStringLiteral("prueba.ppd"),
                 QStringLiteral("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"

@@ -381,12 +381,13 @@ private slots:
         precio(QStringLiteral("LL-ART"), 5, QStringLiteral("800"));
         precio(QStringLiteral("LL-ART"), 1, QStringLiteral("900"));
         QStringList names;
-        QCOMPARE(art->lista_listas(QStringLiteral("LL-ART"), QStringLiteral("N"), QDate::currentDate(), names), 1);
+        const QDate hoy = QDate::currentDate();  // the date asked and the module's clock agree
+        QCOMPARE(art->lista_listas(QStringLiteral("LL-ART"), QStringLiteral("N"), hoy, names), 1);
         QCOMPARE(names, (QStringList{QStringLiteral("GENERAL"), QStringLiteral("Lista 5"), QStringLiteral("Lista 6")}));
-        art->reloj = [] { return QDateTime(QDate::currentDate(), QTime(12, 0)); };
-        QCOMPARE(art->lista_listas(QStringLiteral("LL-ART"), QStringLiteral("S"), QDate::currentDate(), names), 1);
+        art->reloj = [hoy] { return QDateTime(hoy, QTime(12, 0)); };
+        QCOMPARE(art->lista_listas(QStringLiteral("LL-ART"), QStringLiteral("S"), hoy, names), 1);
         QCOMPARE(names, (QStringList{QStringLiteral("GENERAL"), QStringLiteral("Lista 6")}));
-        QCOMPARE(art->lista_listas(QStringLiteral("NO-EXISTE"), QStringLiteral("N"), QDate::currentDate(), names), 0);
+        QCOMPARE(art->lista_listas(QStringLiteral("NO-EXISTE"), QStringLiteral("N"), hoy, names), 0);
         QVERIFY(names.isEmpty());
     }
 
@@ -525,10 +526,11 @@ private slots:
                  QStringLiteral("SI"));
         e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
                  QStringLiteral("SUGERIR SOLAMENTE LAS LISTAS DE PRECIOS VIGENTES"), onlyInForce);
-        art->reloj = [] { return QDateTime(QDate::currentDate(), QTime(12, 0)); };
+        const QDate hoy = QDate::currentDate();
+        art->reloj = [hoy] { return QDateTime(hoy, QTime(12, 0)); };
         db::Value field;
         QCOMPARE(art->precio_articulo_fecha(QStringLiteral("QV-ART"), QStringLiteral("UND"), 1, field, m("2"), 1, Money(),
-                                            QDate::currentDate()),
+                                            hoy),
                  m(price));
     }
 

@@ -47,8 +47,9 @@ private slots:
     {
         Connection c = Connection::attach(fixtures::embedded(m_path, QStringLiteral("CAJERO")));
         c.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom) values (1, 'CARRO')"));
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        fixtures::ClockSpan insert;
         c.execute(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values ('FV', 'abc123', 1)"));
+        insert.end();
         const Row stay = c.queryFirst(QStringLiteral("select * from parqueadero"));
         QVERIFY(stay.value(QStringLiteral("PARQ_ID")).toInt() > 0);
         QCOMPARE(stay.value(QStringLiteral("PARQ_VEHICULO")).toString(), QStringLiteral("ABC123"));
@@ -56,7 +57,7 @@ private slots:
         QCOMPARE(stay.value(QStringLiteral("PARQ_ANULADO")).toString(), QStringLiteral("N"));
         const QDateTime entered(stay.value(QStringLiteral("PARQ_FECINI")).toDate(),
                                 stay.value(QStringLiteral("PARQ_HORAINI")).toTime());
-        QVERIFY(entered >= before && entered <= QDateTime::currentDateTime().addSecs(1));
+        QVERIFY(insert.contains(entered));
 
         const qint64 id = stay.value(QStringLiteral("PARQ_ID")).toInt();
         c.execute(QStringLiteral("delete from parqueadero"));

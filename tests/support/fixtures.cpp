@@ -1,12 +1,17 @@
 #include "fixtures.h"
 
 #include "core/appdir.h"
+#include "data/sqltext.h"
 #include "tools/installation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fixtures {
 
@@ -43,6 +48,76 @@ bool serverRunning()
     }
     return true;
 }
+
+namespace {
+
+// One lock per process, shared by the fixtures that nest in it (a site inside a test that
+// already holds accounts): a second flock of the same process on its own would wait forever.
+int s_lock = -1;
+int s_lockHolders = 0;
+
+void takeAccountsLock()
+{
+    if (s_lockHolders++ > 0)
+        return;
+    // In the temporary folder every user shares; the lock ends with its holder, also on a crash.
+    const QByteArray path = (QDir::tempPath() + QStringLiteral("/parqueaderos-cuentas-del-servidor.lock")).toLocal8Bit();
+    const mode_t mask = ::umask(0);
+    s_lock = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ::umask(mask);
+    if (s_lock < 0) {
+        --s_lockHolders;
+        throw db::DbError(QStringLiteral("no se pudo abrir el candado de las cuentas del servidor ") + QString::fromLocal8Bit(path));
+    }
+    while (::flock(s_lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+void giveAccountsLockBack()
+{
+    if (--s_lockHolders == 0) {
+        ::close(s_lock);
+        s_lock = -1;
+    }
+}
+
+} // namespace
+
+ServerAccounts::ServerAccounts() { takeAccountsLock(); }
+
+ServerAccounts::~ServerAccounts()
+{
+    for (const auto &[user, database] : m_accounts) {
+        try {
+            db::Connection c = db::Connection::attach(serverAdmin(database));
+            c.execute(QStringLiteral("DROP USER \"%1\"").arg(user.toUpper()));
+        } catch (const db::DbError &e) {
+            // Never created (the installation failed first), or the server is gone.
+            qWarning("server account %s not dropped: %s", qPrintable(user), qPrintable(e.message()));
+        }
+    }
+    giveAccountsLockBack();
+}
+
+QString ServerAccounts::scratchDatabase()
+{
+    if (!m_scratch) {
+        m_scratch = std::make_unique<SharedTempDir>();
+        db::Connection::create(serverAdmin(QStringLiteral("localhost:") + m_scratch->file(QStringLiteral("cuentas.fdb"))));
+    }
+    return QStringLiteral("localhost:") + m_scratch->file(QStringLiteral("cuentas.fdb"));
+}
+
+void ServerAccounts::create(const QString &user, const QString &password, const QString &database)
+{
+    const QString through = database.isEmpty() ? scratchDatabase() : database;
+    m_accounts.append({user, through});
+    db::Connection c = db::Connection::attach(serverAdmin(through));
+    // Quoted: ADMIN is a reserved word of the user statements.
+    c.execute(QStringLiteral("CREATE OR ALTER USER \"%1\" PASSWORD %2").arg(user.toUpper(), sqltext::text(password)));
+}
+
+void ServerAccounts::adopt(const QString &user, const QString &database) { m_accounts.append({user, database}); }
 
 namespace {
 
@@ -92,6 +167,10 @@ DemoSite::DemoSite(bool server)
         m_options.serverHost = QStringLiteral("localhost");
         m_options.serverDirectory = m_dir.file(QStringLiteral("server"));
         m_options.adminPassword = serverAdmin(QString()).password;
+        // Taken before the installation creates the accounts, given back after they are dropped.
+        m_accounts = std::make_unique<ServerAccounts>();
+        for (const installation::User &user : m_options.users)
+            m_accounts->adopt(user.code, installation::generalDatabase(m_options));
     }
     QStringList log;
     installation::create(m_options, log);

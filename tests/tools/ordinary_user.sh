@@ -16,14 +16,27 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 # As root: run the same check as an unprivileged account of its own.
+# The account is the test's own: made here when missing and removed again, with its lock directory.
 USER_NAME=pqprueba
-id "$USER_NAME" >/dev/null 2>&1 || useradd --no-create-home --shell /usr/sbin/nologin "$USER_NAME"
+created=
+if ! id "$USER_NAME" >/dev/null 2>&1; then
+    useradd --no-create-home --shell /usr/sbin/nologin "$USER_NAME"
+    created=1
+fi
+user_id="$(id -u "$USER_NAME")"
 if [ -d /tmp/firebird ]; then
     echo "directorio de bloqueos del servidor: $(stat -c '%A %U:%G' /tmp/firebird)"
 fi
 # The checkout may sit in a directory only root can enter: hand the user copies of the tool and scripts.
 shared="$(mktemp -d)"
-trap 'rm -rf "$shared"' EXIT
+cleanup() {
+    rm -rf "$shared"
+    if [ -n "$created" ]; then
+        rm -rf "/tmp/firebird-$user_id"
+        userdel "$USER_NAME"
+    fi
+}
+trap cleanup EXIT
 cp "$ADMIN" "$0" "$shared/"
 cp -r "$(dirname "$0")/../../sql" "$shared/sql"
 chmod -R a+rX "$shared"

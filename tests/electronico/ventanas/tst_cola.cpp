@@ -3,6 +3,7 @@
 // issue off, a missing certificate never stops a sale, the printed invoice carries the CUDE and
 // a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
 // stand-in service that is down, slow or refuses, across a restart.
+#include "data/sqltext.h"
 #include "modulosdemo.h"
 #include "../compania_demo.h"
 #include "../cude_factura.h"
@@ -82,13 +83,13 @@ class tst_cola : public QObject {
         ImpresionDocumentos impresion(*e.dm, e.contexto);
         enlace_impresion(impresion, *e.dm);
         PageDocument impreso;
+        const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver(nullptr); });
         ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
         impresion.job().permissions.setupDialog = false;
         impresion.job().defaultDestination = ReportDestination::File;
         impresion.job().destination = ReportDestination::File;
         impresion.job().outputFileName = m_dir.filePath("factura.ndr");
         const bool ok = impresion.imprima_factura(int(id), QString());
-        ReportJob::setObserver(nullptr);
         [ok] { QVERIFY(ok); }();
         return impreso;
     }
@@ -184,15 +185,17 @@ private slots:
         QVERIFY(id != 0);
         const QString prefijo = e.company.queryFirst(QStringLiteral("select pref_pre from facturas where fact_id = %1").arg(id))
                                     .at(0).toString().trimmed();
+        const QDate manana = QDate::currentDate().addDays(1);
         e.company.execute(QStringLiteral("insert into autorizaciones (tido_cod, pref_pre, auto_fecha, auto_vence, auto_inicial, "
-                                         "auto_final, auto_numero) values (31, '%1', current_date + 1, current_date + 366, "
-                                         "'900000', '999999', '18760000099999')").arg(prefijo));
+                                         "auto_final, auto_numero) values (31, '%1', %2, %3, "
+                                         "'900000', '999999', '18760000099999')")
+                              .arg(prefijo, sqltext::date(manana), sqltext::date(manana.addDays(365))));
         e.undo << QStringLiteral("delete from autorizaciones where auto_numero = '18760000099999'");
         const std::optional<Documento> d = lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), id,
                                                          QDateTime::currentDateTime());
         QVERIFY(d);
         QCOMPARE(d->resolucion.numero, QStringLiteral("18760000099999"));
-        QCOMPARE(d->resolucion.desde, QDate::currentDate().addDays(1));
+        QCOMPARE(d->resolucion.desde, manana);
         QCOMPARE(d->resolucion.inicial, QStringLiteral("900000"));
         QCOMPARE(d->resolucion.prefijo, prefijo);
         const db::Row t = e.company.queryFirst("select terc_nom, terc_dir from terceros where terc_nit = '800197268'");

@@ -9,6 +9,7 @@
 #include "print/pagedocument.h"
 #include "print/reportjob.h"
 #include "services/modulos.h"
+#include "tests/print/colacups.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +42,7 @@ Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 class tst_factpos05 : public QObject {
     Q_OBJECT
 
+    ColaCups m_sinColas;  // the test never prints on paper, whatever printers the machine has
     std::unique_ptr<fixtures::DemoSite> m_site;
     std::unique_ptr<Tfdm> m_dm;
     std::unique_ptr<Modulos> m_modulos;
@@ -135,6 +137,9 @@ class tst_factpos05 : public QObject {
 private slots:
     void initTestCase()
     {
+        QString porque;
+        if (!m_sinColas.arranque_sin_colas(&porque))
+            qWarning("%s", qPrintable(porque));
         m_site = std::make_unique<fixtures::DemoSite>();
         sql(QStringLiteral("insert into tipo_vehiculo values (9, 'CORTESIA', 0, 0, 0, 'PARQ-AUTO')"));
     }
@@ -278,6 +283,7 @@ private slots:
     // same window paid with payment forms (F5).
     void entrada_y_salida_en_efectivo_y_con_formas_de_pago()
     {
+        const fixtures::ClockSpan dia;  // the dates stored lie in it, also across midnight
         abra();
         ingrese(QStringLiteral("bcd234")); // unknown plate, typed in lower case
         QCOMPARE(m_nuevos, QStringList{"BCD234"});
@@ -288,7 +294,7 @@ private slots:
         QCOMPARE(stay.at(0).toString(), QStringLiteral("PQ"));
         QCOMPARE(stay.at(1).toInt(), 1);
         QCOMPARE(stay.at(2).toInt(), 0);
-        QCOMPARE(stay.at(4).toDate(), QDate::currentDate());
+        QVERIFY(dia.contains(stay.at(4).toDate()));
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Impresion); // the ticket waits in the print panel
         tecla(Qt::Key_Escape);
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
@@ -336,7 +342,7 @@ private slots:
         QCOMPARE(f.value(QStringLiteral("BODE_COD")).toString(), QStringLiteral("01"));
         QCOMPARE(f.value(QStringLiteral("PREF_PRE")).toString(), QStringLiteral("PQ"));
         QCOMPARE(f.value(QStringLiteral("FACT_IVAINC")).toString(), QStringLiteral("S"));
-        QCOMPARE(f.value(QStringLiteral("FACT_FECHA")).toDate(), QDate::currentDate());
+        QVERIFY(dia.contains(f.value(QStringLiteral("FACT_FECHA")).toDate()));
         QCOMPARE(f.value(QStringLiteral("FACT_SUCURSAL")).toString(), QStringLiteral("01"));
         QCOMPARE(f.value(QStringLiteral("FACT_USUARIO")).toString(), QStringLiteral("CAJERO"));
         QCOMPARE(f.value(QStringLiteral("FACT_TRANSMIT")).toString(), QStringLiteral("S"));
@@ -361,7 +367,7 @@ private slots:
         QCOMPARE(stay.at(0).toInt(), factId);
         QCOMPARE(stay.at(1).toInt(), 2);
         QCOMPARE(stay.at(2).toMoney(), m("3000"));
-        QCOMPARE(stay.at(3).toDate(), QDate::currentDate());
+        QVERIFY(dia.contains(stay.at(3).toDate()));
         const db::Row recibo = row(QStringLiteral("select r.*, d.rcde_numero, d.rcde_iddoc, d.rcde_abono from recibos_caja r "
                                                   "join recibos_caja_detalle d on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
                                    {factId});
@@ -462,7 +468,7 @@ private slots:
         QCOMPARE(pagos[0].at(2).toMoney(), m("1000"));
         QCOMPARE(pagos[1].at(1).toInt(), 4);
         QCOMPARE(pagos[1].at(2).toMoney(), m("2000")); // cut to what was left
-        QCOMPARE(pagos[1].at(3).toDate(), QDate::currentDate());
+        QVERIFY(dia.contains(pagos[1].at(3).toDate()));
         QVERIFY(campo<QPushButton>("PagoOtros")->isEnabled());
         QVERIFY(campo<QPushButton>("Salir")->isEnabled());
     }
@@ -553,8 +559,8 @@ private slots:
 
     void imprime_desde_el_panel()
     {
-        if (!ReportJob::installedPrinters().isEmpty())
-            QSKIP("this system has printers; the test never prints on paper");
+        REQUIRE_OR_SKIP(ReportJob::installedPrinters().isEmpty(),
+                        "the test's own printing service without queues did not start");
         sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
         m_dm->cargue_configuracion();
         QStringList titulos;
@@ -579,8 +585,8 @@ private slots:
 
     void imprime_al_grabar()
     {
-        if (!ReportJob::installedPrinters().isEmpty())
-            QSKIP("this system has printers; the test never prints on paper");
+        REQUIRE_OR_SKIP(ReportJob::installedPrinters().isEmpty(),
+                        "the test's own printing service without queues did not start");
         sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
         m_dm->cargue_configuracion();
         m_ctx.imprimir_al_grabar = true;

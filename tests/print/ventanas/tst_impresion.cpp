@@ -140,10 +140,12 @@ private slots:
 
     void ticketRowOfTheStay()
     {
+        fixtures::ClockSpan entrada;
         const int id = enter(QStringLiteral("ABC123"));
+        entrada.end();
         const db::Row row = firstRow(QStringLiteral("select * from impr_parqueadero('ABC123')"));
         QVERIFY(!row.isEmpty());
-        QCOMPARE(row.value(QStringLiteral("FECHA")).toDate(), QDate::currentDate());
+        QVERIFY(entrada.contains(row.value(QStringLiteral("FECHA")).toDate()));
         QVERIFY(row.value(QStringLiteral("HORAINI")).toTime().isValid());
         QCOMPARE(row.value(QStringLiteral("MARCA")).toString(), QStringLiteral("Chevrolet"));
         QCOMPARE(row.value(QStringLiteral("LINEA")).toString(), QStringLiteral("Spark"));

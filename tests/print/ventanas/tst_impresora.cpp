@@ -132,13 +132,15 @@ private slots:
         dm.conecte_empresa(site.serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
         dm.cargue_configuracion();
         QStringList impresoras;
-        ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { impresoras << job.printerName; });
-        ImpresionDocumentos impresion(dm, contexto);
-        QVERIFY(impresion.imprima_tiquete(parqueo, QStringLiteral("ABC123")));
-        // The invoice's logical printer maps to one that is not installed: the default printer.
-        impresion.imprima_factura(0, QStringLiteral("000001"));
-        QVERIFY(impresion.imprima_tiquete(parqueo, QStringLiteral("ABC123")));
-        ReportJob::setObserver(nullptr);
+        {
+            const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver(nullptr); });
+            ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { impresoras << job.printerName; });
+            ImpresionDocumentos impresion(dm, contexto);
+            QVERIFY(impresion.imprima_tiquete(parqueo, QStringLiteral("ABC123")));
+            // The invoice's logical printer maps to one that is not installed: the default printer.
+            impresion.imprima_factura(0, QStringLiteral("000001"));
+            QVERIFY(impresion.imprima_tiquete(parqueo, QStringLiteral("ABC123")));
+        }
         QCOMPARE(impresoras, (QStringList{QStringLiteral("PRUEBA"), QString(), QStringLiteral("PRUEBA")}));
         QCOMPARE(dialogs.texts(), QStringList());
         admin.close();

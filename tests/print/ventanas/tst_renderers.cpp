@@ -6,6 +6,7 @@
 #include "print/renderers.h"
 #include "print/ventanas/printerrenderer.h"
 #include "print/reportjob.h"
+#include "fixtures.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -80,8 +81,8 @@ private slots:
 
     void pdfReadsBack()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                        "pdftotext (poppler-utils) is not installed");
         QString error;
         QVERIFY2(render::pdf(sample(), file(QStringLiteral("doc.pdf")), &error), qPrintable(error));
         const QString text = pdfText(file(QStringLiteral("doc.pdf")));
@@ -97,8 +98,8 @@ private slots:
 
     void printerPathThroughQPrinter()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                        "pdftotext (poppler-utils) is not installed");
         // The printer renderer itself, with Qt's PDF back end standing in for the device.
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

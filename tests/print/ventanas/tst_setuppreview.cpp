@@ -6,6 +6,8 @@
 #include "print/ventanas/mypreview.h"
 #include "print/renderers.h"
 #include "print/reportjob.h"
+#include "fixtures.h"
+#include "../colacups.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,15 +55,25 @@ void onNextModal(std::function<void(QWidget *)> f)
 
 bool noPrinters() { return ReportJob::installedPrinters().isEmpty(); }
 
+// The dialog without printers is tried on a printing service of the test's own without queues.
+#define SIN_IMPRESORAS() REQUIRE_OR_SKIP(noPrinters(), "the test's own printing service without queues did not start")
+
 } // namespace
 
 class tst_setuppreview : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    ColaCups m_sinColas;
 
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Parqueaderos - Quorbit 2009")); }
+    void initTestCase()
+    {
+        QApplication::setApplicationName(QStringLiteral("Parqueaderos - Quorbit 2009"));
+        QString porque;
+        if (!m_sinColas.arranque_sin_colas(&porque))
+            qWarning("%s", qPrintable(porque));
+    }
 
     // ---- setup dialog
 
@@ -82,8 +94,7 @@ private slots:
 
     void withoutPrintersOnlyPreviewAndFiles()
     {
-        if (!noPrinters())
-            QSKIP("this system has printers");
+        SIN_IMPRESORAS();
         ReportJob job;
         job.copies = 2;
         TdtSetupForm form(job);
@@ -263,8 +274,7 @@ private slots:
 
     void setupThenPreviewThenClose()
     {
-        if (!noPrinters())
-            QSKIP("this system has printers: the dialog would offer the printer");
+        SIN_IMPRESORAS();
         QFETCH(bool, modal);
         ReportJob job;
         job.modalPreview = modal;
@@ -465,8 +475,7 @@ private slots:
 
     void printingWithoutPrinters()
     {
-        if (!noPrinters())
-            QSKIP("this system has printers");
+        SIN_IMPRESORAS();
         ScriptedDialogs dialogs;
         TFormMyPreview preview;
         preview.setDocument(threePages());

@@ -6,6 +6,7 @@
 #include "reports/cierreservicio.h"
 #include "reports/cronologicoservicio.h"
 #include "reports/ocupacionservicio.h"
+#include "tests/print/colacups.h"
 #include "tests/print/filas.h"
 
 #include <QBuffer>
@@ -51,18 +52,17 @@ QByteArray comoCsv(const QString &xls)
 
 } // namespace
 
-// The closing goes straight to the printer: on a machine with one, these tests would use paper.
+// The closing goes straight to the printer: these tests run on a printing service of their own
+// without queues, so that no paper is used whatever printers the machine has.
 #define SIN_IMPRESORAS()                                                                           \
-    do {                                                                                           \
-        if (!ReportJob::installedPrinters().isEmpty())                                             \
-            QSKIP("a printer is installed: the closing would print on paper");                     \
-    } while (0)
+    REQUIRE_OR_SKIP(ReportJob::installedPrinters().isEmpty(),                                      \
+                    "the test's own printing service without queues did not start")
 
 class tst_reglasinformes : public QObject {
     Q_OBJECT
 
+    ColaCups m_sinColas;  // the closing prints straight to the default printer: there is none
     EntornoInformes e;
-
 
     // A closing format of prefix CX that shows each rule of the header pass once.
     void formatoCierre()
@@ -141,7 +141,13 @@ class tst_reglasinformes : public QObject {
     }
 
 private slots:
-    void initTestCase() { e.initTestCase(QStringLiteral("tst_reglasinformes")); }
+    void initTestCase()
+    {
+        QString porque;
+        if (!m_sinColas.arranque_sin_colas(&porque))
+            qWarning("%s", qPrintable(porque));
+        e.initTestCase(QStringLiteral("tst_reglasinformes"));
+    }
     void init() { e.init(); }
     void cleanup() { e.cleanup(); }
     void cleanupTestCase() { e.cleanupTestCase(); }
@@ -703,8 +709,7 @@ private slots:
         if (extension == QLatin1String("xls")) {
             QVERIFY(contenido.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));  // a compound file
             contenido = comoCsv(archivo);
-            if (contenido.isEmpty())
-                QSKIP("LibreOffice is not installed; the workbook was not read back");
+            REQUIRE_OR_SKIP(!contenido.isEmpty(), "LibreOffice did not read the workbook back");
             QCOMPARE(contenido.count('\n'), 3);
         }
         const QString texto = QString::fromUtf8(contenido);
@@ -736,8 +741,7 @@ private slots:
         QVERIFY2(escrito, qPrintable(e.messages().join(u'|')));
         QCOMPARE(e.dialogs->texts(DialogKind::Progress), QStringList{QStringLiteral("Exportando las líneas...")});
         const QByteArray csv = comoCsv(dir.filePath(QStringLiteral("mes.xls")));
-        if (csv.isEmpty())
-            QSKIP("LibreOffice is not installed; the workbook was not read back");
+        REQUIRE_OR_SKIP(!csv.isEmpty(), "LibreOffice did not read the workbook back");
         QCOMPARE(csv.count('\n'), 9001);
         QVERIFY(csv.contains("texto 8999"));
     }

@@ -318,9 +318,11 @@ private slots:
 
     void reporteValoresPorDefecto()
     {
+        const fixtures::ClockSpan apertura;
         auto *w = openWindow(new Tfrngcronologico(*e.modulos));
         QCOMPARE(w->windowTitle(), QStringLiteral("Comprobantes cronológicos"));
-        const QDate hoy = QDate::currentDate();
+        const QDate hoy = w->hasta()->date();  // this month's range, of the day the window opened
+        QVERIFY(apertura.contains(hoy));
         QCOMPARE(w->desde()->date(), QDate(hoy.year(), hoy.month(), 1));
         QCOMPARE(w->hasta()->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
         QVERIFY(!w->anulados()->isChecked());

@@ -283,8 +283,9 @@ private slots:
             const fixtures::AtScopeEnd sinGancho([] { db::setStatementHook({}); });
             db::setStatementHook([servidorLocal](const QString &sql) {
                 if (sql.startsWith(QLatin1String("insert into RECIBOS_CAJA ("))) {
+                    const pid_t servidor = servidorLocal;  // clearing the hook destroys this lambda
                     db::setStatementHook({});
-                    ::kill(servidorLocal, SIGKILL);
+                    ::kill(servidor, SIGKILL);
                     for (int i = 0; i < 40 && fixtures::serverRunning(); ++i)
                         QThread::msleep(250);
                 }

@@ -12,7 +12,7 @@ namespace {
 
 const QString kColumnas = QStringLiteral(
     "fact_id, doel_numero, doel_emision, doel_mediopago, doel_cude, doel_qr, doel_estado, doel_intentos, doel_respuesta, "
-    "doel_creado, doel_ultimo, doel_proximo, doel_aceptado, doel_setpruebas, doel_zipkey");
+    "doel_creado, doel_ultimo, doel_proximo, doel_aceptado, doel_setpruebas, doel_zipkey, doel_archivo");
 
 Fila fila_de(const db::Row &r)
 {
@@ -32,8 +32,9 @@ Fila fila_de(const db::Row &r)
     f.aceptado = r.at(12).toDateTime();
     f.set_pruebas = r.at(13).toString();
     f.clave_zip = r.at(14).toString();
-    if (r.size() > 15)
-        f.xml = r.at(15).toBytes();
+    f.archivo = r.at(15).toString().trimmed();
+    if (r.size() > 16)
+        f.xml = r.at(16).toBytes();
     return f;
 }
 
@@ -65,9 +66,14 @@ Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, con
 {
     const std::optional<Documento> d = lea_documento(m_dm, config, emisor(), factId, emision, medio_pago);
     if (!d)
-        throw ErrorFirma(QStringLiteral("No existe la factura ") + QString::number(factId) + u'.');
+        throw ErrorDocumento(QStringLiteral("No existe la factura ") + QString::number(factId) + u'.');
     if (d->emisor.identificacion.isEmpty())
-        throw ErrorFirma(QStringLiteral("La compañía no tiene NIT."));
+        throw ErrorDocumento(QStringLiteral("La compañía no tiene NIT."));
+    // The annex requires the issuer's address with its city and department.
+    if (d->emisor.direccion.isEmpty() || departamento(d->emisor.ciudad_codigo).isEmpty() || d->emisor.ciudad.isEmpty())
+        throw ErrorDocumento(QStringLiteral("Falta la dirección de la compañía para el documento electrónico: llene la "
+                                            "dirección de la compañía y, en la configuración CONTABILIDAD, TERCEROS, "
+                                            "\"CODIGO DE CIUDAD A SUGERIR\" con el código DANE de su ciudad."));
     // Unsigned too, the certificate must be usable: a sale learns at once that its document
     // could not be signed.
     const Certificado &firma = certificado(config);
@@ -76,11 +82,11 @@ Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, con
     c.cude = cude(*d);
     c.qr = contenido_qr(*d, c.cude);
     if (firmado)
-        c.xml = firme_documento(ubl(*d), firma, emision);
+        c.xml = firme_documento(ubl(*d), firma, m_reloj ? m_reloj() : QDateTime::currentDateTimeUtc());
     return c;
 }
 
-Cola::Cola(Tfdm &dm) : m_dm(dm) {}
+Cola::Cola(Tfdm &dm, std::function<QDateTime()> reloj) : m_dm(dm), m_reloj(std::move(reloj)) {}
 
 qint64 Cola::espera_segundos(int intentos)
 {
@@ -94,10 +100,14 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
     QString error;
     try {
         c = construya(config, factId, emision, medio_pago, false);
-    } catch (const ErrorFirma &e) {
-        error = e.mensaje();
+    } catch (const db::DbError &e) {
+        // A moment without the database: the row waits, unfilled, for the next round.
+        m_dm.EFondo(QStringLiteral("El documento electrónico de la factura %1 se generará más tarde: %2")
+                        .arg(factId)
+                        .arg(e.message()));
+        return false;
     } catch (const std::runtime_error &e) {
-        error = QString::fromStdString(e.what());
+        error = QString::fromUtf8(e.what());
     }
     try {
         if (c.numero.isEmpty()) {
@@ -105,31 +115,92 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
                                                       sqltext::number(factId));
             c.numero = f.isEmpty() ? QString::number(factId) : f.at(0).toString().trimmed() + f.at(1).toString().trimmed();
         }
-        m_dm.Quorbit.execute(
-            QStringLiteral("insert into documentos_electronicos (fact_id, doel_numero, doel_emision, doel_mediopago, doel_cude, "
-                           "doel_qr, doel_xml, doel_estado, doel_intentos, doel_respuesta, doel_creado, doel_proximo) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-            {factId, c.numero, momento(emision), medio_pago, c.cude.isEmpty() ? db::Value() : db::Value(c.cude),
-             c.qr.isEmpty() ? db::Value() : db::Value(c.qr), c.xml.isEmpty() ? db::Value() : db::Value(c.xml),
-             error.isEmpty() ? kPendiente : kError, error.isEmpty() ? db::Value() : db::Value(error),
-             momento(emision), momento(emision)});
+        const QList<db::Value> valores{c.numero,
+                                       momento(emision),
+                                       medio_pago,
+                                       c.cude.isEmpty() ? db::Value() : db::Value(c.cude),
+                                       c.qr.isEmpty() ? db::Value() : db::Value(c.qr),
+                                       error.isEmpty() ? kPendiente : kError,
+                                       error.isEmpty() ? db::Value() : db::Value(error)};
+        // The row the invoice brought, unless another workstation filled it in already.
+        QList<db::Value> donde = valores;
+        donde << factId << kPendiente;
+        const int filas = m_dm.Quorbit.execute(
+            QStringLiteral("update documentos_electronicos set doel_numero = ?, doel_emision = ?, doel_mediopago = ?, "
+                           "doel_cude = ?, doel_qr = ?, doel_estado = ?, doel_respuesta = ? "
+                           "where fact_id = ? and doel_estado = ? and doel_cude is null"),
+            donde);
+        if (filas == 0 && !fila(factId, false)) {
+            QList<db::Value> nueva{factId};
+            nueva << valores << momento(emision) << momento(emision);
+            m_dm.Quorbit.execute(
+                QStringLiteral("insert into documentos_electronicos (fact_id, doel_numero, doel_emision, doel_mediopago, "
+                               "doel_cude, doel_qr, doel_estado, doel_respuesta, doel_intentos, doel_creado, doel_proximo) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                nueva);
+        }
     } catch (const db::DbError &e) {
-        m_dm.ENoManejada(e);
+        m_dm.EFondo(QStringLiteral("El documento electrónico de la factura %1 se generará más tarde: %2")
+                        .arg(factId)
+                        .arg(e.message()));
         return false;
     }
     if (!error.isEmpty()) {
-        m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + c.numero +
+        m_dm.EFondo(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + c.numero +
                          QStringLiteral(": ") + error);
         return false;
     }
     return true;
 }
 
+int Cola::complete(const Configuracion &config)
+{
+    int n = 0;
+    for (const db::Row &r : m_dm.Quorbit.query(
+             QStringLiteral("select fact_id, doel_emision, doel_mediopago from documentos_electronicos "
+                            "where doel_cude is null and doel_estado = ? order by fact_id"),
+             {kPendiente}))
+        if (encole(r.at(0).toInt(), config, r.at(1).toDateTime(), r.at(2).toString().trimmed()))
+            ++n;
+    return n;
+}
+
+QString Cola::archivo(qint64 factId, const Configuracion &config, const QDateTime &ahora)
+{
+    const std::optional<Fila> f = fila(factId, false);
+    if (f && !f->archivo.isEmpty())
+        return f->archivo;
+    const int anio = momento_colombia(ahora).date().year();
+    qint64 consecutivo = 0;
+    {
+        db::Transaction tr(m_dm.Quorbit);
+        db::Statement sube(tr, QStringLiteral("update archivos_electronicos set arel_ultimo = arel_ultimo + 1 "
+                                              "where arel_anio = ") + sqltext::number(anio) +
+                                   QStringLiteral(" returning arel_ultimo"));
+        sube.execute();
+        db::Row r;
+        if (sube.next(r) && !r.at(0).isNull()) {
+            consecutivo = r.at(0).toInt();
+        } else {
+            db::Statement(tr, QStringLiteral("insert into archivos_electronicos (arel_anio, arel_ultimo) values (") +
+                                  sqltext::number(anio) + QStringLiteral(", 1)"))
+                .execute();
+            consecutivo = 1;
+        }
+        tr.commit();
+    }
+    const QString base = nombre_base(emisor().identificacion, config.proveedor, anio, consecutivo);
+    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_archivo = ? where fact_id = ? and "
+                                        "doel_archivo is null"),
+                         {base, factId});
+    return fila(factId, false)->archivo;
+}
+
 bool Cola::firme(Fila &fila, const Configuracion &config)
 {
     if (!fila.xml.isEmpty())
         return true;
-    if (fila.estado == kError)
+    if (fila.estado == kError || fila.cude.isEmpty())
         return false;
     Construido c;
     try {
@@ -138,6 +209,8 @@ bool Cola::firme(Fila &fila, const Configuracion &config)
         // another (the invoice's customer, or the PIN or environment changed since) is not sent.
         if (c.cude != fila.cude)
             throw ErrorFirma(QStringLiteral("Sus datos ya no dan el CUDE impreso en la factura."));
+    } catch (const db::DbError &) {
+        throw;  // not the document's fault: it waits as it is
     } catch (const std::runtime_error &e) {
         const QString error = QString::fromStdString(e.what());
         m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_respuesta = ? "
@@ -145,7 +218,7 @@ bool Cola::firme(Fila &fila, const Configuracion &config)
                              {kError, error, fila.factura, kAceptado});
         fila.estado = kError;
         fila.respuesta = error;
-        m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + fila.numero +
+        m_dm.EFondo(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + fila.numero +
                          QStringLiteral(": ") + error);
         return false;
     }
@@ -226,6 +299,8 @@ bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &
     Construido c;
     try {
         c = construya(config, factId, f->emision, f->medio_pago, true);
+    } catch (const db::DbError &) {
+        throw;
     } catch (const std::runtime_error &e) {
         m_dm.ENoManejada(QStringLiteral("No se pudo generar el documento electrónico de la factura ") + f->numero +
                          QStringLiteral(": ") + QString::fromStdString(e.what()));

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Fila {
     QDateTime creado, ultimo, proximo, aceptado;
     QString set_pruebas;  // the test set it goes to; empty: it is sent for its verdict
     QString clave_zip;    // the key of its test-set send, to ask for the verdict with
+    QString archivo;      // the common part of its file names (nombre_base), once it was sent
 };
 
 // What one send brought back.
@@ -46,23 +48,34 @@ struct Respuesta {
     QString clave_zip;  // in validation: the key to ask for the verdict with
 };
 
-// The queue of electronic documents in the company database. The point of sale puts each
-// stored invoice in it; the sender takes the documents that are due and writes back what the
-// tax authority answered. Every write is a short transaction of its own, so a program that ends
-// at any moment leaves the queue as its last commit said.
+// The queue of electronic documents in the company database. Each invoice of an issuing company
+// is born with its row (the database adds it in the invoice's own transaction); the point of sale
+// fills it in at once, and what a stopped program left unfilled is filled in at the next start
+// and before each send round (complete). The sender takes the documents that are due and writes
+// back what the tax authority answered. Every write is a short transaction of its own, so a
+// program that ends at any moment leaves the queue as its last commit said.
 class Cola {
 public:
-    explicit Cola(Tfdm &dm);
+    // `reloj` gives the moment of a signature (the current time when empty).
+    explicit Cola(Tfdm &dm, std::function<QDateTime()> reloj = {});
 
-    // Builds and stores the document of stored invoice `factId`, issued at `emision`: its number,
-    // CUDE and QR, what the printed invoice needs. It is signed later, off the cashier's path
-    // (firme, which the sender runs before a send). A document that cannot be built, or whose
-    // certificate cannot be read, is stored in state ERROR with the reason, which also goes to
-    // the central error handler: the sale is never stopped by it. False then.
+    // Builds the document of stored invoice `factId`, sold at `emision`, into its row: its
+    // number, CUDE and QR, what the printed invoice needs. It is signed later, off the cashier's
+    // path (firme, which the sender runs before a send). A document that cannot be built, or
+    // whose certificate cannot be read, is stored in state ERROR with the reason, which also goes
+    // to the status line and the error log: the sale is never stopped by it. A database that fails for a
+    // moment leaves the row to be filled in later (complete). False in both cases.
     bool encole(qint64 factId, const Configuracion &config, const QDateTime &emision,
                 const QString &medio_pago = QStringLiteral("10"));
-    // Signs the document of `fila` (a row read with its XML) when it has none yet: built again
-    // from the stored invoice, with its issue time, so its CUDE is the one stored and printed.
+    // Fills in every row a stopped program left without its document, with the moment stored
+    // for its sale; answers how many it filled in.
+    int complete(const Configuracion &config);
+    // The common part of the names of the files document `factId` travels in: given once, from
+    // the counter of the year of `ahora` in Colombia.
+    QString archivo(qint64 factId, const Configuracion &config, const QDateTime &ahora);
+    // Signs the document of `fila` (a row read with its XML) when it has none yet, at the
+    // signature's real moment: built again from the stored invoice with its issue time, so its
+    // CUDE is the one stored and printed. A database failure is thrown, the document unchanged.
     // `fila` then holds what was stored. False, with the document in ERROR and the reason, when
     // it cannot be signed or would no longer give that CUDE (the owner's resend builds it anew);
     // false as well for a document in ERROR; true, doing nothing, for one signed already.
@@ -106,6 +119,7 @@ private:
                          const QString &medio_pago, bool firmado);
 
     Tfdm &m_dm;
+    std::function<QDateTime()> m_reloj;
     std::optional<Parte> m_emisor;
     std::optional<Certificado> m_certificado;
     QString m_rutaCertificado, m_claveCertificado;

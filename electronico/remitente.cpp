@@ -30,11 +30,13 @@ void Remitente::envie_pendientes(const QDateTime &ahora)
         return;
     m_ahora = ahora.isValid() ? ahora : QDateTime::currentDateTime();
     try {
+        // What a stopped program left without its document is built first.
+        m_cola.complete(m_config);
         const std::vector<qint64> vencidos = m_cola.vencidos(m_ahora);
         m_turno.assign(vencidos.begin(), vencidos.end());
-    } catch (const db::DbError &e) {
-        // A lost connection is told once per round; the timer tries again.
-        m_dm.ENoManejada(e);
+    } catch (...) {
+        // A lost connection is told once per round, on the status line; the timer tries again.
+        avise(std::current_exception());
         m_turno.clear();
     }
     m_enviando = true;
@@ -62,9 +64,9 @@ void Remitente::siguiente()
             if (fila->estado == kEnValidacion) {
                 cuerpo = sobre_estado_zip(m_config.url(), fila->clave_zip, certificado, ahora);
             } else {
-                const QString nombre = nombre_zip(m_cola.emisor().identificacion, factura, fila->emision.date());
-                const QString xmlNombre = QString(nombre).replace(0, 1, u'f').replace(QLatin1String(".zip"), QLatin1String(".xml"));
-                const QByteArray archivo = zip(xmlNombre, fila->xml);
+                const QString base = m_cola.archivo(factura, m_config, ahora);
+                const QString nombre = QStringLiteral("z") + base + QStringLiteral(".zip");
+                const QByteArray archivo = zip(QStringLiteral("ds") + base + QStringLiteral(".xml"), fila->xml);
                 operacion = fila->set_pruebas.isEmpty() ? Operacion::Envio : Operacion::SetPruebas;
                 cuerpo = operacion == Operacion::Envio
                              ? sobre_envio(m_config.url(), nombre, archivo, certificado, ahora)
@@ -79,13 +81,33 @@ void Remitente::siguiente()
                     [this, factura, operacion, reply] { termine(factura, operacion, reply); });
             return;
         } catch (const ErrorFirma &e) {
-            m_cola.registre(factura, {Respuesta::Tipo::NoEntregado, e.mensaje(), {}}, m_ahora);
-        } catch (const db::DbError &e) {
-            m_dm.ENoManejada(e);
+            try {
+                m_cola.registre(factura, {Respuesta::Tipo::NoEntregado, e.mensaje(), {}}, m_ahora);
+            } catch (...) {
+                avise(std::current_exception());
+            }
+        } catch (...) {
+            // Whatever went wrong with this document, the round goes on with the next.
+            avise(std::current_exception());
         }
     }
     m_enviando = false;
     emit ronda_terminada();
+}
+
+void Remitente::avise(std::exception_ptr error)
+{
+    QString mensaje;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError &e) {
+        mensaje = e.message();
+    } catch (const std::exception &e) {
+        mensaje = QString::fromUtf8(e.what());
+    } catch (...) {
+        mensaje = QStringLiteral("error desconocido");
+    }
+    m_dm.EFondo(QStringLiteral("Envío de documentos electrónicos: ") + mensaje);
 }
 
 void Remitente::termine(qint64 factura, Operacion operacion, QNetworkReply *reply)
@@ -101,8 +123,8 @@ void Remitente::termine(qint64 factura, Operacion operacion, QNetworkReply *repl
     }
     try {
         m_cola.registre(factura, r, m_ahora);
-    } catch (const db::DbError &e) {
-        m_dm.ENoManejada(e);
+    } catch (...) {
+        avise(std::current_exception());
     }
     siguiente();
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <exception>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -20,7 +21,7 @@ namespace electronico {
 // event loop: the point of sale never waits for it. A document goes for its verdict, or to the
 // test set it was put in; for a document in validation the verdict is asked for. Each answer is
 // written to the queue as it comes; a document that did not get through is tried again later
-// (Cola::espera_segundos).
+// (Cola::espera_segundos). Its failures go to the status line; no failure stops its rounds.
 class Remitente : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ signals:
 private:
     void siguiente();
     void termine(qint64 factura, Operacion operacion, QNetworkReply *reply);
+    // A failure of the background work: on the status line and in the error log, never a dialog.
+    void avise(std::exception_ptr error);
 
     Tfdm &m_dm;
     Configuracion m_config;

@@ -15,6 +15,16 @@
     RECHAZADO     the tax authority refused it; DOEL_RESPUESTA says why
     ERROR         the document could not be built or signed (certificate,
                   configuration); it is built again when resent
+
+  The row is born with its invoice, in the invoice's own transaction
+  (DOCUMENTOS_ELECTRONICOS_FACTURA below), PENDIENTE and without a CUDE;
+  the point of sale fills it in right after, and whatever a stopped program
+  left unfilled is built at the next start and before each send round. So
+  no invoice of an issuing company is ever without its document.
+  DOEL_EMISION is the sale's moment as Colombia's clock reads it.
+  DOEL_ARCHIVO names the files the document travels in: issuer NIT (10
+  digits), provider code (3), year (2) and the year's file counter in
+  hexadecimal (8), as the annex writes them after "ds", "nas" or "z".
 */
 
 CREATE TABLE DOCUMENTOS_ELECTRONICOS (
@@ -34,6 +44,7 @@ CREATE TABLE DOCUMENTOS_ELECTRONICOS (
   DOEL_ACEPTADO   TIMESTAMP,
   DOEL_SETPRUEBAS VARCHAR(100),
   DOEL_ZIPKEY     VARCHAR(200),
+  DOEL_ARCHIVO    VARCHAR(30),
   CONSTRAINT PK_DOCUMENTOS_ELECTRONICOS PRIMARY KEY (FACT_ID),
   CONSTRAINT FK_DOCUMENTOS_ELECTRONICOS FOREIGN KEY (FACT_ID) REFERENCES FACTURAS (FACT_ID),
   CONSTRAINT CK_DOCUMENTOS_ELECTRONICOS CHECK
@@ -41,6 +52,30 @@ CREATE TABLE DOCUMENTOS_ELECTRONICOS (
 );
 
 CREATE INDEX IX_DOCUMENTOS_ELECTRONICOS_COLA ON DOCUMENTOS_ELECTRONICOS (DOEL_ESTADO, DOEL_PROXIMO);
+
+/* The yearly counter of the files sent to the tax authority. */
+CREATE TABLE ARCHIVOS_ELECTRONICOS (
+  AREL_ANIO       INTEGER NOT NULL,
+  AREL_ULTIMO     INTEGER NOT NULL,
+  CONSTRAINT PK_ARCHIVOS_ELECTRONICOS PRIMARY KEY (AREL_ANIO)
+);
+
+SET TERM ^ ;
+
+CREATE TRIGGER DOCUMENTOS_ELECTRONICOS_FACTURA FOR FACTURAS
+ACTIVE AFTER INSERT POSITION 10
+AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM CONFIGURACION WHERE CONF_MODULO = 'FACTURACION' AND
+              CONF_CATEGORIA = 'ELECTRONICA' AND
+              CONF_PROPIEDAD = 'EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO' AND
+              CONF_VALOR = 'SI')) THEN
+    INSERT INTO DOCUMENTOS_ELECTRONICOS (FACT_ID, DOEL_NUMERO, DOEL_EMISION, DOEL_CREADO, DOEL_PROXIMO)
+      VALUES (NEW.FACT_ID, TRIM(NEW.PREF_PRE) || TRIM(NEW.FACT_NUMERO), CURRENT_TIMESTAMP,
+              CURRENT_TIMESTAMP, CURRENT_TIMESTAMP);
+END^
+
+SET TERM ; ^
 
 /* The configuration of electronic issue. Off by default: an installation
    behaves as before until its owner fills these in and says "SI". */
@@ -66,3 +101,14 @@ INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VAL
 VALUES ('FACTURACION', 'ELECTRONICA', 'SEGUNDOS DE ESPERA DE LA RESPUESTA', '30');
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('FACTURACION', 'ELECTRONICA', 'MINUTOS PARA AVISAR DOCUMENTOS SIN ENVIAR', '60');
+/* From the owner's RUT: 1 legal entity ("persona jurídica"), 2 natural person;
+   its fiscal responsibilities (box 53), separated by ";": O-13, O-15, O-23,
+   O-47 or R-99-PN. */
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'TIPO DE ORGANIZACION', '1');
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'RESPONSABILIDADES FISCALES', 'R-99-PN');
+/* The three digits the tax authority gives the software's provider; 000 for
+   the owner's own software. */
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'CODIGO DEL PROVEEDOR', '000');

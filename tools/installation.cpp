@@ -299,6 +299,10 @@ void demoElectronicIssue(const Options &input, const CertificateMaker &makeCerti
         {QStringLiteral("RESOLUCION DE NUMERACION"), autorizacion.isEmpty() ? QString() : autorizacion.at(0).toString().trimmed()},
         {QStringLiteral("RUTA DEL CERTIFICADO"), kDemoCertificate},
         {QStringLiteral("CLAVE DEL CERTIFICADO"), clave},
+        // The demo company's RUT: a legal entity without special responsibilities.
+        {QStringLiteral("TIPO DE ORGANIZACION"), QStringLiteral("1")},
+        {QStringLiteral("RESPONSABILIDADES FISCALES"), QStringLiteral("R-99-PN")},
+        {QStringLiteral("CODIGO DEL PROVEEDOR"), QStringLiteral("000")},
         {QStringLiteral("DIRECCION DEL SERVICIO WEB"), QStringLiteral("http://127.0.0.1:8089/WcfDianCustomerServices.svc")}};
     for (const auto &[llave, valor] : llaves)
         if (company.execute(QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "

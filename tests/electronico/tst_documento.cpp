@@ -2,6 +2,7 @@
 // computed here from the annex's concatenation written out by hand, its XML read back, and its
 // signature verified by the xmlsec1 command-line tool with a certificate made by the test.
 #include "firma_xmlsec.h"
+#include "juez_dian.h"
 
 #include "electronico/documento.h"
 #include "electronico/firma.h"
@@ -447,6 +448,61 @@ private slots:
                               QStringLiteral("17"), monto(d.base())}));
         // Room for the signature: the last extension is empty.
         QCOMPARE(busque(x, "/i:Invoice/ext:UBLExtensions/ext:UBLExtension[last()]/ext:ExtensionContent/*").size(), 0);
+    }
+
+    // The stand-in's judgement, as the tax authority's: our signed document passes, and a
+    // document with each fault is refused with the code of the rule it breaks.
+    void juicio_data()
+    {
+        QTest::addColumn<QString>("desde");
+        QTest::addColumn<QString>("hacia");
+        QTest::addColumn<bool>("despues");  // changed after the signature
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QDateTime>("firma");
+        QTest::addColumn<QString>("regla");
+        const QDateTime enSeguida(QDate(2024, 5, 1), QTime(15, 30, 6), Qt::UTC);
+        QTest::newRow("el nuestro") << QString() << QString() << false << "12345" << enSeguida << QString();
+        QTest::newRow("perfil") << ">DIAN 2.1: Documento Equivalente POS<" << ">DIAN 2.1: documento equivalente electrónico<"
+                                << false << "12345" << enSeguida << "DEAD03";
+        QTest::newRow("operación") << "<cbc:CustomizationID>10<" << "<cbc:CustomizationID>11<" << false << "12345"
+                                   << enSeguida << "DEAD02";
+        QTest::newRow("tipo") << "<cbc:InvoiceTypeCode>20<" << "<cbc:InvoiceTypeCode>01<" << false << "12345" << enSeguida
+                              << "DEAD12a";
+        QTest::newRow("prefijo") << "<cac:CorporateRegistrationScheme><cbc:ID>PQ<"
+                                 << "<cac:CorporateRegistrationScheme><cbc:ID>PX<" << false << "12345" << enSeguida
+                                 << "DEAJ73";
+        QTest::newRow("impuesto") << ">279.41<" << ">279.00<" << false << "12345" << enSeguida << "DEAS07";
+        QTest::newRow("total") << ">1750.00</cbc:PayableAmount>" << ">1751.00</cbc:PayableAmount>" << false << "12345"
+                               << enSeguida << "DEAU04";
+        QTest::newRow("CUDE de otro PIN") << QString() << QString() << false << "54321" << enSeguida << "DEAD06";
+        QTest::newRow("firmado al otro día") << QString() << QString() << false << "12345"
+                                             << QDateTime(QDate(2024, 5, 2), QTime(5, 0, 1), Qt::UTC) << "DEAD09e";
+        QTest::newRow("firmado antes") << QString() << QString() << false << "12345"
+                                       << QDateTime(QDate(2024, 5, 1), QTime(15, 30, 4), Qt::UTC) << "DEAD09e";
+        QTest::newRow("firma") << ">Caja principal<" << ">Caja Principal<" << true << "12345" << enSeguida << "ZE02";
+    }
+    void juicio()
+    {
+        QFETCH(QString, desde);
+        QFETCH(QString, hacia);
+        QFETCH(bool, despues);
+        QFETCH(QString, pin);
+        QFETCH(QDateTime, firma);
+        QFETCH(QString, regla);
+        const Documento d = documento("1", kConsumidorFinal, {{m("1750"), m("19")}});
+        const auto cambie = [&](QByteArray x) {
+            if (!desde.isEmpty()) {
+                [&] { QVERIFY2(x.contains(desde.toUtf8()), qPrintable(desde)); }();
+                x.replace(desde.toUtf8(), hacia.toUtf8());
+            }
+            return x;
+        };
+        QByteArray x = despues ? ubl(d) : cambie(ubl(d));
+        x = firme_documento(x, *m_cert, firma);
+        if (despues)
+            x = cambie(x);
+        const QString r = regla_dian(x, pin, m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml"));
+        QVERIFY2(regla.isEmpty() ? r.isEmpty() : r.startsWith("Regla: " + regla + ","), qPrintable(r));
     }
 
     // The annex's published examples, from its own literal values: the CUDE of its credit note

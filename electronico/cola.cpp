@@ -99,7 +99,8 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
     Construido c;
     QString error;
     try {
-        c = construya(config, factId, emision, medio_pago, false);
+        // Signed at once: the tax authority refuses a signature of another day than the issue's.
+        c = construya(config, factId, emision, medio_pago, true);
     } catch (const db::DbError &e) {
         // A moment without the database: the row waits, unfilled, for the next round.
         m_dm.EFondo(QStringLiteral("El documento electrónico de la factura %1 se generará más tarde: %2")
@@ -120,6 +121,7 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
                                        medio_pago,
                                        c.cude.isEmpty() ? db::Value() : db::Value(c.cude),
                                        c.qr.isEmpty() ? db::Value() : db::Value(c.qr),
+                                       c.xml.isEmpty() ? db::Value() : db::Value(c.xml),
                                        error.isEmpty() ? kPendiente : kError,
                                        error.isEmpty() ? db::Value() : db::Value(error)};
         // The row the invoice brought, unless another workstation filled it in already.
@@ -127,7 +129,7 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
         donde << factId << kPendiente;
         const int filas = m_dm.Quorbit.execute(
             QStringLiteral("update documentos_electronicos set doel_numero = ?, doel_emision = ?, doel_mediopago = ?, "
-                           "doel_cude = ?, doel_qr = ?, doel_estado = ?, doel_respuesta = ? "
+                           "doel_cude = ?, doel_qr = ?, doel_xml = ?, doel_estado = ?, doel_respuesta = ? "
                            "where fact_id = ? and doel_estado = ? and doel_cude is null"),
             donde);
         if (filas == 0 && !fila(factId, false)) {
@@ -135,8 +137,8 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
             nueva << valores << momento(emision) << momento(emision);
             m_dm.Quorbit.execute(
                 QStringLiteral("insert into documentos_electronicos (fact_id, doel_numero, doel_emision, doel_mediopago, "
-                               "doel_cude, doel_qr, doel_estado, doel_respuesta, doel_intentos, doel_creado, doel_proximo) "
-                               "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                               "doel_cude, doel_qr, doel_xml, doel_estado, doel_respuesta, doel_intentos, doel_creado, "
+                               "doel_proximo) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
                 nueva);
         }
     } catch (const db::DbError &e) {
@@ -173,17 +175,20 @@ QString Cola::archivo(qint64 factId, const Configuracion &config, const QDateTim
     const int anio = momento_colombia(ahora).date().year();
     qint64 consecutivo = 0;
     {
+        // The update locks the year's row until the commit: two workstations never share a number.
         db::Transaction tr(m_dm.Quorbit);
-        db::Statement sube(tr, QStringLiteral("update archivos_electronicos set arel_ultimo = arel_ultimo + 1 "
-                                              "where arel_anio = ") + sqltext::number(anio) +
-                                   QStringLiteral(" returning arel_ultimo"));
-        sube.execute();
+        const QString anioSql = sqltext::number(anio);
+        db::Statement(tr, QStringLiteral("update archivos_electronicos set arel_ultimo = arel_ultimo + 1 where arel_anio = ") +
+                              anioSql)
+            .execute();
+        db::Statement lea(tr, QStringLiteral("select arel_ultimo from archivos_electronicos where arel_anio = ") + anioSql);
+        lea.execute();
         db::Row r;
-        if (sube.next(r) && !r.at(0).isNull()) {
+        if (lea.next(r)) {
             consecutivo = r.at(0).toInt();
         } else {
-            db::Statement(tr, QStringLiteral("insert into archivos_electronicos (arel_anio, arel_ultimo) values (") +
-                                  sqltext::number(anio) + QStringLiteral(", 1)"))
+            db::Statement(tr, QStringLiteral("insert into archivos_electronicos (arel_anio, arel_ultimo) values (") + anioSql +
+                                  QStringLiteral(", 1)"))
                 .execute();
             consecutivo = 1;
         }

@@ -59,9 +59,9 @@ public:
     // `reloj` gives the moment of a signature (the current time when empty).
     explicit Cola(Tfdm &dm, std::function<QDateTime()> reloj = {});
 
-    // Builds the document of stored invoice `factId`, sold at `emision`, into its row: its
-    // number, CUDE and QR, what the printed invoice needs. It is signed later, off the cashier's
-    // path (firme, which the sender runs before a send). A document that cannot be built, or
+    // Builds and signs the document of stored invoice `factId`, sold at `emision`, into its row:
+    // its number, CUDE and QR, what the printed invoice needs, and its XML signed at once (the
+    // tax authority refuses a signature of another day than the issue's). A document that cannot be built, or
     // whose certificate cannot be read, is stored in state ERROR with the reason, which also goes
     // to the status line and the error log: the sale is never stopped by it. A database that fails for a
     // moment leaves the row to be filled in later (complete). False in both cases.
@@ -73,9 +73,10 @@ public:
     // The common part of the names of the files document `factId` travels in: given once, from
     // the counter of the year of `ahora` in Colombia.
     QString archivo(qint64 factId, const Configuracion &config, const QDateTime &ahora);
-    // Signs the document of `fila` (a row read with its XML) when it has none yet, at the
-    // signature's real moment: built again from the stored invoice with its issue time, so its
-    // CUDE is the one stored and printed. A database failure is thrown, the document unchanged.
+    // Signs the document of `fila` (a row read with its XML) when it has none yet (a row queued
+    // unsigned by an earlier version of the program), at the signature's real moment: built again
+    // from the stored invoice with its issue time, so its CUDE is the one stored and printed. A
+    // database failure is thrown, the document unchanged.
     // `fila` then holds what was stored. False, with the document in ERROR and the reason, when
     // it cannot be signed or would no longer give that CUDE (the owner's resend builds it anew);
     // false as well for a document in ERROR; true, doing nothing, for one signed already.

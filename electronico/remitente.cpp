@@ -10,8 +10,9 @@
 
 namespace electronico {
 
-Remitente::Remitente(Tfdm &dm, Configuracion config, QObject *parent)
-    : QObject(parent), m_dm(dm), m_config(std::move(config)), m_cola(dm), m_red(new QNetworkAccessManager(this))
+Remitente::Remitente(Tfdm &dm, Configuracion config, QObject *parent, std::function<QDateTime()> reloj)
+    : QObject(parent), m_dm(dm), m_config(std::move(config)), m_cola(dm, std::move(reloj)),
+      m_red(new QNetworkAccessManager(this))
 {
     connect(&m_reloj, &QTimer::timeout, this, [this] { envie_pendientes(); });
 }

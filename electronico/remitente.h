@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <exception>
 
 class QNetworkAccessManager;
@@ -25,7 +26,8 @@ namespace electronico {
 class Remitente : public QObject {
     Q_OBJECT
 public:
-    Remitente(Tfdm &dm, Configuracion config, QObject *parent = nullptr);
+    // `reloj` gives the moment of each signature (the current time when empty).
+    Remitente(Tfdm &dm, Configuracion config, QObject *parent = nullptr, std::function<QDateTime()> reloj = {});
     ~Remitente() override;
 
     // Starts a round over the documents due at `ahora` (now when invalid), unless one is going on.

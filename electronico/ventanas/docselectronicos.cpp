@@ -120,7 +120,8 @@ void Tfdocselectronicos::reenvie()
     const electronico::Fila *f = actual();
     if (!f || !puede_reenviarse(*f))
         return;
-    if (electronico::Cola(m_dm).reenvie(f->factura, electronico::Configuracion::lea(m_dm), QDateTime::currentDateTime()))
+    const QDateTime ahora = m_reloj ? m_reloj() : QDateTime::currentDateTime();
+    if (electronico::Cola(m_dm, m_reloj).reenvie(f->factura, electronico::Configuracion::lea(m_dm), ahora))
         Dialogs::current().information(QStringLiteral("El documento ") + f->numero +
                                        QStringLiteral(" se enviará de nuevo a la DIAN."));
     actualice();
@@ -144,7 +145,7 @@ void Tfdocselectronicos::envie_set_pruebas()
     }
     if (!puede_reenviarse(*f))
         return;
-    if (electronico::Cola(m_dm).reenvie(f->factura, config, QDateTime::currentDateTime(), true))
+    if (electronico::Cola(m_dm, m_reloj).reenvie(f->factura, config, m_reloj ? m_reloj() : QDateTime::currentDateTime(), true))
         Dialogs::current().information(QStringLiteral("El documento ") + f->numero +
                                        QStringLiteral(" se enviará al set de pruebas de la DIAN."));
     actualice();

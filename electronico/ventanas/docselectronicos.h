@@ -4,6 +4,7 @@
 #include "platform/childwindow.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -39,6 +40,8 @@ public:
     void vea_impreso();
     void envie_set_pruebas();
     QTableView *tabla() const { return m_tabla; }
+    // The clock of the signatures of a resend (the current time unless set).
+    void use_reloj(std::function<QDateTime()> reloj) { m_reloj = std::move(reloj); }
     ModeloDocumentos &modelo() { return m_modelo; }
 
 private:
@@ -49,4 +52,5 @@ private:
     Tfdm &m_dm;
     ModeloDocumentos m_modelo;
     QTableView *m_tabla = nullptr;
+    std::function<QDateTime()> m_reloj;
 };

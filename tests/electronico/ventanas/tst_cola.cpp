@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+
 using db::Money;
 using namespace electronico;
 
@@ -41,6 +43,9 @@ class tst_cola : public QObject {
     std::unique_ptr<VentaPos> m_venta;
     Cajon m_sinCajon;
     int m_placas = 0;
+    // The clock of the sales and signatures: a day's moment, whatever the real clock says.
+    QDateTime m_ahora = QDateTime(QDate(2024, 5, 1), QTime(15, 0, 0), Qt::UTC);
+    std::function<QDateTime()> reloj() { return [this] { return m_ahora; }; }
 
     void active(const QString &certificado = QString())
     {
@@ -55,11 +60,12 @@ class tst_cola : public QObject {
     }
 
     // A cash sale of one started hour of type 10 (1,750, VAT 19 % included); answers FACT_ID.
-    qint64 venda(const QString &cliente = QString())
+    // Without `conDocumento` the program stops between the invoice and its document.
+    qint64 venda(const QString &cliente = QString(), bool conDocumento = true)
     {
         m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
         m_venta->cargue_referencias();
-        m_venta->al_almacenar = emision(*e.dm);
+        m_venta->al_almacenar = conDocumento ? emision(*e.dm, reloj()) : nullptr;
         const QString placa = QStringLiteral("EL%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
         if (!m_venta->ingrese(placa, 10))
             return 0;
@@ -158,20 +164,16 @@ private slots:
         QCOMPARE(f->numero, esperado.numero);
         QCOMPARE(f->cude, esperado.cude);
         QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
-        // Signed off the sale: later, from the stored invoice, with the CUDE the sale stored.
-        QVERIFY(f->xml.isEmpty());
+        // Signed at the sale, at the sale's moment: the tax authority wants the signature on the
+        // day of issue.
+        QVERIFY(f->xml.contains(f->cude.toUtf8()));
+        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+        QVERIFY(f->xml.contains("<xades:SigningTime>2024-05-01T10:00:00-05:00</xades:SigningTime>"));
+        QCOMPARE(regla_dian(f->xml, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml")), QString());
+        // Nothing left to sign.
         Fila leida = *f;
         QVERIFY(Cola(*e.dm).firme(leida, Configuracion::lea(*e.dm)));
-        const Fila firmado = *Cola(*e.dm).fila(id);
-        QCOMPARE(leida.xml, firmado.xml);
-        QCOMPARE(firmado.cude, f->cude);
-        QCOMPARE(firmado.qr, f->qr);
-        QCOMPARE(firmado.estado, kPendiente);
-        QVERIFY(firmado.xml.contains(f->cude.toUtf8()));
-        QVERIFY(firmado.xml.contains("<ds:SignatureValue>"));
-        Fila otraVez = *Cola(*e.dm).fila(id);
-        QVERIFY(Cola(*e.dm).firme(otraVez, Configuracion::lea(*e.dm)));
-        QCOMPARE(Cola(*e.dm).fila(id)->xml, firmado.xml);
+        QCOMPARE(Cola(*e.dm).fila(id)->xml, f->xml);
         QCOMPARE(e.messages(), QStringList());
     }
 
@@ -202,7 +204,8 @@ private slots:
         QCOMPARE(d->adquirente.tipo_identificacion, QStringLiteral("31"));
         QCOMPARE(d->caja.placa, QStringLiteral("POS-") + e.contexto.punto_venta);
         QCOMPARE(int(d->lineas.size()), 1);
-        QCOMPARE(d->lineas[0].base + d->lineas[0].iva + d->lineas[0].consumo, Money::fromInteger(1750));
+        QCOMPARE(d->lineas[0].base + d->lineas[0].iva, Money::fromInteger(1750));
+        QCOMPARE(d->lineas[0].base, *Money::parse("1470.59"));
         // Several lines come in their order, each once, whatever the authorisations.
         const db::Row l = e.company.queryFirst(QStringLiteral("select fade_item, bode_cod from facturas_detalle where fact_id = %1").arg(id));
         e.company.execute(QStringLiteral("insert into facturas_detalle (fact_id, fade_item, bode_cod, arti_cod, fade_desc, "
@@ -216,6 +219,19 @@ private slots:
         QCOMPARE(dos->lineas[1].base + dos->lineas[1].iva, Money::fromInteger(1750));
         QCOMPARE(dos->lineas[1].item, 2);
         QCOMPARE(dos->adquirente.nombre, d->adquirente.nombre);
+        // A line annulled before the save stays out, as on paper.
+        e.company.execute(QStringLiteral("insert into facturas_detalle (fact_id, fade_item, bode_cod, arti_cod, fade_desc, "
+                                         "fade_cant, fade_total, fade_anulado) values (%1, %2, '%3', 'PARQ-MOTO', 'Anulada', "
+                                         "1, 900, 'S')")
+                              .arg(id).arg(l.at(0).toInt() + 1).arg(l.at(1).toString()));
+        QCOMPARE(int(lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), id, QDateTime::currentDateTime())
+                         ->lineas.size()),
+                 2);
+        // A per-unit consumption tax the document cannot express: refused, with what to do.
+        e.company.execute(QStringLiteral("update facturas_detalle set fade_consumo = 50 where fact_id = %1 and fade_item = %2")
+                              .arg(id).arg(l.at(0).toInt() - 1));
+        QVERIFY_THROWS_EXCEPTION(ErrorDocumento, lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), id,
+                                                               QDateTime::currentDateTime()));
         QVERIFY(!lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), 987654321, QDateTime::currentDateTime()));
     }
 
@@ -239,13 +255,15 @@ private slots:
         QVERIFY(!Cola(*e.dm).fila(id)->cude.isEmpty());
     }
 
-    // A certificate gone between the sale and the signature: the document goes to ERROR with
-    // the reason, the owner is told, and the resend signs it once the certificate is back.
+    // A row queued unsigned (by an earlier version of the program) whose certificate is gone: the
+    // document goes to ERROR with the reason, the owner is told, and the resend signs it once the
+    // certificate is back.
     void firma_que_falla_despues()
     {
         active();
         const qint64 id = venda();
         QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
         e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("no existe.p12"));
         Fila sinFirma = *Cola(*e.dm).fila(id);
         QVERIFY(!Cola(*e.dm).firme(sinFirma, Configuracion::lea(*e.dm)));
@@ -253,7 +271,9 @@ private slots:
         const Fila f = *Cola(*e.dm).fila(id);
         QCOMPARE(f.estado, kError);
         QVERIFY2(f.respuesta.contains("No se pudo leer el certificado de firma"), qPrintable(f.respuesta));
-        QCOMPARE(e.messages().size(), 1);
+        // Told on the status line, never in a dialog over the cashier's work.
+        QCOMPARE(e.messages(), QStringList());
+        QVERIFY(e.dm->statusLine().text().contains("No se pudo generar el documento electrónico"));
         e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
         QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
         QCOMPARE(Cola(*e.dm).fila(id)->cude, f.cude);
@@ -267,6 +287,7 @@ private slots:
         active();
         const qint64 id = venda();
         QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
         e.config(kModulo, kGrupo, "PIN DEL SOFTWARE", "54321");
         Fila f = *Cola(*e.dm).fila(id);
         const QString impreso = f.cude;
@@ -277,7 +298,59 @@ private slots:
         QCOMPARE(guardada.cude, impreso);
         QVERIFY(guardada.xml.isEmpty());
         QVERIFY2(guardada.respuesta.contains("CUDE impreso"), qPrintable(guardada.respuesta));
-        QCOMPARE(e.messages().size(), 1);
+        QCOMPARE(e.messages(), QStringList());
+        QVERIFY(e.dm->statusLine().text().contains("CUDE impreso"));
+    }
+
+    // A program stopped between the invoice and its document: the invoice brought its row, and
+    // the next start (the sender's first round) builds the document with the sale's moment.
+    void detenido_entre_factura_y_documento()
+    {
+        active();
+        const qint64 id = venda(QString(), false);
+        QVERIFY(id != 0);
+        std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kPendiente);
+        QVERIFY(f->cude.isEmpty());
+        const Configuracion config = Configuracion::lea(*e.dm);
+        Remitente remitente(*e.dm, config, nullptr, reloj());
+        // Nobody answers at this address: the round only builds and tries.
+        remitente.envie_pendientes(QDateTime::currentDateTime().addSecs(-3600 * 24 * 365 * 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!remitente.enviando(), 60000);
+        f = Cola(*e.dm).fila(id);
+        QCOMPARE(f->estado, kPendiente);
+        QCOMPARE(f->cude, cude_factura(e.company, id, f->emision, "900123456", kConsumidorFinal, "12345", "2").cude);
+        QVERIFY(f->qr.contains("NumFac=" + f->numero + "\n"));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from facturas f where not exists (select 1 from "
+                                        "documentos_electronicos d where d.fact_id = f.fact_id) and f.fact_id = %1")
+                             .arg(id)),
+                 0);
+        QCOMPARE(e.messages(), QStringList());
+    }
+
+    // A sale at 23:59:59 in Colombia on a workstation whose clock is UTC (already the next day
+    // there): the document's date, its CUDE, its QR and its signature say the Colombian day.
+    void venta_a_medianoche()
+    {
+        const QByteArray zona = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        tzset();
+        active();
+        m_ahora = QDateTime(QDate(2024, 5, 2), QTime(4, 59, 59), Qt::UTC);
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        Fila f = *Cola(*e.dm).fila(id);
+        QCOMPARE(f.cude, cude_factura(e.company, id, f.emision, "900123456", kConsumidorFinal, "12345", "2").cude);
+        QVERIFY(cude_factura(e.company, id, f.emision, "900123456", kConsumidorFinal, "12345", "2")
+                    .cadena.contains("2024-05-0123:59:59-05:00"));
+        QVERIFY(f.qr.contains("\nFecFac=2024-05-01\nHorFac=23:59:59-05:00\n"));
+        QVERIFY(f.xml.contains("<cbc:IssueDate>2024-05-01</cbc:IssueDate>"));
+        QVERIFY(f.xml.contains("<xades:SigningTime>2024-05-01T23:59:59"));
+        QCOMPARE(regla_dian(f.xml, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml")), QString());
+        m_ahora = QDateTime(QDate(2024, 5, 1), QTime(15, 0, 0), Qt::UTC);
+        zona.isNull() ? qunsetenv("TZ") : qputenv("TZ", zona);
+        tzset();
     }
 
     // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the
@@ -321,13 +394,13 @@ private slots:
         const Configuracion config = Configuracion::lea(*e.dm);
         const qint64 a = venda(), b = venda();
         QVERIFY(a && b);
-        Cola cola(*e.dm);
+        Cola cola(*e.dm, reloj());
         const QString cudeA = cola.fila(a)->cude, cudeB = cola.fila(b)->cude;
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
 
         // Down: not delivered, due again a minute later, and not before.
         dian.detenga();
-        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        auto remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0);
         QCOMPARE(cola.fila(a)->estado, kNoEntregado);
         QCOMPARE(cola.fila(b)->intentos, 1);
@@ -356,7 +429,7 @@ private slots:
 
         // Back to normal, after a restart: the authority already holds all three, and says so.
         dian.modo = ServicioDian::Modo::Acepta;
-        remitente = std::make_unique<Remitente>(*e.dm, config);
+        remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0.addSecs(61 + 121));
         for (qint64 f : {a, b, c}) {
             QCOMPARE(cola.fila(f)->estado, kAceptado);
@@ -477,11 +550,12 @@ private slots:
         e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
         const qint64 a = venda();
         QVERIFY(a != 0);
-        Cola cola(*e.dm);
+        Cola cola(*e.dm, reloj());
         const QString numero = cola.fila(a)->numero, cudeA = cola.fila(a)->cude;
 
         // The window refuses outside habilitación and without a test set, then puts it in.
         auto *w = new Tfdocselectronicos(*e.dm);
+        w->use_reloj(reloj());
         w->show();
         const struct {
             const char *ambiente, *set, *mensaje;
@@ -501,7 +575,7 @@ private slots:
 
         // Handed over: in validation with the service's key, asked again a minute later.
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
-        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        auto remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0);
         Fila f = *cola.fila(a);
         QCOMPARE(f.estado, kEnValidacion);
@@ -533,7 +607,7 @@ private slots:
 
         // After a restart the verdict comes.
         QVERIFY(dian.arranque());
-        remitente = std::make_unique<Remitente>(*e.dm, config);
+        remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0.addSecs(182 + 241));
         QCOMPARE(cola.fila(a)->estado, kAceptado);
         QCOMPARE(cola.fila(a)->respuesta, "00 Procesado Correctamente.");

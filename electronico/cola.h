@@ -23,9 +23,14 @@ inline const QString kAceptado = QStringLiteral("ACEPTADO");
 inline const QString kRechazado = QStringLiteral("RECHAZADO");
 inline const QString kError = QStringLiteral("ERROR");
 
+// What a row of the queue is: the invoice's document, or the adjustment note that annuls it.
+enum class Clase { Documento, Nota };
+
 // One row of DOCUMENTOS_ELECTRONICOS.
 struct Fila {
     qint64 factura = 0;
+    Clase clase = Clase::Documento;
+    QString motivo;       // a note's reason
     QString numero;
     QDateTime emision;
     QString medio_pago;
@@ -56,8 +61,10 @@ struct Respuesta {
 // program that ends at any moment leaves the queue as its last commit said.
 class Cola {
 public:
-    // `reloj` gives the moment of a signature (the current time when empty).
-    explicit Cola(Tfdm &dm, std::function<QDateTime()> reloj = {});
+    // The queue of the invoices' documents, or with `clase` Nota of their adjustment notes; a
+    // row of either is named by its invoice. `reloj` gives the moment of a signature (the
+    // current time when empty).
+    explicit Cola(Tfdm &dm, std::function<QDateTime()> reloj = {}, Clase clase = Clase::Documento);
 
     // Builds and signs the document of stored invoice `factId`, sold at `emision`, into its row:
     // its number, CUDE and QR, what the printed invoice needs, and its XML signed at once (the
@@ -67,6 +74,12 @@ public:
     // moment leaves the row to be filled in later (complete). False in both cases.
     bool encole(qint64 factId, const Configuracion &config, const QDateTime &emision,
                 const QString &medio_pago = QStringLiteral("10"));
+    // The owner's annulment of invoice `factId` in full, at `cuando`, for `motivo` (a queue of
+    // notes): the invoice is marked annulled and its adjustment note numbered in one transaction,
+    // then the note is built and signed, referencing the invoice's document by number, CUDE and
+    // date, and queued for the same sender. Empty when done; else why not (nothing changed), or,
+    // with the invoice annulled, why the note waits in ERROR for the owner's resend.
+    QString anule(qint64 factId, const QString &motivo, const Configuracion &config, const QDateTime &cuando);
     // Fills in every row a stopped program left without its document, with the moment stored
     // for its sale; answers how many it filled in.
     int complete(const Configuracion &config);
@@ -89,7 +102,7 @@ public:
 
     // The row of invoice `factId`; its XML only when `conXml` (the printed invoice needs none).
     std::optional<Fila> fila(qint64 factId, bool conXml = true);
-    // Every row, newest first, without the XML.
+    // Every row of documents and notes, newest first, without the XML.
     std::vector<Fila> filas();
     // The documents whose turn has come: pending, or not delivered or in validation and due at
     // `ahora`.
@@ -116,11 +129,15 @@ private:
         QString numero, cude, qr;
         QByteArray xml;
     };
+    std::optional<Documento> lea(const Configuracion &config, qint64 factId, const QDateTime &emision,
+                                 const QString &medio_pago);
     Construido construya(const Configuracion &config, qint64 factId, const QDateTime &emision,
                          const QString &medio_pago, bool firmado);
+    QString codigo() const;  // DOEL_CLASE
 
     Tfdm &m_dm;
     std::function<QDateTime()> m_reloj;
+    Clase m_clase;
     std::optional<Parte> m_emisor;
     std::optional<Certificado> m_certificado;
     QString m_rutaCertificado, m_claveCertificado;

@@ -35,6 +35,8 @@ Configuracion Configuracion::lea(Tfdm &dm)
     c.servicio = valor("DIRECCION DEL SERVICIO WEB");
     c.espera_segundos = entero(valor("SEGUNDOS DE ESPERA DE LA RESPUESTA"), 30);
     c.minutos_aviso = entero(valor("MINUTOS PARA AVISAR DOCUMENTOS SIN ENVIAR"), 60);
+    if (!valor("PREFIJO DE NOTAS DE AJUSTE").isEmpty())
+        c.prefijo_notas = valor("PREFIJO DE NOTAS DE AJUSTE");
     if (!valor("CODIGO DEL PROVEEDOR").isEmpty())
         c.proveedor = valor("CODIGO DEL PROVEEDOR");
     return c;

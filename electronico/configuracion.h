@@ -20,6 +20,7 @@ struct Configuracion {
     QString servicio;                  // "DIRECCION DEL SERVICIO WEB"; empty: the tax authority's of the environment
     int espera_segundos = 30;          // "SEGUNDOS DE ESPERA DE LA RESPUESTA"
     int minutos_aviso = 60;            // "MINUTOS PARA AVISAR DOCUMENTOS SIN ENVIAR"
+    QString prefijo_notas = QStringLiteral("NA");  // "PREFIJO DE NOTAS DE AJUSTE"
     QString proveedor = QStringLiteral("000");  // "CODIGO DEL PROVEEDOR": the provider's code in file names
 
     static Configuracion lea(Tfdm &dm);

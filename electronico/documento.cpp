@@ -55,15 +55,18 @@ xmlNodePtr extension(xmlNodePtr extensiones)
 void dian_extensions(xmlNodePtr contenido, const Documento &d, const QString &c)
 {
     xmlNodePtr dian = xml::hijo(contenido, xml::Sts, "DianExtensions");
-    xmlNodePtr control = xml::hijo(dian, xml::Sts, "InvoiceControl");
-    xml::hijo(control, xml::Sts, "InvoiceAuthorization", d.resolucion.numero);
-    xmlNodePtr periodo = xml::hijo(control, xml::Sts, "AuthorizationPeriod");
-    xml::hijo(periodo, xml::Cbc, "StartDate", d.resolucion.desde.toString(Qt::ISODate));
-    xml::hijo(periodo, xml::Cbc, "EndDate", d.resolucion.hasta.toString(Qt::ISODate));
-    xmlNodePtr autorizadas = xml::hijo(control, xml::Sts, "AuthorizedInvoices");
-    xml::hijo(autorizadas, xml::Sts, "Prefix", d.resolucion.prefijo);
-    xml::hijo(autorizadas, xml::Sts, "From", QString::number(d.resolucion.inicial.toLongLong()));
-    xml::hijo(autorizadas, xml::Sts, "To", QString::number(d.resolucion.final.toLongLong()));
+    // A note is numbered apart from the authorisation of the invoices.
+    if (!d.anula) {
+        xmlNodePtr control = xml::hijo(dian, xml::Sts, "InvoiceControl");
+        xml::hijo(control, xml::Sts, "InvoiceAuthorization", d.resolucion.numero);
+        xmlNodePtr periodo = xml::hijo(control, xml::Sts, "AuthorizationPeriod");
+        xml::hijo(periodo, xml::Cbc, "StartDate", d.resolucion.desde.toString(Qt::ISODate));
+        xml::hijo(periodo, xml::Cbc, "EndDate", d.resolucion.hasta.toString(Qt::ISODate));
+        xmlNodePtr autorizadas = xml::hijo(control, xml::Sts, "AuthorizedInvoices");
+        xml::hijo(autorizadas, xml::Sts, "Prefix", d.resolucion.prefijo);
+        xml::hijo(autorizadas, xml::Sts, "From", QString::number(d.resolucion.inicial.toLongLong()));
+        xml::hijo(autorizadas, xml::Sts, "To", QString::number(d.resolucion.final.toLongLong()));
+    }
 
     xmlNodePtr pais = xml::hijo(xml::hijo(dian, xml::Sts, "InvoiceSource"), xml::Cbc, "IdentificationCode",
                                 QStringLiteral("CO"));
@@ -142,13 +145,14 @@ void direccion(xmlNodePtr padre, const char *nombre, const Parte &p)
     xml::atributo(xml::hijo(pais, xml::Cbc, "Name", QStringLiteral("Colombia")), "languageID", QStringLiteral("es"));
 }
 
-// `prefijo`, for the issuer only: its legal entity names the document's prefix.
+// `prefijo`, for the issuer only: its legal entity names the document's prefix. A named
+// acquirer is identified by its document as well.
 void parte(xmlNodePtr raiz, const char *nombre, const Parte &p, const QString &prefijo = QString())
 {
     xmlNodePtr rol = xml::hijo(raiz, xml::Cac, nombre);
     xml::hijo(rol, xml::Cbc, "AdditionalAccountID", p.persona_juridica ? QStringLiteral("1") : QStringLiteral("2"));
     xmlNodePtr party = xml::hijo(rol, xml::Cac, "Party");
-    if (p.identificacion != kConsumidorFinal) {
+    if (prefijo.isEmpty() && p.identificacion != kConsumidorFinal) {
         xmlNodePtr id = xml::hijo(xml::hijo(party, xml::Cac, "PartyIdentification"), xml::Cbc, "ID", p.identificacion);
         agencia(id);
         if (p.tipo_identificacion == QLatin1String("31"))
@@ -208,13 +212,13 @@ void totales_impuestos(xmlNodePtr padre, const std::vector<Impuesto> &impuestos)
     }
 }
 
-void linea(xmlNodePtr raiz, const Linea &l)
+void linea(xmlNodePtr raiz, const Linea &l, bool nota)
 {
-    xmlNodePtr n = xml::hijo(raiz, xml::Cac, "InvoiceLine");
+    xmlNodePtr n = xml::hijo(raiz, xml::Cac, nota ? "CreditNoteLine" : "InvoiceLine");
     xml::hijo(n, xml::Cbc, "ID", QString::number(l.item));
     // 94: units, the annex's code for services sold by the unit.
-    xml::atributo(xml::hijo(n, xml::Cbc, "InvoicedQuantity", l.cantidad.toString(2)), "unitCode",
-                  QStringLiteral("94"));
+    xml::atributo(xml::hijo(n, xml::Cbc, nota ? "CreditedQuantity" : "InvoicedQuantity", l.cantidad.toString(2)),
+                  "unitCode", QStringLiteral("94"));
     valor(n, "LineExtensionAmount", l.base);
     totales_impuestos(n, {{QStringLiteral("01"), l.iva_porcentaje, l.base, l.iva}});
     xmlNodePtr item = xml::hijo(n, xml::Cac, "Item");
@@ -381,17 +385,23 @@ QString contenido_qr(const Documento &d, const QString &cude)
 QByteArray ubl(const Documento &d)
 {
     const QString c = cude(d);
-    xml::Documento doc(xml::Invoice, "Invoice");
+    const bool nota = d.anula.has_value();
+    xml::Documento doc(nota ? xml::CreditNote : xml::Invoice, nota ? "CreditNote" : "Invoice");
     xmlNodePtr raiz = doc.raiz();
 
     xmlNodePtr extensiones = xml::hijo(raiz, xml::Ext, "UBLExtensions");
     dian_extensions(extension(extensiones), d, c);
-    pos_extensions(extensiones, d);
+    // The note carries the DIAN's extension and the signature only.
+    if (!nota)
+        pos_extensions(extensiones, d);
     extension(extensiones);  // the signature's place
 
     xml::hijo(raiz, xml::Cbc, "UBLVersionID", QStringLiteral("UBL 2.1"));
-    xml::hijo(raiz, xml::Cbc, "CustomizationID", QStringLiteral("10"));
-    xml::hijo(raiz, xml::Cbc, "ProfileID", QStringLiteral("DIAN 2.1: Documento Equivalente POS"));
+    // A note's CustomizationID names the equivalent document it adjusts: 20, the POS ticket.
+    xml::hijo(raiz, xml::Cbc, "CustomizationID", nota ? QStringLiteral("20") : QStringLiteral("10"));
+    xml::hijo(raiz, xml::Cbc, "ProfileID",
+              nota ? QStringLiteral("DIAN 2.1: Nota de ajuste crédito al documento equivalente")
+                   : QStringLiteral("DIAN 2.1: Documento Equivalente POS"));
     xml::hijo(raiz, xml::Cbc, "ProfileExecutionID", d.ambiente);
     xml::hijo(raiz, xml::Cbc, "ID", d.id());
     xmlNodePtr uuid = xml::hijo(raiz, xml::Cbc, "UUID", c);
@@ -399,13 +409,30 @@ QByteArray ubl(const Documento &d)
     xml::atributo(uuid, "schemeName", QStringLiteral("CUDE-SHA384"));
     xml::hijo(raiz, xml::Cbc, "IssueDate", d.fecha_texto());
     xml::hijo(raiz, xml::Cbc, "IssueTime", d.hora_texto());
-    // 20: the POS ticket's electronic equivalent document.
-    xml::hijo(raiz, xml::Cbc, "InvoiceTypeCode", QStringLiteral("20"));
+    // 20: the POS ticket's electronic equivalent document; 94: the adjustment note of an
+    // equivalent document.
+    if (nota)
+        xml::hijo(raiz, xml::Cbc, "CreditNoteTypeCode", QStringLiteral("94"));
+    else
+        xml::hijo(raiz, xml::Cbc, "InvoiceTypeCode", QStringLiteral("20"));
     xmlNodePtr moneda = xml::hijo(raiz, xml::Cbc, "DocumentCurrencyCode", QStringLiteral("COP"));
     xml::atributo(moneda, "listAgencyID", QStringLiteral("6"));
     xml::atributo(moneda, "listAgencyName", QStringLiteral("United Nations Economic Commission for Europe"));
     xml::atributo(moneda, "listID", QStringLiteral("ISO 4217 Alpha"));
     xml::hijo(raiz, xml::Cbc, "LineCountNumeric", QString::number(d.lineas.size()));
+    if (nota) {
+        // 2: the annulment of the equivalent document.
+        xmlNodePtr discrepancia = xml::hijo(raiz, xml::Cac, "DiscrepancyResponse");
+        xml::hijo(discrepancia, xml::Cbc, "ReferenceID", d.anula->id);
+        xml::hijo(discrepancia, xml::Cbc, "ResponseCode", QStringLiteral("2"));
+        xml::hijo(discrepancia, xml::Cbc, "Description", d.anula->motivo);
+        xmlNodePtr referencia = xml::hijo(xml::hijo(raiz, xml::Cac, "BillingReference"), xml::Cac,
+                                          "InvoiceDocumentReference");
+        xml::hijo(referencia, xml::Cbc, "ID", d.anula->id);
+        xml::atributo(xml::hijo(referencia, xml::Cbc, "UUID", d.anula->cude), "schemeName", QStringLiteral("CUDE-SHA384"));
+        xml::hijo(referencia, xml::Cbc, "IssueDate", d.anula->fecha.toString(Qt::ISODate));
+        xml::hijo(referencia, xml::Cbc, "DocumentTypeCode", QStringLiteral("20"));
+    }
 
     parte(raiz, "AccountingSupplierParty", d.emisor, d.prefijo);
     parte(raiz, "AccountingCustomerParty", d.adquirente);
@@ -426,7 +453,7 @@ QByteArray ubl(const Documento &d)
     valor(totales, "PayableAmount", d.total());
 
     for (const Linea &l : d.lineas)
-        linea(raiz, l);
+        linea(raiz, l, nota);
     return doc.bytes();
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -89,7 +90,20 @@ struct Impuesto {
     db::Money valor;
 };
 
+// What an adjustment note annuls: the invoice's document by its number, CUDE and date, and the
+// owner's reason.
+struct Referencia {
+    QString id;
+    QString cude;
+    QDate fecha;
+    QString motivo;
+};
+
+// The document of an invoice, or, with `anula`, the adjustment note ("nota de ajuste del
+// documento equivalente electrónico") that annuls it in full: the note carries its own prefix,
+// number, moment and CUDE, and the invoice's lines, taxes and parties.
 struct Documento {
+    std::optional<Referencia> anula;
     QString prefijo;
     QString numero;               // without the prefix, without leading zeros
     QDate fecha;                  // the sale's moment in Colombia (America/Bogota, UTC-05:00):
@@ -141,7 +155,8 @@ QString sha384(const QByteArray &bytes);
 QString url_consulta(const Documento &d, const QString &cude);
 // What the QR code of the printed document says, one "Key=value" per line.
 QString contenido_qr(const Documento &d, const QString &cude);
-// The UBL 2.1 document, UTF-8, with an empty extension for the signature.
+// The UBL 2.1 document, UTF-8, with an empty extension for the signature: an Invoice, or a
+// CreditNote for an adjustment note.
 QByteArray ubl(const Documento &d);
 
 } // namespace electronico

@@ -21,14 +21,22 @@
   the point of sale fills it in right after, and whatever a stopped program
   left unfilled is built at the next start and before each send round. So
   no invoice of an issuing company is ever without its document.
-  DOEL_EMISION is the sale's moment as Colombia's clock reads it.
+  DOEL_EMISION is the sale's moment (the server's until the point of sale
+  fills the row in), local time like every timestamp of the queue; the
+  document's date and time are that moment in Colombia.
+  DOEL_CLASE says what the row is: 'DE' the invoice's document, 'NA' the
+  adjustment note that annuls the invoice (at most one), with its own
+  number DOEL_NOTA (after the notes' prefix of the configuration) and the
+  owner's reason DOEL_MOTIVO; it references the invoice's document.
   DOEL_ARCHIVO names the files the document travels in: issuer NIT (10
   digits), provider code (3), year (2) and the year's file counter in
-  hexadecimal (8), as the annex writes them after "ds", "nas" or "z".
+  hexadecimal (8), as the annex writes them after "ds" (the XML), "ncs"
+  (a note's XML) or "z" (the ZIP).
 */
 
 CREATE TABLE DOCUMENTOS_ELECTRONICOS (
   FACT_ID         INTEGER NOT NULL,
+  DOEL_CLASE      VARCHAR(2) DEFAULT 'DE' NOT NULL,
   DOEL_NUMERO     VARCHAR(30) NOT NULL,
   DOEL_EMISION    TIMESTAMP NOT NULL,
   DOEL_MEDIOPAGO  VARCHAR(3) DEFAULT '10' NOT NULL,
@@ -45,7 +53,11 @@ CREATE TABLE DOCUMENTOS_ELECTRONICOS (
   DOEL_SETPRUEBAS VARCHAR(100),
   DOEL_ZIPKEY     VARCHAR(200),
   DOEL_ARCHIVO    VARCHAR(30),
-  CONSTRAINT PK_DOCUMENTOS_ELECTRONICOS PRIMARY KEY (FACT_ID),
+  DOEL_NOTA       INTEGER,
+  DOEL_MOTIVO     VARCHAR(200),
+  CONSTRAINT PK_DOCUMENTOS_ELECTRONICOS PRIMARY KEY (FACT_ID, DOEL_CLASE),
+  CONSTRAINT UQ_DOCUMENTOS_ELECTRONICOS_NOTA UNIQUE (DOEL_NOTA),
+  CONSTRAINT CK_DOCUMENTOS_ELECTRONICOS_TIPO CHECK (DOEL_CLASE IN ('DE', 'NA')),
   CONSTRAINT FK_DOCUMENTOS_ELECTRONICOS FOREIGN KEY (FACT_ID) REFERENCES FACTURAS (FACT_ID),
   CONSTRAINT CK_DOCUMENTOS_ELECTRONICOS CHECK
     (DOEL_ESTADO IN ('PENDIENTE', 'NO ENTREGADO', 'EN VALIDACION', 'ACEPTADO', 'RECHAZADO', 'ERROR'))
@@ -112,3 +124,6 @@ VALUES ('FACTURACION', 'ELECTRONICA', 'RESPONSABILIDADES FISCALES', 'R-99-PN');
    the owner's own software. */
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('FACTURACION', 'ELECTRONICA', 'CODIGO DEL PROVEEDOR', '000');
+/* The prefix of the adjustment notes, numbered from 1. */
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'PREFIJO DE NOTAS DE AJUSTE', 'NA');

@@ -26,15 +26,18 @@ private:
     std::vector<electronico::Fila> m_filas;
 };
 
-// The owner's window over the electronic documents: their state and the tax authority's
-// message, a resend, the XML or the printed invoice of a row, and in the habilitación
-// environment the send of a row to the test set.
+// The owner's window over the electronic documents and adjustment notes: their state and the
+// tax authority's message, the annulment of an invoice with a note, a resend, the XML or the
+// printed invoice of a row, and in the habilitación environment the send of a row to the test set.
 class Tfdocselectronicos : public ChildWindow {
     Q_OBJECT
 public:
     explicit Tfdocselectronicos(Tfdm &dm, QWidget *parent = nullptr);
 
     void actualice();
+    // The owner's annulment of the invoice of the current row with an adjustment note
+    // (supervisor's right), for a reason asked here.
+    void anule();
     void reenvie();
     void vea_xml();
     void vea_impreso();

@@ -89,9 +89,11 @@ QStringList busque(const QByteArray &bytes, const char *ruta)
     xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
     const QByteArray ubl(electronico::xml::kUrnUbl);
     const QByteArray invoice = ubl + "schema:xsd:Invoice-2", cac = ubl + "schema:xsd:CommonAggregateComponents-2",
-                     cbc = ubl + "schema:xsd:CommonBasicComponents-2", ext = ubl + "schema:xsd:CommonExtensionComponents-2";
+                     cbc = ubl + "schema:xsd:CommonBasicComponents-2", ext = ubl + "schema:xsd:CommonExtensionComponents-2",
+                     nota = ubl + "schema:xsd:CreditNote-2";
     const std::pair<const char *, const char *> espacios[] = {
         {"i", invoice.constData()},
+        {"n", nota.constData()},
         {"cac", cac.constData()},
         {"cbc", cbc.constData()},
         {"ext", ext.constData()},
@@ -391,7 +393,8 @@ private slots:
                  QStringList{"Bogotá"});
         QCOMPARE(busque(x, QByteArray(emisor).append("/cac:Party/cac:PhysicalLocation/cac:Address/cbc:CountrySubentityCode").constData()),
                  QStringList{"11"});
-        // A named acquirer is identified; the final consumer is not.
+        // A named acquirer is identified; the final consumer and the issuer are not.
+        QCOMPARE(busque(x, QByteArray(emisor).append("/cac:Party/cac:PartyIdentification").constData()).size(), 0);
         QCOMPARE(busque(x, "/i:Invoice/cac:AccountingCustomerParty/cac:Party/cac:PartyIdentification/cbc:ID"),
                  nit == kConsumidorFinal ? QStringList() : QStringList{nit});
         // Each rate's VAT is its base x rate to the centavo; base, VAT and rounding add up to what
@@ -503,6 +506,48 @@ private slots:
             x = cambie(x);
         const QString r = regla_dian(x, pin, m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml"));
         QVERIFY2(regla.isEmpty() ? r.isEmpty() : r.startsWith("Regla: " + regla + ","), qPrintable(r));
+    }
+
+    // The adjustment note that annuls a document: a CreditNote with the annex's literals, its own
+    // number and moment, the reference to the document by number, CUDE and date, its CUDE by
+    // the same concatenation; the stand-in accepts it, and refuses it without its reference.
+    void nota()
+    {
+        const Documento factura = documento("1", "800197268", {{m("1750"), m("19")}});
+        Documento d = factura;
+        d.anula = Referencia{factura.id(), electronico::cude(factura), factura.fecha, QStringLiteral("Cobro equivocado")};
+        d.prefijo = QStringLiteral("NA");
+        d.numero = QStringLiteral("3");
+        d.hora = QTime(11, 0, 0);
+        const QString cadena = "NA32024-05-0111:00:00-05:001470.5901279.41040.00030.001750.00900123456800197268123452";
+        QCOMPARE(cadena_cude(d), cadena);
+        const QString c = QString::fromLatin1(QCryptographicHash::hash(cadena.toUtf8(), QCryptographicHash::Sha384).toHex());
+        QCOMPARE(electronico::cude(d), c);
+        const QByteArray x = firme_documento(ubl(d), *m_cert, QDateTime(QDate(2024, 5, 1), QTime(16, 0, 1), Qt::UTC));
+        const auto n = [&x](const char *ruta) {
+            return busque(x, (QByteArray("/n:CreditNote/") + ruta).constData());
+        };
+        QCOMPARE(n("cbc:CustomizationID"), QStringList{"20"});
+        QCOMPARE(n("cbc:ProfileID"), QStringList{"DIAN 2.1: Nota de ajuste crédito al documento equivalente"});
+        QCOMPARE(n("cbc:ID"), QStringList{"NA3"});
+        QCOMPARE(n("cbc:UUID"), QStringList{c});
+        QCOMPARE(n("cbc:CreditNoteTypeCode"), QStringList{"94"});
+        QCOMPARE(n("cac:DiscrepancyResponse/cbc:ResponseCode"), QStringList{"2"});
+        QCOMPARE(n("cac:DiscrepancyResponse/cbc:Description"), QStringList{"Cobro equivocado"});
+        QCOMPARE(n("cac:BillingReference/cac:InvoiceDocumentReference/cbc:ID"), QStringList{"PQ1"});
+        QCOMPARE(n("cac:BillingReference/cac:InvoiceDocumentReference/cbc:UUID"), QStringList{electronico::cude(factura)});
+        QCOMPARE(n("cac:BillingReference/cac:InvoiceDocumentReference/cbc:IssueDate"), QStringList{"2024-05-01"});
+        QCOMPARE(n("cac:CreditNoteLine/cbc:CreditedQuantity"), QStringList{"1.00"});
+        QCOMPARE(n("cac:LegalMonetaryTotal/cbc:PayableAmount"), QStringList{"1750.00"});
+        // Only the DIAN's extension and the signature; no authorisation of the invoices.
+        QCOMPARE(n("ext:UBLExtensions/ext:UBLExtension").size(), 2);
+        QCOMPARE(n("ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/sts:DianExtensions/sts:InvoiceControl").size(), 0);
+        QCOMPARE(regla_dian(x, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("nota.xml")), QString());
+        QByteArray sinReferencia = ubl(d);
+        sinReferencia.replace(electronico::cude(factura).toUtf8(), "");
+        QVERIFY(regla_dian(firme_documento(sinReferencia, *m_cert, QDateTime(QDate(2024, 5, 1), QTime(16, 0, 1), Qt::UTC)),
+                           "12345", m_dir.filePath("cert.pem"), m_dir.filePath("nota.xml"))
+                    .startsWith("Regla: NAAB01,"));
     }
 
     // The annex's published examples, from its own literal values: the CUDE of its credit note

@@ -22,6 +22,7 @@
 #include "print/reportjob.h"
 
 #include <QAbstractItemModelTester>
+#include <QCryptographicHash>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableView>
@@ -329,6 +330,30 @@ private slots:
         QCOMPARE(e.messages(), QStringList());
     }
 
+    // The database gone for a moment while the document is built: no ERROR, a word on the status
+    // line, and the next round builds it.
+    void base_de_datos_ausente()
+    {
+        active();
+        const qint64 id = venda(QString(), false);
+        QVERIFY(id != 0);
+        const Configuracion config = Configuracion::lea(*e.dm);
+        e.dm->Quorbit.close();
+        QVERIFY(!Cola(*e.dm, reloj()).encole(id, config, m_ahora));
+        QCOMPARE(e.messages(), QStringList());
+        QVERIFY(e.dm->statusLine().text().contains("se generará más tarde"));
+        e.dm->conecte_empresa(e.site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
+                              QStringLiteral("cajero"));
+        std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QCOMPARE(f->estado, kPendiente);
+        QVERIFY(f->cude.isEmpty());
+        QCOMPARE(Cola(*e.dm, reloj()).complete(config), 1);
+        f = Cola(*e.dm).fila(id);
+        QCOMPARE(f->estado, kPendiente);
+        QVERIFY(!f->cude.isEmpty());
+        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+    }
+
     // A sale at 23:59:59 in Colombia on a workstation whose clock is UTC (already the next day
     // there): the document's date, its CUDE, its QR and its signature say the Colombian day.
     void venta_a_medianoche()
@@ -351,6 +376,82 @@ private slots:
         m_ahora = QDateTime(QDate(2024, 5, 1), QTime(15, 0, 0), Qt::UTC);
         zona.isNull() ? qunsetenv("TZ") : qputenv("TZ", zona);
         tzset();
+    }
+
+    // The owner annuls an invoice with an adjustment note: only with the supervisor's right and a
+    // reason; the note references the invoice's document, has its own number and CUDE, is signed
+    // and queued, the same sender delivers both, and the day's closing counts the invoice as
+    // annulled.
+    void nota_de_ajuste()
+    {
+        active();
+        ServicioDian dian(m_dir.filePath("cert.pem"));
+        QVERIFY(dian.arranque());
+        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
+        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        const qint64 id = venda(QStringLiteral("800197268"));
+        QVERIFY(id != 0);
+        const db::Row f = e.company.queryFirst(
+            QStringLiteral("select fact_fecha, ptvt_id, pref_pre from facturas where fact_id = %1").arg(id));
+        const auto cierre = [&] {
+            return e.company.queryFirst(QStringLiteral("select nrofactanul, totalfacanul, totalfac from cierre_facturacion('%1', %2, '%3')")
+                                            .arg(f.at(0).toDate().toString("yyyy/MM/dd"))
+                                            .arg(f.at(1).toInt())
+                                            .arg(f.at(2).toString().trimmed()));
+        };
+        const db::Row antes = cierre();
+        const Fila documento = *Cola(*e.dm).fila(id);
+
+        auto *w = new Tfdocselectronicos(*e.dm);
+        w->use_reloj(reloj());
+        w->show();
+        const auto anule = [&](const QString &motivo) {
+            w->actualice();
+            for (int r = 0; r < w->modelo().rowCount(); ++r)
+                if (w->modelo().fila(r)->factura == id && w->modelo().fila(r)->clase == Clase::Documento)
+                    w->tabla()->setCurrentIndex(w->modelo().index(r, 0));
+            e.dialogs->answerText(motivo);
+            QTest::keyClick(w, Qt::Key_F4);
+            return e.messages().last();
+        };
+        // A cashier has not the supervisor's right.
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(e.messages().last(), "Anular una factura con nota de ajuste requiere la autorización del supervisor.");
+        e.contexto.es_administrador = true;
+        m_ahora = m_ahora.addSecs(3600);
+        QCOMPARE(anule("Cobro a la placa equivocada"),
+                 "La factura " + documento.numero + " quedó anulada; su nota de ajuste se enviará a la DIAN.");
+        const Fila nota = *Cola(*e.dm, {}, Clase::Nota).fila(id);
+        QCOMPARE(nota.estado, kPendiente);
+        QCOMPARE(nota.motivo, "Cobro a la placa equivocada");
+        QVERIFY(nota.numero.startsWith("NA"));
+        const QString cadena = nota.numero + "2024-05-0111:00:00-05:001470.5901279.41040.00030.001750.00"
+                                             "900123456800197268123452";
+        QCOMPARE(nota.cude, QString::fromLatin1(QCryptographicHash::hash(cadena.toUtf8(), QCryptographicHash::Sha384).toHex()));
+        QVERIFY(nota.xml.contains("<cbc:UUID schemeName=\"CUDE-SHA384\">" + documento.cude.toUtf8() + "</cbc:UUID>"));
+        QVERIFY(nota.qr.contains("NumFac=" + nota.numero + "\n"));
+        QCOMPARE(regla_dian(nota.xml, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("nota.xml")), QString());
+        QVERIFY(w->modelo().rowCount() >= 2);
+        QCOMPARE(w->modelo().fila(0)->numero, nota.numero);
+        // Once only.
+        QCOMPARE(anule("Otra vez"), "La factura " + documento.numero + " ya tiene nota de ajuste.");
+        w->close();
+
+        // The closing of that day: one more annulled invoice, its money out of the total.
+        const db::Row despues = cierre();
+        QCOMPARE(despues.at(0).toInt(), antes.at(0).toInt() + 1);
+        QCOMPARE(despues.at(1).toMoney(), antes.at(1).toMoney() + Money::fromInteger(1750));
+        QCOMPARE(despues.at(2).toMoney(), antes.at(2).toMoney() - Money::fromInteger(1750));
+
+        // The same sender delivers the document and then its note.
+        Remitente remitente(*e.dm, Configuracion::lea(*e.dm), nullptr, reloj());
+        ronda(remitente, QDateTime::currentDateTime().addSecs(1));
+        QCOMPARE(Cola(*e.dm).fila(id)->estado, kAceptado);
+        QCOMPARE(Cola(*e.dm, {}, Clase::Nota).fila(id)->estado, kAceptado);
+        QCOMPARE(dian.aceptados.value(nota.cude), 1);
+        QVERIFY(Cola(*e.dm, {}, Clase::Nota).fila(id)->archivo.size() == 23);
+        QCOMPARE(dian.fallas, QStringList());
+        e.contexto.es_administrador = false;
     }
 
     // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the

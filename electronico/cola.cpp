@@ -384,7 +384,7 @@ void Cola::registre(qint64 factId, const Respuesta &respuesta, const QDateTime &
 bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora, bool alSetPruebas)
 {
     const std::optional<Fila> f = fila(factId, false);
-    if (!f || f->estado == kAceptado || f->estado == kEnValidacion)
+    if (!f || f->estado == kAceptado || f->estado == kEnValidacion || (alSetPruebas && !del_set(factId, config)))
         return false;
     Construido c;
     try {
@@ -402,6 +402,13 @@ bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &
                               "where fact_id = ? and doel_clase = ? and doel_estado not in (?, ?)"),
                {c.numero, c.cude, c.qr, c.xml, kPendiente, momento(ahora),
                 alSetPruebas ? db::Value(config.set_pruebas) : db::Value(), factId, codigo(), kAceptado, kEnValidacion}) == 1;
+}
+
+bool Cola::del_set(qint64 factId, const Configuracion &config)
+{
+    const db::Row r = m_dm.Quorbit.queryFirst(QStringLiteral("select pref_pre from facturas where fact_id = ") +
+                                              sqltext::number(factId));
+    return !config.prefijo_set.isEmpty() && !r.isEmpty() && r.at(0).toString().trimmed() == config.prefijo_set;
 }
 
 int Cola::atrasados(const QDateTime &limite)

@@ -116,8 +116,11 @@ public:
     void registre(qint64 factId, const Respuesta &respuesta, const QDateTime &ahora);
     // The owner's resend: a document neither accepted nor in validation is built and signed
     // again (same issue time, so the same CUDE for the same data) and is due at once; to the
-    // configuration's test set when `alSetPruebas`, else for its verdict.
+    // configuration's test set when `alSetPruebas` (an invoice of the test set's prefix only),
+    // else for its verdict.
     bool reenvie(qint64 factId, const Configuracion &config, const QDateTime &ahora, bool alSetPruebas = false);
+    // Whether invoice `factId` is of the test set's prefix: only those go to the test set.
+    bool del_set(qint64 factId, const Configuracion &config);
     // How many documents created before `limite` are still not accepted nor rejected.
     int atrasados(const QDateTime &limite);
 

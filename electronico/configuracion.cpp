@@ -29,6 +29,7 @@ Configuracion Configuracion::lea(Tfdm &dm)
     c.software_id = valor("IDENTIFICADOR DEL SOFTWARE");
     c.pin = valor("PIN DEL SOFTWARE");
     c.set_pruebas = valor("IDENTIFICADOR DEL SET DE PRUEBAS");
+    c.prefijo_set = valor("PREFIJO DEL SET DE PRUEBAS");
     c.resolucion = valor("RESOLUCION DE NUMERACION");
     c.certificado = valor("RUTA DEL CERTIFICADO");
     c.clave = dm.configuracion(kModulo, kGrupo, QStringLiteral("CLAVE DEL CERTIFICADO"));

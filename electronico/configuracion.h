@@ -14,6 +14,7 @@ struct Configuracion {
     QString software_id;               // "IDENTIFICADOR DEL SOFTWARE"
     QString pin;                       // "PIN DEL SOFTWARE"
     QString set_pruebas;               // "IDENTIFICADOR DEL SET DE PRUEBAS"
+    QString prefijo_set;               // "PREFIJO DEL SET DE PRUEBAS": its invoices alone go to the set
     QString resolucion;                // "RESOLUCION DE NUMERACION"; empty: AUTO_NUMERO of the prefix
     QString certificado;               // "RUTA DEL CERTIFICADO": PKCS#12, relative to the application directory
     QString clave;                     // "CLAVE DEL CERTIFICADO"

@@ -152,7 +152,9 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
     d.caja.cajero = f.at(5).toString();
     d.caja.tipo = QStringLiteral("Sistema P.O.S.");
     d.caja.codigo_venta = QString::number(factId);
-    d.resolucion = resolucion(f, 15, d.prefijo, config.resolucion);
+    // The test set's invoices carry the test set's own authorisation, never the production one.
+    const bool delSet = !config.prefijo_set.isEmpty() && d.prefijo == config.prefijo_set;
+    d.resolucion = resolucion(f, 15, d.prefijo, delSet ? QString() : config.resolucion);
     d.medio_pago = medio_pago;
     d.ambiente = config.ambiente;
     d.software_id = config.software_id;

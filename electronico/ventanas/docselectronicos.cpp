@@ -175,6 +175,11 @@ void Tfdocselectronicos::envie_set_pruebas()
             QStringLiteral("Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."));
         return;
     }
+    if (!electronico::Cola(m_dm).del_set(f->factura, config)) {
+        Dialogs::current().information(QStringLiteral("El set de pruebas solo recibe las facturas del prefijo del set "
+                                                      "(\"PREFIJO DEL SET DE PRUEBAS\"), con su propia resolución."));
+        return;
+    }
     if (!puede_reenviarse(*f))
         return;
     if (electronico::Cola(m_dm, m_reloj, f->clase).reenvie(f->factura, config, m_reloj ? m_reloj() : QDateTime::currentDateTime(), true))

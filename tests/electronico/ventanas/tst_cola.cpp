@@ -658,18 +658,25 @@ private slots:
         auto *w = new Tfdocselectronicos(*e.dm);
         w->use_reloj(reloj());
         w->show();
+        // Only an invoice of the test set's prefix goes there, with that prefix's own authorisation.
+        const QByteArray prefijo =
+            e.company.queryFirst(QStringLiteral("select pref_pre from facturas where fact_id = %1").arg(a)).at(0).toString().trimmed().toUtf8();
         const struct {
-            const char *ambiente, *set, *mensaje;
-        } pasos[] = {{"1", "", "El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."},
-                     {"2", "", "Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."},
-                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", ""}};
+            const char *ambiente, *set, *prefijo, *mensaje;
+        } pasos[] = {{"1", "", "", "El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."},
+                     {"2", "", "", "Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."},
+                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", "SETP",
+                      "El set de pruebas solo recibe las facturas del prefijo del set (\"PREFIJO DEL SET DE PRUEBAS\"), con "
+                      "su propia resolución."},
+                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", prefijo.constData(), ""}};
         for (const auto &p : pasos) {
             e.config(kModulo, kGrupo, "AMBIENTE", p.ambiente);
             e.config(kModulo, kGrupo, "IDENTIFICADOR DEL SET DE PRUEBAS", p.set);
+            e.config(kModulo, kGrupo, "PREFIJO DEL SET DE PRUEBAS", p.prefijo);
             QTest::keyClick(w, Qt::Key_F8);
             QCOMPARE(e.messages().last(), *p.mensaje ? QString::fromUtf8(p.mensaje)
                                                      : "El documento " + numero + " se enviará al set de pruebas de la DIAN.");
-            QCOMPARE(cola.fila(a)->set_pruebas, QString::fromUtf8(p.set));
+            QCOMPARE(cola.fila(a)->set_pruebas, *p.mensaje ? QString() : QString::fromUtf8(p.set));
         }
         QCOMPARE(cola.fila(a)->estado, kPendiente);
         const Configuracion config = Configuracion::lea(*e.dm);

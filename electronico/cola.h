@@ -68,10 +68,11 @@ public:
 
     // Builds and signs the document of stored invoice `factId`, sold at `emision`, into its row:
     // its number, CUDE and QR, what the printed invoice needs, and its XML signed at once (the
-    // tax authority refuses a signature of another day than the issue's). A document that cannot be built, or
-    // whose certificate cannot be read, is stored in state ERROR with the reason, which also goes
-    // to the status line and the error log: the sale is never stopped by it. A database that fails for a
-    // moment leaves the row to be filled in later (complete). False in both cases.
+    // tax authority refuses a signature of another day than the issue's). A document that
+    // cannot be built, or whose certificate cannot be read, is stored in state ERROR with the
+    // reason, which also goes to the status line and the error log: the sale is never stopped by
+    // it. A database that fails for a moment leaves the row to be filled in later (complete).
+    // False in both cases.
     bool encole(qint64 factId, const Configuracion &config, const QDateTime &emision,
                 const QString &medio_pago = QStringLiteral("10"));
     // The owner's annulment of invoice `factId` in full, at `cuando`, for `motivo` (a queue of
@@ -80,8 +81,8 @@ public:
     // date, and queued for the same sender. Empty when done; else why not (nothing changed), or,
     // with the invoice annulled, why the note waits in ERROR for the owner's resend.
     QString anule(qint64 factId, const QString &motivo, const Configuracion &config, const QDateTime &cuando);
-    // Fills in every row a stopped program left without its document, with the moment stored
-    // for its sale; answers how many it filled in.
+    // Fills in every row a stopped program (or a database gone for a moment) left without its
+    // document or note, with the moment stored for it; answers how many it filled in.
     int complete(const Configuracion &config);
     // The common part of the names of the files document `factId` travels in: given once, from
     // the counter of the year of `ahora` in Colombia.

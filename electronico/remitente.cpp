@@ -33,6 +33,7 @@ void Remitente::envie_pendientes(const QDateTime &ahora)
     try {
         // What a stopped program left without its document is built first.
         m_cola.complete(m_config);
+        m_notas.complete(m_config);
         m_turno.clear();
         // The documents first: a note follows the document it annuls.
         for (Cola *cola : {&m_cola, &m_notas})

@@ -330,24 +330,29 @@ private slots:
         QCOMPARE(e.messages(), QStringList());
     }
 
-    // The database gone for a moment while the document is built: no ERROR, a word on the status
-    // line, and the next round builds it.
+    // The database gone for a moment while the document is built and while the sender starts a
+    // round: no ERROR, no dialog, a word on the status line, the sender still sending, and the
+    // next round builds the document.
     void base_de_datos_ausente()
     {
         active();
         const qint64 id = venda(QString(), false);
         QVERIFY(id != 0);
         const Configuracion config = Configuracion::lea(*e.dm);
+        Remitente remitente(*e.dm, config, nullptr, reloj());
         e.dm->Quorbit.close();
         QVERIFY(!Cola(*e.dm, reloj()).encole(id, config, m_ahora));
-        QCOMPARE(e.messages(), QStringList());
         QVERIFY(e.dm->statusLine().text().contains("se generará más tarde"));
+        ronda(remitente, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+        QVERIFY(e.dm->statusLine().text().contains("Envío de documentos electrónicos:"));
+        QVERIFY(!remitente.enviando());
+        QCOMPARE(e.messages(), QStringList());
         e.dm->conecte_empresa(e.site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
                               QStringLiteral("cajero"));
         std::optional<Fila> f = Cola(*e.dm).fila(id);
         QCOMPARE(f->estado, kPendiente);
         QVERIFY(f->cude.isEmpty());
-        QCOMPARE(Cola(*e.dm, reloj()).complete(config), 1);
+        ronda(remitente, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
         f = Cola(*e.dm).fila(id);
         QCOMPARE(f->estado, kPendiente);
         QVERIFY(!f->cude.isEmpty());

@@ -139,8 +139,9 @@ QString monto(db::Money amount);
 // The moment `momento` as Colombia's clock reads it (America/Bogota), whatever the workstation's
 // zone: the date, time and CUDE of a document come from it.
 QDateTime momento_colombia(const QDateTime &momento);
-// The file names' common part, after "ds" (the document's XML) or "z" (its ZIP): issuer NIT in 10 digits, the provider's 3-digit code, the year's two
-// digits and the year's file counter `consecutivo` in 8 hexadecimal digits.
+// The file names' common part, after "ds" (a document's XML), "ncs" (a note's XML) or "z" (the
+// ZIP): issuer NIT in 10 digits, the provider's 3-digit code, the year's two digits and the
+// year's file counter `consecutivo` in 8 hexadecimal digits.
 QString nombre_base(const QString &nit, const QString &proveedor, int anio, qint64 consecutivo);
 
 // The concatenation the annex hashes: number, date, time, value before tax, "01" VAT, "04"

@@ -214,6 +214,12 @@ void Tfdm::ENoManejada(std::exception_ptr error)
     }
 }
 
+void Tfdm::EFondo(const QString &message)
+{
+    registre_error(message);
+    mostrar_advertencia(message);
+}
+
 void Tfdm::ENoManejada(const QString &message)
 {
     informe(message, QStringLiteral("Se presento el siguiente error: ") + message);

@@ -65,6 +65,9 @@ public:
     void ENoManejada(const db::DbError &error);
     // An error that escaped a slot or event handler, whatever its type.
     void ENoManejada(std::exception_ptr error);
+    // A failure of work done in the background (the electronic documents' sender): logged and
+    // shown on the status line as a warning, never as a dialog over the cashier's work.
+    void EFondo(const QString &message);
 
     void mostrar_advertencia(const QString &text);
     void mostrar_alerta(const QString &text);

@@ -29,12 +29,17 @@ Configuracion Configuracion::lea(Tfdm &dm)
     c.software_id = valor("IDENTIFICADOR DEL SOFTWARE");
     c.pin = valor("PIN DEL SOFTWARE");
     c.set_pruebas = valor("IDENTIFICADOR DEL SET DE PRUEBAS");
+    c.prefijo_set = valor("PREFIJO DEL SET DE PRUEBAS");
     c.resolucion = valor("RESOLUCION DE NUMERACION");
     c.certificado = valor("RUTA DEL CERTIFICADO");
     c.clave = dm.configuracion(kModulo, kGrupo, QStringLiteral("CLAVE DEL CERTIFICADO"));
     c.servicio = valor("DIRECCION DEL SERVICIO WEB");
     c.espera_segundos = entero(valor("SEGUNDOS DE ESPERA DE LA RESPUESTA"), 30);
     c.minutos_aviso = entero(valor("MINUTOS PARA AVISAR DOCUMENTOS SIN ENVIAR"), 60);
+    if (!valor("PREFIJO DE NOTAS DE AJUSTE").isEmpty())
+        c.prefijo_notas = valor("PREFIJO DE NOTAS DE AJUSTE");
+    if (!valor("CODIGO DEL PROVEEDOR").isEmpty())
+        c.proveedor = valor("CODIGO DEL PROVEEDOR");
     return c;
 }
 

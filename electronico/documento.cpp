@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -16,10 +17,15 @@ const char *const kDian = "CO, DIAN (Dirección de Impuestos y Aduanas Nacionale
 // The tax authority's own NIT: the provider of the authorisation of every document.
 const char *const kNitDian = "800197268";
 
-QString nombre_impuesto(const QString &codigo)
-{
-    return codigo == QLatin1String("04") ? QStringLiteral("INC") : QStringLiteral("IVA");
-}
+// The DIAN's names of the departments, by the first two digits of a DANE city code.
+const std::pair<const char *, const char *> kDepartamentos[] = {
+    {"05", "Antioquia"}, {"08", "Atlántico"}, {"11", "Bogotá"}, {"13", "Bolívar"}, {"15", "Boyacá"},
+    {"17", "Caldas"}, {"18", "Caquetá"}, {"19", "Cauca"}, {"20", "Cesar"}, {"23", "Córdoba"},
+    {"25", "Cundinamarca"}, {"27", "Chocó"}, {"41", "Huila"}, {"44", "La Guajira"}, {"47", "Magdalena"},
+    {"50", "Meta"}, {"52", "Nariño"}, {"54", "Norte de Santander"}, {"63", "Quindío"}, {"66", "Risaralda"},
+    {"68", "Santander"}, {"70", "Sucre"}, {"73", "Tolima"}, {"76", "Valle del Cauca"}, {"81", "Arauca"},
+    {"85", "Casanare"}, {"86", "Putumayo"}, {"88", "San Andrés y Providencia"}, {"91", "Amazonas"},
+    {"94", "Guainía"}, {"95", "Guaviare"}, {"97", "Vaupés"}, {"99", "Vichada"}};
 
 void agencia(xmlNodePtr node)
 {
@@ -49,15 +55,18 @@ xmlNodePtr extension(xmlNodePtr extensiones)
 void dian_extensions(xmlNodePtr contenido, const Documento &d, const QString &c)
 {
     xmlNodePtr dian = xml::hijo(contenido, xml::Sts, "DianExtensions");
-    xmlNodePtr control = xml::hijo(dian, xml::Sts, "InvoiceControl");
-    xml::hijo(control, xml::Sts, "InvoiceAuthorization", d.resolucion.numero);
-    xmlNodePtr periodo = xml::hijo(control, xml::Sts, "AuthorizationPeriod");
-    xml::hijo(periodo, xml::Cbc, "StartDate", d.resolucion.desde.toString(Qt::ISODate));
-    xml::hijo(periodo, xml::Cbc, "EndDate", d.resolucion.hasta.toString(Qt::ISODate));
-    xmlNodePtr autorizadas = xml::hijo(control, xml::Sts, "AuthorizedInvoices");
-    xml::hijo(autorizadas, xml::Sts, "Prefix", d.resolucion.prefijo);
-    xml::hijo(autorizadas, xml::Sts, "From", QString::number(d.resolucion.inicial.toLongLong()));
-    xml::hijo(autorizadas, xml::Sts, "To", QString::number(d.resolucion.final.toLongLong()));
+    // A note is numbered apart from the authorisation of the invoices.
+    if (!d.anula) {
+        xmlNodePtr control = xml::hijo(dian, xml::Sts, "InvoiceControl");
+        xml::hijo(control, xml::Sts, "InvoiceAuthorization", d.resolucion.numero);
+        xmlNodePtr periodo = xml::hijo(control, xml::Sts, "AuthorizationPeriod");
+        xml::hijo(periodo, xml::Cbc, "StartDate", d.resolucion.desde.toString(Qt::ISODate));
+        xml::hijo(periodo, xml::Cbc, "EndDate", d.resolucion.hasta.toString(Qt::ISODate));
+        xmlNodePtr autorizadas = xml::hijo(control, xml::Sts, "AuthorizedInvoices");
+        xml::hijo(autorizadas, xml::Sts, "Prefix", d.resolucion.prefijo);
+        xml::hijo(autorizadas, xml::Sts, "From", QString::number(d.resolucion.inicial.toLongLong()));
+        xml::hijo(autorizadas, xml::Sts, "To", QString::number(d.resolucion.final.toLongLong()));
+    }
 
     xmlNodePtr pais = xml::hijo(xml::hijo(dian, xml::Sts, "InvoiceSource"), xml::Cbc, "IdentificationCode",
                                 QStringLiteral("CO"));
@@ -127,6 +136,7 @@ void direccion(xmlNodePtr padre, const char *nombre, const Parte &p)
     if (!p.ciudad_codigo.isEmpty()) {
         xml::hijo(dir, xml::Cbc, "ID", p.ciudad_codigo);
         xml::hijo(dir, xml::Cbc, "CityName", p.ciudad);
+        xml::hijo(dir, xml::Cbc, "CountrySubentity", departamento(p.ciudad_codigo));
         xml::hijo(dir, xml::Cbc, "CountrySubentityCode", p.ciudad_codigo.left(2));
     }
     xml::hijo(xml::hijo(dir, xml::Cac, "AddressLine"), xml::Cbc, "Line", p.direccion);
@@ -135,25 +145,37 @@ void direccion(xmlNodePtr padre, const char *nombre, const Parte &p)
     xml::atributo(xml::hijo(pais, xml::Cbc, "Name", QStringLiteral("Colombia")), "languageID", QStringLiteral("es"));
 }
 
-void parte(xmlNodePtr raiz, const char *nombre, const Parte &p)
+// `prefijo`, for the issuer only: its legal entity names the document's prefix. A named
+// acquirer is identified by its document as well.
+void parte(xmlNodePtr raiz, const char *nombre, const Parte &p, const QString &prefijo = QString())
 {
     xmlNodePtr rol = xml::hijo(raiz, xml::Cac, nombre);
     xml::hijo(rol, xml::Cbc, "AdditionalAccountID", p.persona_juridica ? QStringLiteral("1") : QStringLiteral("2"));
     xmlNodePtr party = xml::hijo(rol, xml::Cac, "Party");
+    if (prefijo.isEmpty() && p.identificacion != kConsumidorFinal) {
+        xmlNodePtr id = xml::hijo(xml::hijo(party, xml::Cac, "PartyIdentification"), xml::Cbc, "ID", p.identificacion);
+        agencia(id);
+        if (p.tipo_identificacion == QLatin1String("31"))
+            xml::atributo(id, "schemeID", p.dv);
+        xml::atributo(id, "schemeName", p.tipo_identificacion);
+    }
     xml::hijo(xml::hijo(party, xml::Cac, "PartyName"), xml::Cbc, "Name", p.nombre);
     if (!p.direccion.isEmpty())
         direccion(xml::hijo(party, xml::Cac, "PhysicalLocation"), "Address", p);
     xmlNodePtr fiscal = xml::hijo(party, xml::Cac, "PartyTaxScheme");
     xml::hijo(fiscal, xml::Cbc, "RegistrationName", p.nombre);
     identificacion(fiscal, p);
-    xml::atributo(xml::hijo(fiscal, xml::Cbc, "TaxLevelCode", QStringLiteral("R-99-PN")), "listName",
-                  QStringLiteral("48"));
+    xml::atributo(xml::hijo(fiscal, xml::Cbc, "TaxLevelCode",
+                            p.responsabilidades.isEmpty() ? QStringLiteral("R-99-PN") : p.responsabilidades),
+                  "listName", QStringLiteral("48"));
     if (!p.direccion.isEmpty())
         direccion(fiscal, "RegistrationAddress", p);
     esquema_tributario(fiscal, p);
     xmlNodePtr legal = xml::hijo(party, xml::Cac, "PartyLegalEntity");
     xml::hijo(legal, xml::Cbc, "RegistrationName", p.nombre);
     identificacion(legal, p);
+    if (!prefijo.isEmpty())
+        xml::hijo(xml::hijo(legal, xml::Cac, "CorporateRegistrationScheme"), xml::Cbc, "ID", prefijo);
     if (!p.correo.isEmpty())
         xml::hijo(xml::hijo(party, xml::Cac, "Contact"), xml::Cbc, "ElectronicMail", p.correo);
 }
@@ -167,7 +189,7 @@ void subtotal_impuesto(xmlNodePtr total, const Impuesto &i)
     xml::hijo(categoria, xml::Cbc, "Percent", monto(i.porcentaje));
     xmlNodePtr esquema = xml::hijo(categoria, xml::Cac, "TaxScheme");
     xml::hijo(esquema, xml::Cbc, "ID", i.codigo);
-    xml::hijo(esquema, xml::Cbc, "Name", nombre_impuesto(i.codigo));
+    xml::hijo(esquema, xml::Cbc, "Name", QStringLiteral("IVA"));
 }
 
 // One TaxTotal per tax, with a subtotal per rate.
@@ -190,23 +212,15 @@ void totales_impuestos(xmlNodePtr padre, const std::vector<Impuesto> &impuestos)
     }
 }
 
-std::vector<Impuesto> impuestos_de(const Linea &l)
+void linea(xmlNodePtr raiz, const Linea &l, bool nota)
 {
-    std::vector<Impuesto> r{{QStringLiteral("01"), l.iva_porcentaje, l.base, l.iva}};
-    if (l.consumo != db::Money())
-        r.push_back({QStringLiteral("04"), db::Money(), l.base, l.consumo});
-    return r;
-}
-
-void linea(xmlNodePtr raiz, const Linea &l)
-{
-    xmlNodePtr n = xml::hijo(raiz, xml::Cac, "InvoiceLine");
+    xmlNodePtr n = xml::hijo(raiz, xml::Cac, nota ? "CreditNoteLine" : "InvoiceLine");
     xml::hijo(n, xml::Cbc, "ID", QString::number(l.item));
     // 94: units, the annex's code for services sold by the unit.
-    xml::atributo(xml::hijo(n, xml::Cbc, "InvoicedQuantity", l.cantidad.toString(2)), "unitCode",
-                  QStringLiteral("94"));
+    xml::atributo(xml::hijo(n, xml::Cbc, nota ? "CreditedQuantity" : "InvoicedQuantity", l.cantidad.toString(2)),
+                  "unitCode", QStringLiteral("94"));
     valor(n, "LineExtensionAmount", l.base);
-    totales_impuestos(n, impuestos_de(l));
+    totales_impuestos(n, {{QStringLiteral("01"), l.iva_porcentaje, l.base, l.iva}});
     xmlNodePtr item = xml::hijo(n, xml::Cac, "Item");
     xml::hijo(item, xml::Cbc, "Description", l.descripcion);
     xmlNodePtr codigo = xml::hijo(xml::hijo(item, xml::Cac, "StandardItemIdentification"), xml::Cbc, "ID", l.codigo);
@@ -236,37 +250,76 @@ db::Money Documento::base() const
 db::Money Documento::total_iva() const
 {
     db::Money s;
-    for (const Linea &l : lineas)
-        s += l.iva;
+    for (const Impuesto &i : impuestos())
+        s += i.valor;
     return s;
 }
 
-db::Money Documento::total_consumo() const
+db::Money Documento::total() const
 {
     db::Money s;
     for (const Linea &l : lineas)
-        s += l.consumo;
+        s += l.total;
     return s;
 }
 
-db::Money Documento::total() const { return base() + total_iva() + total_consumo(); }
+db::Money Documento::redondeo() const { return total() - base() - total_iva(); }
 
 std::vector<Impuesto> Documento::impuestos() const
 {
     std::vector<Impuesto> r;
-    for (const Linea &l : lineas)
-        for (const Impuesto &i : impuestos_de(l)) {
-            auto igual = std::find_if(r.begin(), r.end(), [&i](const Impuesto &o) {
-                return o.codigo == i.codigo && o.porcentaje == i.porcentaje;
-            });
-            if (igual == r.end()) {
-                r.push_back(i);
-            } else {
-                igual->base += i.base;
-                igual->valor += i.valor;
-            }
-        }
+    for (const Linea &l : lineas) {
+        auto igual = std::find_if(r.begin(), r.end(), [&l](const Impuesto &o) { return o.porcentaje == l.iva_porcentaje; });
+        if (igual == r.end())
+            r.push_back({QStringLiteral("01"), l.iva_porcentaje, l.base, {}});
+        else
+            igual->base += l.base;
+    }
+    for (Impuesto &i : r)
+        i.valor = impuesto(i.base, i.porcentaje);
     return r;
+}
+
+QString departamento(const QString &ciudad_codigo)
+{
+    const QString codigo = ciudad_codigo.trimmed().left(2);
+    for (const auto &[c, nombre] : kDepartamentos)
+        if (codigo == QLatin1String(c))
+            return QString::fromUtf8(nombre);
+    return QString();
+}
+
+db::Money impuesto(db::Money base, db::Money porcentaje)
+{
+    return db::Money::quotientRounded(static_cast<__int128>(base.raw()) * porcentaje.raw(),
+                                      static_cast<__int128>(100) * db::Money::kFactor, -2);
+}
+
+Linea linea_con_iva(db::Money total, db::Money porcentaje)
+{
+    Linea l;
+    l.total = total;
+    l.iva_porcentaje = porcentaje;
+    l.base = db::Money::quotientRounded(static_cast<__int128>(total.raw()) * 100 * db::Money::kFactor,
+                                        static_cast<__int128>(100) * db::Money::kFactor + porcentaje.raw(), -2);
+    l.iva = impuesto(l.base, porcentaje);
+    return l;
+}
+
+QDateTime momento_colombia(const QDateTime &momento)
+{
+    // Colombia keeps UTC-05:00 all year; the zone's name is used where the system knows it.
+    static const QTimeZone bogota = QTimeZone(QByteArrayLiteral("America/Bogota")).isValid()
+                                        ? QTimeZone(QByteArrayLiteral("America/Bogota"))
+                                        : QTimeZone(-5 * 3600);
+    return momento.toTimeZone(bogota);
+}
+
+QString nombre_base(const QString &nit, const QString &proveedor, int anio, qint64 consecutivo)
+{
+    return nit.right(10).rightJustified(10, u'0') + proveedor.right(3).rightJustified(3, u'0') +
+           QStringLiteral("%1").arg(anio % 100, 2, 10, QLatin1Char('0')) +
+           QStringLiteral("%1").arg(consecutivo, 8, 16, QLatin1Char('0'));
 }
 
 QString medio_pago(const QString &forma)
@@ -289,7 +342,7 @@ QString monto(db::Money amount) { return amount.toString(2); }
 QString cadena_cude(const Documento &d)
 {
     return d.id() + d.fecha_texto() + d.hora_texto() + monto(d.base()) + QStringLiteral("01") + monto(d.total_iva()) +
-           QStringLiteral("04") + monto(d.total_consumo()) + QStringLiteral("03") + monto(db::Money()) +
+           QStringLiteral("04") + monto(db::Money()) + QStringLiteral("03") + monto(db::Money()) +
            monto(d.total()) + d.emisor.identificacion + d.adquirente.identificacion + d.pin + d.ambiente;
 }
 
@@ -315,7 +368,6 @@ QString url_consulta(const Documento &d, const QString &cude)
 
 QString contenido_qr(const Documento &d, const QString &cude)
 {
-    const db::Money otros = d.total_consumo();
     return QStringList{QStringLiteral("NumFac=") + d.id(),
                        QStringLiteral("FecFac=") + d.fecha_texto(),
                        QStringLiteral("HorFac=") + d.hora_texto(),
@@ -323,7 +375,7 @@ QString contenido_qr(const Documento &d, const QString &cude)
                        QStringLiteral("DocAdq=") + d.adquirente.identificacion,
                        QStringLiteral("ValFac=") + monto(d.base()),
                        QStringLiteral("ValIva=") + monto(d.total_iva()),
-                       QStringLiteral("ValOtroIm=") + monto(otros),
+                       QStringLiteral("ValOtroIm=") + monto(db::Money()),
                        QStringLiteral("ValTolFac=") + monto(d.total()),
                        QStringLiteral("CUDE=") + cude,
                        QStringLiteral("QRCode=") + url_consulta(d, cude)}
@@ -333,17 +385,23 @@ QString contenido_qr(const Documento &d, const QString &cude)
 QByteArray ubl(const Documento &d)
 {
     const QString c = cude(d);
-    xml::Documento doc(xml::Invoice, "Invoice");
+    const bool nota = d.anula.has_value();
+    xml::Documento doc(nota ? xml::CreditNote : xml::Invoice, nota ? "CreditNote" : "Invoice");
     xmlNodePtr raiz = doc.raiz();
 
     xmlNodePtr extensiones = xml::hijo(raiz, xml::Ext, "UBLExtensions");
     dian_extensions(extension(extensiones), d, c);
-    pos_extensions(extensiones, d);
+    // The note carries the DIAN's extension and the signature only.
+    if (!nota)
+        pos_extensions(extensiones, d);
     extension(extensiones);  // the signature's place
 
     xml::hijo(raiz, xml::Cbc, "UBLVersionID", QStringLiteral("UBL 2.1"));
-    xml::hijo(raiz, xml::Cbc, "CustomizationID", QStringLiteral("10"));
-    xml::hijo(raiz, xml::Cbc, "ProfileID", QStringLiteral("DIAN 2.1: documento equivalente electrónico"));
+    // A note's CustomizationID names the equivalent document it adjusts: 20, the POS ticket.
+    xml::hijo(raiz, xml::Cbc, "CustomizationID", nota ? QStringLiteral("20") : QStringLiteral("10"));
+    xml::hijo(raiz, xml::Cbc, "ProfileID",
+              nota ? QStringLiteral("DIAN 2.1: Nota de ajuste crédito al documento equivalente")
+                   : QStringLiteral("DIAN 2.1: Documento Equivalente POS"));
     xml::hijo(raiz, xml::Cbc, "ProfileExecutionID", d.ambiente);
     xml::hijo(raiz, xml::Cbc, "ID", d.id());
     xmlNodePtr uuid = xml::hijo(raiz, xml::Cbc, "UUID", c);
@@ -351,15 +409,32 @@ QByteArray ubl(const Documento &d)
     xml::atributo(uuid, "schemeName", QStringLiteral("CUDE-SHA384"));
     xml::hijo(raiz, xml::Cbc, "IssueDate", d.fecha_texto());
     xml::hijo(raiz, xml::Cbc, "IssueTime", d.hora_texto());
-    // 20: the POS ticket's electronic equivalent document.
-    xml::hijo(raiz, xml::Cbc, "InvoiceTypeCode", QStringLiteral("20"));
+    // 20: the POS ticket's electronic equivalent document; 94: the adjustment note of an
+    // equivalent document.
+    if (nota)
+        xml::hijo(raiz, xml::Cbc, "CreditNoteTypeCode", QStringLiteral("94"));
+    else
+        xml::hijo(raiz, xml::Cbc, "InvoiceTypeCode", QStringLiteral("20"));
     xmlNodePtr moneda = xml::hijo(raiz, xml::Cbc, "DocumentCurrencyCode", QStringLiteral("COP"));
     xml::atributo(moneda, "listAgencyID", QStringLiteral("6"));
     xml::atributo(moneda, "listAgencyName", QStringLiteral("United Nations Economic Commission for Europe"));
     xml::atributo(moneda, "listID", QStringLiteral("ISO 4217 Alpha"));
     xml::hijo(raiz, xml::Cbc, "LineCountNumeric", QString::number(d.lineas.size()));
+    if (nota) {
+        // 2: the annulment of the equivalent document.
+        xmlNodePtr discrepancia = xml::hijo(raiz, xml::Cac, "DiscrepancyResponse");
+        xml::hijo(discrepancia, xml::Cbc, "ReferenceID", d.anula->id);
+        xml::hijo(discrepancia, xml::Cbc, "ResponseCode", QStringLiteral("2"));
+        xml::hijo(discrepancia, xml::Cbc, "Description", d.anula->motivo);
+        xmlNodePtr referencia = xml::hijo(xml::hijo(raiz, xml::Cac, "BillingReference"), xml::Cac,
+                                          "InvoiceDocumentReference");
+        xml::hijo(referencia, xml::Cbc, "ID", d.anula->id);
+        xml::atributo(xml::hijo(referencia, xml::Cbc, "UUID", d.anula->cude), "schemeName", QStringLiteral("CUDE-SHA384"));
+        xml::hijo(referencia, xml::Cbc, "IssueDate", d.anula->fecha.toString(Qt::ISODate));
+        xml::hijo(referencia, xml::Cbc, "DocumentTypeCode", QStringLiteral("20"));
+    }
 
-    parte(raiz, "AccountingSupplierParty", d.emisor);
+    parte(raiz, "AccountingSupplierParty", d.emisor, d.prefijo);
     parte(raiz, "AccountingCustomerParty", d.adquirente);
 
     xmlNodePtr pago = xml::hijo(raiz, xml::Cac, "PaymentMeans");
@@ -372,11 +447,13 @@ QByteArray ubl(const Documento &d)
     xmlNodePtr totales = xml::hijo(raiz, xml::Cac, "LegalMonetaryTotal");
     valor(totales, "LineExtensionAmount", d.base());
     valor(totales, "TaxExclusiveAmount", d.base());
-    valor(totales, "TaxInclusiveAmount", d.total());
+    valor(totales, "TaxInclusiveAmount", d.base() + d.total_iva());
+    if (d.redondeo() != db::Money())
+        valor(totales, "PayableRoundingAmount", d.redondeo());
     valor(totales, "PayableAmount", d.total());
 
     for (const Linea &l : d.lineas)
-        linea(raiz, l);
+        linea(raiz, l, nota);
     return doc.bytes();
 }
 

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 // The tax authority's electronic equivalent document of a point-of-sale invoice ("documento
@@ -14,6 +17,15 @@
 // signs: see lectura.h and firma.h.
 namespace electronico {
 
+// A document that cannot be issued as it stands (the company record lacks what the annex
+// requires, an article carries a tax the document cannot express, a certificate that cannot be
+// read); the message is Spanish and says what to fill in. It waits in ERROR for the owner.
+class ErrorDocumento : public std::runtime_error {
+public:
+    explicit ErrorDocumento(const QString &mensaje) : std::runtime_error(mensaje.toStdString()) {}
+    QString mensaje() const { return QString::fromStdString(what()); }
+};
+
 // The NIT of the final consumer, the acquirer of a sale without a named customer.
 inline const QString kConsumidorFinal = QStringLiteral("222222222222");
 
@@ -21,7 +33,8 @@ struct Parte {
     QString identificacion;       // NIT or identity number, digits only
     QString dv;                   // check digit of a NIT
     QString tipo_identificacion;  // DIAN code: "31" NIT, "13" citizenship card, ...
-    bool persona_juridica = false;
+    bool persona_juridica = false;  // AdditionalAccountID 1; a natural person is 2
+    QString responsabilidades = QStringLiteral("R-99-PN");  // fiscal responsibilities of the RUT, ";"-separated
     QString nombre;
     QString direccion;
     QString ciudad_codigo;        // DANE code, "11001"
@@ -29,16 +42,28 @@ struct Parte {
     QString correo;
 };
 
+// The department's name of a DANE city code ("11001": "Bogotá"); empty for an unknown code.
+QString departamento(const QString &ciudad_codigo);
+
+// A line as the annex writes it: its base and VAT to the centavo, the VAT being base x rate.
+// The collected total (taxes included, as the point of sale stores it) stays with it, so that the
+// document's payable amount is what the cashier collected.
 struct Linea {
     int item = 0;
     QString codigo;
     QString descripcion;
     db::Money cantidad;
-    db::Money base;          // the line's value before taxes
+    db::Money total;         // what the line collected, VAT included
     db::Money iva_porcentaje;
-    db::Money iva;
-    db::Money consumo;       // national consumption tax of the line
+    db::Money base;          // the line's value before VAT, to the centavo
+    db::Money iva;           // base x rate, to the centavo
 };
+
+// The line of `total` collected with VAT at `porcentaje` included: base = total / (1 + rate) and
+// VAT = base x rate, each to the centavo.
+Linea linea_con_iva(db::Money total, db::Money porcentaje);
+// `base` x `porcentaje` / 100 to the centavo.
+db::Money impuesto(db::Money base, db::Money porcentaje);
 
 // The POS box the annex asks for.
 struct Caja {
@@ -65,11 +90,24 @@ struct Impuesto {
     db::Money valor;
 };
 
+// What an adjustment note annuls: the invoice's document by its number, CUDE and date, and the
+// owner's reason.
+struct Referencia {
+    QString id;
+    QString cude;
+    QDate fecha;
+    QString motivo;
+};
+
+// The document of an invoice, or, with `anula`, the adjustment note ("nota de ajuste del
+// documento equivalente electrónico") that annuls it in full: the note carries its own prefix,
+// number, moment and CUDE, and the invoice's lines, taxes and parties.
 struct Documento {
+    std::optional<Referencia> anula;
     QString prefijo;
     QString numero;               // without the prefix, without leading zeros
-    QDate fecha;                  // Colombian date and time of issue (UTC-05:00)
-    QTime hora;
+    QDate fecha;                  // the sale's moment in Colombia (America/Bogota, UTC-05:00):
+    QTime hora;                   // date and time come from that one value (see momento_colombia)
     Parte emisor, adquirente;
     Caja caja;
     Resolucion resolucion;
@@ -82,11 +120,14 @@ struct Documento {
     QString id() const { return prefijo + numero; }
     QString fecha_texto() const;  // 2024-05-01
     QString hora_texto() const;   // 10:30:00-05:00
-    db::Money base() const;       // LineExtensionAmount
-    db::Money total_iva() const;
-    db::Money total_consumo() const;
-    db::Money total() const;      // PayableAmount
-    // Taxed amounts and taxes grouped by tax and rate, in the order the lines bring them.
+    db::Money base() const;       // LineExtensionAmount, TaxExclusiveAmount
+    db::Money total_iva() const;  // the VAT of the rates: each rate's base x rate
+    db::Money total() const;      // PayableAmount: what the cashier collected
+    // What the centavos of base x rate leave between the taxes and the collected total
+    // (PayableRoundingAmount): total = base + VAT + redondeo.
+    db::Money redondeo() const;
+    // Taxed amounts and taxes grouped by rate, in the order the lines bring them; each rate's
+    // tax is its base x rate.
     std::vector<Impuesto> impuestos() const;
 };
 
@@ -95,6 +136,14 @@ struct Documento {
 QString medio_pago(const QString &forma);
 // An amount as the annex writes it: two decimals, a point, no grouping ("1470.59").
 QString monto(db::Money amount);
+// The moment `momento` as Colombia's clock reads it (America/Bogota), whatever the workstation's
+// zone: the date, time and CUDE of a document come from it.
+QDateTime momento_colombia(const QDateTime &momento);
+// The file names' common part, after "ds" (a document's XML), "ncs" (a note's XML) or "z" (the
+// ZIP): issuer NIT in 10 digits, the provider's 3-digit code, the year's two digits and the
+// year's file counter `consecutivo` in 8 hexadecimal digits.
+QString nombre_base(const QString &nit, const QString &proveedor, int anio, qint64 consecutivo);
+
 // The concatenation the annex hashes: number, date, time, value before tax, "01" VAT, "04"
 // consumption tax, "03" ICA, total, issuer NIT, acquirer number, software PIN, environment.
 QString cadena_cude(const Documento &d);
@@ -107,7 +156,8 @@ QString sha384(const QByteArray &bytes);
 QString url_consulta(const Documento &d, const QString &cude);
 // What the QR code of the printed document says, one "Key=value" per line.
 QString contenido_qr(const Documento &d, const QString &cude);
-// The UBL 2.1 document, UTF-8, with an empty extension for the signature.
+// The UBL 2.1 document, UTF-8, with an empty extension for the signature: an Invoice, or a
+// CreditNote for an adjustment note.
 QByteArray ubl(const Documento &d);
 
 } // namespace electronico

@@ -64,7 +64,7 @@ void propiedades(xmlNodePtr objeto, const QString &id, const Certificado &c, con
     xmlNodePtr firmadas = xml::hijo(calificadas, xml::Xades, "SignedProperties");
     xml::atributo(firmadas, "Id", id + QStringLiteral("-signedprops"));
     xmlNodePtr firma = xml::hijo(firmadas, xml::Xades, "SignedSignatureProperties");
-    xml::hijo(firma, xml::Xades, "SigningTime", hora_colombia(momento).toString(Qt::ISODate));
+    xml::hijo(firma, xml::Xades, "SigningTime", momento_colombia(momento).toString(Qt::ISODate));
     xmlNodePtr cert = xml::hijo(xml::hijo(firma, xml::Xades, "SigningCertificate"), xml::Xades, "Cert");
     unsigned char huella[EVP_MAX_MD_SIZE];
     unsigned int n = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "electronico/documento.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -15,10 +17,9 @@
 namespace electronico {
 
 // A certificate that cannot be read or a signature that cannot be made; the message is Spanish.
-class ErrorFirma : public std::runtime_error {
+class ErrorFirma : public ErrorDocumento {
 public:
-    explicit ErrorFirma(const QString &mensaje) : std::runtime_error(mensaje.toStdString()) {}
-    QString mensaje() const { return QString::fromStdString(what()); }
+    using ErrorDocumento::ErrorDocumento;
 };
 
 // The signing certificate with its private key, from a PKCS#12 file.

@@ -44,7 +44,13 @@ Parte lea_emisor(Tfdm &dm)
 {
     Parte p;
     p.tipo_identificacion = QStringLiteral("31");
-    p.persona_juridica = true;
+    // The owner's RUT says both: a natural person owns many lots.
+    p.persona_juridica = dm.configuracion(kModulo, kGrupo, QStringLiteral("TIPO DE ORGANIZACION")).trimmed() !=
+                         QLatin1String("2");
+    const QString responsabilidades =
+        dm.configuracion(kModulo, kGrupo, QStringLiteral("RESPONSABILIDADES FISCALES")).simplified().remove(u' ');
+    if (!responsabilidades.isEmpty())
+        p.responsabilidades = responsabilidades;
     if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
         p.nombre = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
         std::tie(p.identificacion, p.dv) = nit_y_dv(dm.CCompania.value(QStringLiteral("COMP_NIT")).toString());
@@ -104,11 +110,10 @@ std::pair<QString, QString> nit_y_dv(const QString &nit)
     return {numero, dv};
 }
 
-QDateTime hora_colombia(const QDateTime &momento) { return momento.toOffsetFromUtc(-5 * 3600); }
-
 std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, const Parte &emisor, qint64 factId,
                                        const QDateTime &emision, const QString &medio_pago)
 {
+    // Throws ErrorDocumento for a line the document cannot express.
     // The invoice with its point of sale, cashier, customer, the latest authorisation of its
     // prefix and its lines, in one statement (a row a line): this runs at every sale.
     const QList<db::Row> filas = dm.Quorbit.query(
@@ -117,7 +122,7 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
                        "t.terc_email, i.tiid_codigo, "
                        "a.auto_numero, a.auto_fecha, a.auto_vence, a.auto_inicial, a.auto_final, "
                        "d.fade_item, d.arti_cod, d.fade_desc, d.fade_cant, d.fade_ivaporc, d.fade_ivamonto, "
-                       "d.fade_consumo, d.fade_total "
+                       "d.fade_consumo, d.fade_total, d.fade_anulado "
                        "from facturas f left join punto_venta p on p.ptvt_id = f.ptvt_id "
                        "left join vendedores v on v.vend_cod = f.vend_cod "
                        "left join terceros t on t.terc_nit = f.terc_nit "
@@ -136,9 +141,10 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
     bool numerico = false;
     const qint64 n = numero.toLongLong(&numerico);
     d.numero = numerico ? QString::number(n) : numero;
-    d.fecha = f.at(2).toDate();
-    d.hora = hora_colombia(emision).time();
-    d.hora = QTime(d.hora.hour(), d.hora.minute(), d.hora.second());
+    // The sale's one moment, in Colombia: not the invoice's working date, which the lock date moves.
+    const QDateTime momento = momento_colombia(emision);
+    d.fecha = momento.date();
+    d.hora = QTime(momento.time().hour(), momento.time().minute(), momento.time().second());
     d.adquirente = adquirente(f, 6);
     d.emisor = emisor;
     d.caja.placa = QStringLiteral("POS-") + QString::number(f.at(3).toInt());
@@ -146,24 +152,27 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
     d.caja.cajero = f.at(5).toString();
     d.caja.tipo = QStringLiteral("Sistema P.O.S.");
     d.caja.codigo_venta = QString::number(factId);
-    d.resolucion = resolucion(f, 15, d.prefijo, config.resolucion);
+    // The test set's invoices carry the test set's own authorisation, never the production one.
+    const bool delSet = !config.prefijo_set.isEmpty() && d.prefijo == config.prefijo_set;
+    d.resolucion = resolucion(f, 15, d.prefijo, delSet ? QString() : config.resolucion);
     d.medio_pago = medio_pago;
     d.ambiente = config.ambiente;
     d.software_id = config.software_id;
     d.pin = config.pin;
     for (const db::Row &l : filas) {
-        if (l.at(20).isNull())
-            continue;  // an invoice without lines
-        Linea linea;
+        // An invoice without lines, and the lines annulled before the save, which the paper leaves out too.
+        if (l.at(20).isNull() || l.at(28).toString().trimmed() == QLatin1String("S"))
+            continue;
+        if (l.at(26).toMoney() != db::Money())
+            throw ErrorDocumento(QStringLiteral("El artículo ") + l.at(21).toString().trimmed() +
+                                 QStringLiteral(" lleva impuesto al consumo por unidad, que este documento equivalente "
+                                                "no expresa: quítelo del artículo o expida factura electrónica de venta."));
+        // The stored line total includes its VAT; base and VAT are carried to the centavo from it.
+        Linea linea = linea_con_iva(l.at(27).toMoney(), l.at(24).toMoney());
         linea.item = int(d.lineas.size()) + 1;
         linea.codigo = l.at(21).toString().trimmed();
         linea.descripcion = l.at(22).toString();
         linea.cantidad = l.at(23).toMoney();
-        linea.iva_porcentaje = l.at(24).toMoney();
-        linea.iva = l.at(25).toMoney();
-        linea.consumo = l.at(26).toMoney();
-        // The stored line total includes its taxes.
-        linea.base = l.at(27).toMoney() - linea.iva - linea.consumo;
         d.lineas.push_back(linea);
     }
     return d;

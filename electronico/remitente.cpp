@@ -10,8 +10,9 @@
 
 namespace electronico {
 
-Remitente::Remitente(Tfdm &dm, Configuracion config, QObject *parent)
-    : QObject(parent), m_dm(dm), m_config(std::move(config)), m_cola(dm), m_red(new QNetworkAccessManager(this))
+Remitente::Remitente(Tfdm &dm, Configuracion config, QObject *parent, std::function<QDateTime()> reloj)
+    : QObject(parent), m_dm(dm), m_config(std::move(config)), m_cola(dm, reloj), m_notas(dm, reloj, Clase::Nota),
+      m_red(new QNetworkAccessManager(this))
 {
     connect(&m_reloj, &QTimer::timeout, this, [this] { envie_pendientes(); });
 }
@@ -30,11 +31,17 @@ void Remitente::envie_pendientes(const QDateTime &ahora)
         return;
     m_ahora = ahora.isValid() ? ahora : QDateTime::currentDateTime();
     try {
-        const std::vector<qint64> vencidos = m_cola.vencidos(m_ahora);
-        m_turno.assign(vencidos.begin(), vencidos.end());
-    } catch (const db::DbError &e) {
-        // A lost connection is told once per round; the timer tries again.
-        m_dm.ENoManejada(e);
+        // What a stopped program left without its document is built first.
+        m_cola.complete(m_config);
+        m_notas.complete(m_config);
+        m_turno.clear();
+        // The documents first: a note follows the document it annuls.
+        for (Cola *cola : {&m_cola, &m_notas})
+            for (qint64 factura : cola->vencidos(m_ahora))
+                m_turno.emplace_back(cola, factura);
+    } catch (...) {
+        // A lost connection is told once per round, on the status line; the timer tries again.
+        avise(std::current_exception());
         m_turno.clear();
     }
     m_enviando = true;
@@ -44,27 +51,28 @@ void Remitente::envie_pendientes(const QDateTime &ahora)
 void Remitente::siguiente()
 {
     while (!m_turno.empty()) {
-        const qint64 factura = m_turno.front();
+        const auto [cola, factura] = m_turno.front();
         m_turno.pop_front();
         try {
             // Held for a send and its answer; a program ended in the middle frees it after that.
             const int plazo = m_config.espera_segundos * 2 + 60;
-            if (!m_cola.tome(factura, m_ahora, m_ahora.addSecs(plazo)))
+            if (!cola->tome(factura, m_ahora, m_ahora.addSecs(plazo)))
                 continue;
-            std::optional<Fila> fila = m_cola.fila(factura);
+            std::optional<Fila> fila = cola->fila(factura);
             // Signed here when the sale left it unsigned.
-            if (!fila || !m_cola.firme(*fila, m_config))
+            if (!fila || !cola->firme(*fila, m_config))
                 continue;
-            const Certificado &certificado = m_cola.certificado(m_config);
+            const Certificado &certificado = cola->certificado(m_config);
             const QDateTime ahora = QDateTime::currentDateTimeUtc();
             Operacion operacion = Operacion::EstadoZip;
             QByteArray cuerpo;
             if (fila->estado == kEnValidacion) {
                 cuerpo = sobre_estado_zip(m_config.url(), fila->clave_zip, certificado, ahora);
             } else {
-                const QString nombre = nombre_zip(m_cola.emisor().identificacion, factura, fila->emision.date());
-                const QString xmlNombre = QString(nombre).replace(0, 1, u'f').replace(QLatin1String(".zip"), QLatin1String(".xml"));
-                const QByteArray archivo = zip(xmlNombre, fila->xml);
+                const QString base = cola->archivo(factura, m_config, ahora);
+                const QString nombre = QStringLiteral("z") + base + QStringLiteral(".zip");
+                const QString prefijo = fila->clase == Clase::Nota ? QStringLiteral("ncs") : QStringLiteral("ds");
+                const QByteArray archivo = zip(prefijo + base + QStringLiteral(".xml"), fila->xml);
                 operacion = fila->set_pruebas.isEmpty() ? Operacion::Envio : Operacion::SetPruebas;
                 cuerpo = operacion == Operacion::Envio
                              ? sobre_envio(m_config.url(), nombre, archivo, certificado, ahora)
@@ -76,19 +84,39 @@ void Remitente::siguiente()
             peticion.setTransferTimeout(m_config.espera_segundos * 1000);
             QNetworkReply *reply = m_red->post(peticion, cuerpo);
             connect(reply, &QNetworkReply::finished, this,
-                    [this, factura, operacion, reply] { termine(factura, operacion, reply); });
+                    [this, cola = cola, factura = factura, operacion, reply] { termine(*cola, factura, operacion, reply); });
             return;
         } catch (const ErrorFirma &e) {
-            m_cola.registre(factura, {Respuesta::Tipo::NoEntregado, e.mensaje(), {}}, m_ahora);
-        } catch (const db::DbError &e) {
-            m_dm.ENoManejada(e);
+            try {
+                cola->registre(factura, {Respuesta::Tipo::NoEntregado, e.mensaje(), {}}, m_ahora);
+            } catch (...) {
+                avise(std::current_exception());
+            }
+        } catch (...) {
+            // Whatever went wrong with this document, the round goes on with the next.
+            avise(std::current_exception());
         }
     }
     m_enviando = false;
     emit ronda_terminada();
 }
 
-void Remitente::termine(qint64 factura, Operacion operacion, QNetworkReply *reply)
+void Remitente::avise(std::exception_ptr error)
+{
+    QString mensaje;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError &e) {
+        mensaje = e.message();
+    } catch (const std::exception &e) {
+        mensaje = QString::fromUtf8(e.what());
+    } catch (...) {
+        mensaje = QStringLiteral("error desconocido");
+    }
+    m_dm.EFondo(QStringLiteral("Envío de documentos electrónicos: ") + mensaje);
+}
+
+void Remitente::termine(Cola &cola, qint64 factura, Operacion operacion, QNetworkReply *reply)
 {
     reply->deleteLater();
     Respuesta r;
@@ -100,9 +128,9 @@ void Remitente::termine(qint64 factura, Operacion operacion, QNetworkReply *repl
         r = lea_respuesta(operacion, http, cuerpo);
     }
     try {
-        m_cola.registre(factura, r, m_ahora);
-    } catch (const db::DbError &e) {
-        m_dm.ENoManejada(e);
+        cola.registre(factura, r, m_ahora);
+    } catch (...) {
+        avise(std::current_exception());
     }
     siguiente();
 }

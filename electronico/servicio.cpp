@@ -220,12 +220,6 @@ QByteArray zip(const QString &nombre, const QByteArray &contenido)
     return local + central + fin;
 }
 
-QString nombre_zip(const QString &nit, qint64 factura, const QDate &fecha)
-{
-    return QStringLiteral("z") + nit.right(10).rightJustified(10, u'0') + QStringLiteral("000") +
-           fecha.toString(u"yy") + QStringLiteral("%1").arg(factura, 8, 16, QLatin1Char('0')) + QStringLiteral(".zip");
-}
-
 QByteArray sobre_envio(const QString &url, const QString &nombre, const QByteArray &zip, const Certificado &certificado,
                        const QDateTime &ahora)
 {

@@ -22,9 +22,6 @@ QString accion(Operacion operacion);
 
 // A ZIP archive holding one file, stored without compression.
 QByteArray zip(const QString &nombre, const QByteArray &contenido);
-// The file a document travels in: "z" + issuer NIT (10 digits) + "000" + year (2) + the
-// invoice identifier in hexadecimal (8).
-QString nombre_zip(const QString &nit, qint64 factura, const QDate &fecha);
 
 // The signed requests to `url`, created at `ahora`: the ZIP `zip` (named `nombre`) sent for its
 // verdict, or for the test set `setPruebas`; and the question for the verdict of the ZIP the

@@ -24,6 +24,7 @@ Definicion definicion(Espacio e)
     switch (e) {
     case Ninguno: return {nullptr, nullptr};
     case Invoice: return {nullptr, PQ_URN_UBL "schema:xsd:Invoice-2"};
+    case CreditNote: return {nullptr, PQ_URN_UBL "schema:xsd:CreditNote-2"};
     case Cac: return {"cac", PQ_URN_UBL "schema:xsd:CommonAggregateComponents-2"};
     case Cbc: return {"cbc", PQ_URN_UBL "schema:xsd:CommonBasicComponents-2"};
     case Ext: return {"ext", PQ_URN_UBL "schema:xsd:CommonExtensionComponents-2"};
@@ -51,7 +52,7 @@ Documento::Documento(Espacio e, const char *raiz)
     xmlNodePtr root = xmlNewDocNode(m_doc.get(), nullptr, x(raiz), nullptr);
     xmlDocSetRootElement(m_doc.get(), root);
     xmlSetNs(root, espacio(root, e));
-    if (e == Invoice)
+    if (e == Invoice || e == CreditNote)
         for (Espacio otro : {Cac, Cbc, Ext, Sts, Ds, Xades})
             espacio(root, otro);
 }

@@ -11,7 +11,7 @@
 // owning document, and children with text.
 namespace electronico::xml {
 
-enum Espacio { Ninguno, Invoice, Cac, Cbc, Ext, Sts, Ds, Xades, Soap, Wcf, Wsa, Wsse, Wsu };
+enum Espacio { Ninguno, Invoice, CreditNote, Cac, Cbc, Ext, Sts, Ds, Xades, Soap, Wcf, Wsa, Wsse, Wsu };
 
 // "urn:oasis:…:ubl:", the prefix of the UBL schemas and code lists.
 extern const char kUrnUbl[];
@@ -19,8 +19,8 @@ extern const char kUrnUbl[];
 // The URI of a namespace.
 const char *uri(Espacio e);
 
-// Owns a libxml2 document, parsed or started with a root element of namespace `e`. An invoice
-// declares all its namespaces on the root, so that every part canonicalises alike.
+// Owns a libxml2 document, parsed or started with a root element of namespace `e`. An invoice or
+// a credit note declares all its namespaces on the root, so that every part canonicalises alike.
 class Documento {
 public:
     Documento(Espacio e, const char *raiz);

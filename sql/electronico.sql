@@ -15,10 +15,28 @@
     RECHAZADO     the tax authority refused it; DOEL_RESPUESTA says why
     ERROR         the document could not be built or signed (certificate,
                   configuration); it is built again when resent
+
+  The row is born with its invoice, in the invoice's own transaction
+  (DOCUMENTOS_ELECTRONICOS_FACTURA below), PENDIENTE and without a CUDE;
+  the point of sale fills it in right after, and whatever a stopped program
+  left unfilled is built at the next start and before each send round. So
+  no invoice of an issuing company is ever without its document.
+  DOEL_EMISION is the sale's moment (the server's until the point of sale
+  fills the row in), local time like every timestamp of the queue; the
+  document's date and time are that moment in Colombia.
+  DOEL_CLASE says what the row is: 'DE' the invoice's document, 'NA' the
+  adjustment note that annuls the invoice (at most one), with its own
+  number DOEL_NOTA (after the notes' prefix of the configuration) and the
+  owner's reason DOEL_MOTIVO; it references the invoice's document.
+  DOEL_ARCHIVO names the files the document travels in: issuer NIT (10
+  digits), provider code (3), year (2) and the year's file counter in
+  hexadecimal (8), as the annex writes them after "ds" (the XML), "ncs"
+  (a note's XML) or "z" (the ZIP).
 */
 
 CREATE TABLE DOCUMENTOS_ELECTRONICOS (
   FACT_ID         INTEGER NOT NULL,
+  DOEL_CLASE      VARCHAR(2) DEFAULT 'DE' NOT NULL,
   DOEL_NUMERO     VARCHAR(30) NOT NULL,
   DOEL_EMISION    TIMESTAMP NOT NULL,
   DOEL_MEDIOPAGO  VARCHAR(3) DEFAULT '10' NOT NULL,
@@ -34,13 +52,42 @@ CREATE TABLE DOCUMENTOS_ELECTRONICOS (
   DOEL_ACEPTADO   TIMESTAMP,
   DOEL_SETPRUEBAS VARCHAR(100),
   DOEL_ZIPKEY     VARCHAR(200),
-  CONSTRAINT PK_DOCUMENTOS_ELECTRONICOS PRIMARY KEY (FACT_ID),
+  DOEL_ARCHIVO    VARCHAR(30),
+  DOEL_NOTA       INTEGER,
+  DOEL_MOTIVO     VARCHAR(200),
+  CONSTRAINT PK_DOCUMENTOS_ELECTRONICOS PRIMARY KEY (FACT_ID, DOEL_CLASE),
+  CONSTRAINT UQ_DOCUMENTOS_ELECTRONICOS_NOTA UNIQUE (DOEL_NOTA),
+  CONSTRAINT CK_DOCUMENTOS_ELECTRONICOS_TIPO CHECK (DOEL_CLASE IN ('DE', 'NA')),
   CONSTRAINT FK_DOCUMENTOS_ELECTRONICOS FOREIGN KEY (FACT_ID) REFERENCES FACTURAS (FACT_ID),
   CONSTRAINT CK_DOCUMENTOS_ELECTRONICOS CHECK
     (DOEL_ESTADO IN ('PENDIENTE', 'NO ENTREGADO', 'EN VALIDACION', 'ACEPTADO', 'RECHAZADO', 'ERROR'))
 );
 
 CREATE INDEX IX_DOCUMENTOS_ELECTRONICOS_COLA ON DOCUMENTOS_ELECTRONICOS (DOEL_ESTADO, DOEL_PROXIMO);
+
+/* The yearly counter of the files sent to the tax authority. */
+CREATE TABLE ARCHIVOS_ELECTRONICOS (
+  AREL_ANIO       INTEGER NOT NULL,
+  AREL_ULTIMO     INTEGER NOT NULL,
+  CONSTRAINT PK_ARCHIVOS_ELECTRONICOS PRIMARY KEY (AREL_ANIO)
+);
+
+SET TERM ^ ;
+
+CREATE TRIGGER DOCUMENTOS_ELECTRONICOS_FACTURA FOR FACTURAS
+ACTIVE AFTER INSERT POSITION 10
+AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM CONFIGURACION WHERE CONF_MODULO = 'FACTURACION' AND
+              CONF_CATEGORIA = 'ELECTRONICA' AND
+              CONF_PROPIEDAD = 'EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO' AND
+              CONF_VALOR = 'SI')) THEN
+    INSERT INTO DOCUMENTOS_ELECTRONICOS (FACT_ID, DOEL_NUMERO, DOEL_EMISION, DOEL_CREADO, DOEL_PROXIMO)
+      VALUES (NEW.FACT_ID, TRIM(NEW.PREF_PRE) || TRIM(NEW.FACT_NUMERO), CURRENT_TIMESTAMP,
+              CURRENT_TIMESTAMP, CURRENT_TIMESTAMP);
+END^
+
+SET TERM ; ^
 
 /* The configuration of electronic issue. Off by default: an installation
    behaves as before until its owner fills these in and says "SI". */
@@ -54,6 +101,10 @@ INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VAL
 VALUES ('FACTURACION', 'ELECTRONICA', 'PIN DEL SOFTWARE', '');
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('FACTURACION', 'ELECTRONICA', 'IDENTIFICADOR DEL SET DE PRUEBAS', '');
+/* The prefix of the test set's numbering: only its invoices (and their
+   notes) go to the test set, each with that prefix's own authorisation. */
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'PREFIJO DEL SET DE PRUEBAS', '');
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('FACTURACION', 'ELECTRONICA', 'RESOLUCION DE NUMERACION', '');
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
@@ -66,3 +117,17 @@ INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VAL
 VALUES ('FACTURACION', 'ELECTRONICA', 'SEGUNDOS DE ESPERA DE LA RESPUESTA', '30');
 INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
 VALUES ('FACTURACION', 'ELECTRONICA', 'MINUTOS PARA AVISAR DOCUMENTOS SIN ENVIAR', '60');
+/* From the owner's RUT: 1 legal entity ("persona jurídica"), 2 natural person;
+   its fiscal responsibilities (box 53), separated by ";": O-13, O-15, O-23,
+   O-47 or R-99-PN. */
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'TIPO DE ORGANIZACION', '1');
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'RESPONSABILIDADES FISCALES', 'R-99-PN');
+/* The three digits the tax authority gives the software's provider; 000 for
+   the owner's own software. */
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'CODIGO DEL PROVEEDOR', '000');
+/* The prefix of the adjustment notes, numbered from 1. */
+INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+VALUES ('FACTURACION', 'ELECTRONICA', 'PREFIJO DE NOTAS DE AJUSTE', 'NA');

@@ -288,7 +288,7 @@ void demoElectronicIssue(const Options &input, const CertificateMaker &makeCerti
 
     db::Connection company = db::Connection::attach(adminParams(options, companyDatabase(options, kDemoCompany)));
     const db::Row autorizacion = company.queryFirst(
-        QStringLiteral("select first 1 a.auto_numero from autorizaciones a join prefijos p on p.tido_cod = a.tido_cod "
+        QStringLiteral("select first 1 a.auto_numero, a.pref_pre from autorizaciones a join prefijos p on p.tido_cod = a.tido_cod "
                        "and p.pref_pre = a.pref_pre where a.tido_cod = 31 order by a.auto_fecha desc"));
     const QList<std::pair<QString, QString>> llaves = {
         {QStringLiteral("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO"), QStringLiteral("SI")},
@@ -296,9 +296,15 @@ void demoElectronicIssue(const Options &input, const CertificateMaker &makeCerti
         {QStringLiteral("IDENTIFICADOR DEL SOFTWARE"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
         {QStringLiteral("PIN DEL SOFTWARE"), randomDigits(5)},
         {QStringLiteral("IDENTIFICADOR DEL SET DE PRUEBAS"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+        // The demo's prefix plays the test set's numbering.
+        {QStringLiteral("PREFIJO DEL SET DE PRUEBAS"), autorizacion.isEmpty() ? QString() : autorizacion.at(1).toString().trimmed()},
         {QStringLiteral("RESOLUCION DE NUMERACION"), autorizacion.isEmpty() ? QString() : autorizacion.at(0).toString().trimmed()},
         {QStringLiteral("RUTA DEL CERTIFICADO"), kDemoCertificate},
         {QStringLiteral("CLAVE DEL CERTIFICADO"), clave},
+        // The demo company's RUT: a legal entity without special responsibilities.
+        {QStringLiteral("TIPO DE ORGANIZACION"), QStringLiteral("1")},
+        {QStringLiteral("RESPONSABILIDADES FISCALES"), QStringLiteral("R-99-PN")},
+        {QStringLiteral("CODIGO DEL PROVEEDOR"), QStringLiteral("000")},
         {QStringLiteral("DIRECCION DEL SERVICIO WEB"), QStringLiteral("http://127.0.0.1:8089/WcfDianCustomerServices.svc")}};
     for (const auto &[llave, valor] : llaves)
         if (company.execute(QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "

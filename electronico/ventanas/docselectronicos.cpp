@@ -79,6 +79,7 @@ Tfdocselectronicos::Tfdocselectronicos(Tfdm &dm, QWidget *parent) : ChildWindow(
     const auto boton = [this, botones](const QString &texto, Qt::Key tecla, std::function<void()> accion) {
         botones->addWidget(button(texto, "", tecla, std::move(accion)));
     };
+    boton(QStringLiteral("F4: Anular con nota"), Qt::Key_F4, [this] { anule(); });
     boton(QStringLiteral("F5: Reenviar"), Qt::Key_F5, [this] { reenvie(); });
     boton(QStringLiteral("F6: Ver XML"), Qt::Key_F6, [this] { vea_xml(); });
     boton(QStringLiteral("F7: Ver impreso"), Qt::Key_F7, [this] { vea_impreso(); });
@@ -95,9 +96,10 @@ const electronico::Fila *Tfdocselectronicos::actual() const { return m_modelo.fi
 void Tfdocselectronicos::actualice()
 {
     const qint64 antes = actual() ? actual()->factura : 0;
+    const electronico::Clase clase = actual() ? actual()->clase : electronico::Clase::Documento;
     m_modelo.cargue(electronico::Cola(m_dm).filas());
     for (int r = 0; r < m_modelo.rowCount(); ++r)
-        if (m_modelo.fila(r)->factura == antes || (antes == 0 && r == 0)) {
+        if ((m_modelo.fila(r)->factura == antes && m_modelo.fila(r)->clase == clase) || (antes == 0 && r == 0)) {
             m_tabla->setCurrentIndex(m_modelo.index(r, 0));
             break;
         }
@@ -120,9 +122,40 @@ void Tfdocselectronicos::reenvie()
     const electronico::Fila *f = actual();
     if (!f || !puede_reenviarse(*f))
         return;
-    if (electronico::Cola(m_dm).reenvie(f->factura, electronico::Configuracion::lea(m_dm), QDateTime::currentDateTime()))
+    const QDateTime ahora = m_reloj ? m_reloj() : QDateTime::currentDateTime();
+    if (electronico::Cola(m_dm, m_reloj, f->clase).reenvie(f->factura, electronico::Configuracion::lea(m_dm), ahora))
         Dialogs::current().information(QStringLiteral("El documento ") + f->numero +
                                        QStringLiteral(" se enviará de nuevo a la DIAN."));
+    actualice();
+}
+
+void Tfdocselectronicos::anule()
+{
+    const electronico::Fila *f = actual();
+    if (!f)
+        return;
+    // The supervisor's right, the one of the cash closing.
+    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 115)) {
+        Dialogs::current().information(QStringLiteral("Anular una factura con nota de ajuste requiere la autorización "
+                                                      "del supervisor."));
+        return;
+    }
+    if (f->clase != electronico::Clase::Documento) {
+        Dialogs::current().information(QStringLiteral("Escoja el documento de la factura que va a anular."));
+        return;
+    }
+    const std::optional<QString> motivo =
+        Dialogs::current().askText(QStringLiteral("Motivo de la anulación de la factura ") + f->numero + u':',
+                                   QStringLiteral("Anular con nota de ajuste"));
+    if (!motivo)
+        return;
+    const QString numero = f->numero;
+    const QString error = electronico::Cola(m_dm, m_reloj, electronico::Clase::Nota)
+                              .anule(f->factura, *motivo, electronico::Configuracion::lea(m_dm),
+                                     m_reloj ? m_reloj() : QDateTime::currentDateTime());
+    Dialogs::current().information(error.isEmpty() ? QStringLiteral("La factura ") + numero +
+                                                         QStringLiteral(" quedó anulada; su nota de ajuste se enviará a la DIAN.")
+                                                   : error);
     actualice();
 }
 
@@ -142,9 +175,14 @@ void Tfdocselectronicos::envie_set_pruebas()
             QStringLiteral("Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."));
         return;
     }
+    if (!electronico::Cola(m_dm).del_set(f->factura, config)) {
+        Dialogs::current().information(QStringLiteral("El set de pruebas solo recibe las facturas del prefijo del set "
+                                                      "(\"PREFIJO DEL SET DE PRUEBAS\"), con su propia resolución."));
+        return;
+    }
     if (!puede_reenviarse(*f))
         return;
-    if (electronico::Cola(m_dm).reenvie(f->factura, config, QDateTime::currentDateTime(), true))
+    if (electronico::Cola(m_dm, m_reloj, f->clase).reenvie(f->factura, config, m_reloj ? m_reloj() : QDateTime::currentDateTime(), true))
         Dialogs::current().information(QStringLiteral("El documento ") + f->numero +
                                        QStringLiteral(" se enviará al set de pruebas de la DIAN."));
     actualice();
@@ -155,7 +193,7 @@ void Tfdocselectronicos::vea_xml()
     const electronico::Fila *f = actual();
     if (!f)
         return;
-    electronico::Cola cola(m_dm);
+    electronico::Cola cola(m_dm, m_reloj, f->clase);
     std::optional<electronico::Fila> completa = cola.fila(f->factura);
     // A document the sender has not signed yet is signed to be shown.
     if (completa && completa->xml.isEmpty())

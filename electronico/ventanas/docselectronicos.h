@@ -4,6 +4,7 @@
 #include "platform/childwindow.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -25,20 +26,25 @@ private:
     std::vector<electronico::Fila> m_filas;
 };
 
-// The owner's window over the electronic documents: their state and the tax authority's
-// message, a resend, the XML or the printed invoice of a row, and in the habilitación
-// environment the send of a row to the test set.
+// The owner's window over the electronic documents and adjustment notes: their state and the
+// tax authority's message, the annulment of an invoice with a note, a resend, the XML or the
+// printed invoice of a row, and in the habilitación environment the send of a row to the test set.
 class Tfdocselectronicos : public ChildWindow {
     Q_OBJECT
 public:
     explicit Tfdocselectronicos(Tfdm &dm, QWidget *parent = nullptr);
 
     void actualice();
+    // The owner's annulment of the invoice of the current row with an adjustment note
+    // (supervisor's right), for a reason asked here.
+    void anule();
     void reenvie();
     void vea_xml();
     void vea_impreso();
     void envie_set_pruebas();
     QTableView *tabla() const { return m_tabla; }
+    // The clock of the signatures of a resend (the current time unless set).
+    void use_reloj(std::function<QDateTime()> reloj) { m_reloj = std::move(reloj); }
     ModeloDocumentos &modelo() { return m_modelo; }
 
 private:
@@ -49,4 +55,5 @@ private:
     Tfdm &m_dm;
     ModeloDocumentos m_modelo;
     QTableView *m_tabla = nullptr;
+    std::function<QDateTime()> m_reloj;
 };

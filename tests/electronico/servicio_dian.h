@@ -1,13 +1,14 @@
 #pragma once
 
 // A local stand-in for the tax authority's web service, on a loopback port of the test: it
-// checks the envelope's WS-Security signature and the document's XAdES signature with the
-// xmlsec1 tool, and answers like the authority. SendBillSync: accepted, rejected with a rule, or
+// checks the envelope's WS-Security signature with the xmlsec1 tool, judges the document as the
+// authority does (juez_dian.h), and answers like the authority. SendBillSync: accepted, rejected with a rule, or
 // "already processed" (rule 90) for a document it accepted before. SendTestSetAsync: the key of
 // the ZIP for its test set (or a refusal for a set it does not know), whose verdict GetStatusZip
 // gives after answering "in validation" a number of times. It can also be down, or slow (it
 // takes the document and never answers).
 #include "firma_xmlsec.h"
+#include "juez_dian.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@ public:
     enum class Modo { Acepta, Rechaza, Lento };
     Modo modo = Modo::Acepta;
     QString set_pruebas;            // the test set it knows
+    QString pin = "12345";          // the software's PIN, to recompute the CUDE with
     int en_proceso = 1;             // GetStatusZip answers "in validation" this many times first
     QMap<QString, int> recibidos;   // sends for a verdict per CUDE
     QMap<QString, int> aceptados;   // acceptances per CUDE
@@ -131,9 +133,10 @@ private:
     // signature does not verify.
     QString regla(const QByteArray &doc)
     {
-        if (!verifique(doc, kIdsDocumento, false)) {
-            fallas << "documento";
-            return "Regla: ZB01, Rechazo: Fallo en el esquema XML del archivo";
+        const QString r = regla_dian(doc, pin, m_pem, m_dir.filePath("recibido.xml"));
+        if (!r.isEmpty()) {
+            fallas << "documento: " + r;
+            return r;
         }
         if (modo == Modo::Rechaza)
             return "Regla: FAJ43b, Rechazo: Nombre informado no corresponde al registrado en el RUT.";

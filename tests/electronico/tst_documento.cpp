@@ -2,6 +2,7 @@
 // computed here from the annex's concatenation written out by hand, its XML read back, and its
 // signature verified by the xmlsec1 command-line tool with a certificate made by the test.
 #include "firma_xmlsec.h"
+#include "juez_dian.h"
 
 #include "electronico/documento.h"
 #include "electronico/firma.h"
@@ -24,8 +25,8 @@ namespace {
 
 Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 
-// Per line: value before tax, VAT rate, VAT.
-using Lineas = QList<std::tuple<Money, Money, Money>>;
+// Per line: the amount collected, VAT included, and the VAT rate.
+using Lineas = QList<std::pair<Money, Money>>;
 
 Parte empresa()
 {
@@ -38,6 +39,7 @@ Parte empresa()
     p.direccion = QStringLiteral("Calle 19 # 7-48");
     p.ciudad_codigo = QStringLiteral("11001");
     p.ciudad = QStringLiteral("Bogotá D.C.");
+    p.responsabilidades = QStringLiteral("O-13;O-15");
     return p;
 }
 
@@ -67,10 +69,14 @@ Documento documento(const QString &numero, const QString &nit, const Lineas &lin
                     QStringLiteral("000001"), QStringLiteral("100000")};
     d.software_id = QStringLiteral("56f2ae4e-9812-4fad-9255-08fcfcd5ccb0");
     d.pin = QStringLiteral("12345");
-    int item = 0;
-    for (const auto &[base, porcentaje, iva] : lineas)
-        d.lineas.push_back({++item, QStringLiteral("PARQ-AUTO"), QStringLiteral("Servicio de parqueadero automóvil"),
-                            Money::fromInteger(1), base, porcentaje, iva, Money()});
+    for (const auto &[total, porcentaje] : lineas) {
+        Linea l = linea_con_iva(total, porcentaje);
+        l.item = int(d.lineas.size()) + 1;
+        l.codigo = QStringLiteral("PARQ-AUTO");
+        l.descripcion = QStringLiteral("Servicio de parqueadero automóvil");
+        l.cantidad = Money::fromInteger(1);
+        d.lineas.push_back(l);
+    }
     return d;
 }
 
@@ -83,9 +89,11 @@ QStringList busque(const QByteArray &bytes, const char *ruta)
     xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
     const QByteArray ubl(electronico::xml::kUrnUbl);
     const QByteArray invoice = ubl + "schema:xsd:Invoice-2", cac = ubl + "schema:xsd:CommonAggregateComponents-2",
-                     cbc = ubl + "schema:xsd:CommonBasicComponents-2", ext = ubl + "schema:xsd:CommonExtensionComponents-2";
+                     cbc = ubl + "schema:xsd:CommonBasicComponents-2", ext = ubl + "schema:xsd:CommonExtensionComponents-2",
+                     nota = ubl + "schema:xsd:CreditNote-2";
     const std::pair<const char *, const char *> espacios[] = {
         {"i", invoice.constData()},
+        {"n", nota.constData()},
         {"cac", cac.constData()},
         {"cbc", cbc.constData()},
         {"ext", ext.constData()},
@@ -149,7 +157,7 @@ private slots:
     // XAdES-EPES: the tool verifies it, one changed byte of the document makes it fail.
     void firma()
     {
-        const Documento d = documento("1", kConsumidorFinal, {{m("1470.59"), m("19"), m("279.41")}});
+        const Documento d = documento("1", kConsumidorFinal, {{m("1750"), m("19")}});
         const QDateTime momento(QDate(2024, 5, 1), QTime(15, 30, 5), Qt::UTC);
         const QByteArray firmado = firme_documento(ubl(d), *m_cert, momento);
         QCOMPARE(verifique(firmado, kIdsDocumento), 0);
@@ -335,17 +343,22 @@ private slots:
         QTest::addColumn<Lineas>("lineas");
         QTest::addColumn<QString>("cadena");
         QTest::newRow("19 %, consumidor final")
-            << "1" << kConsumidorFinal << Lineas{{m("1470.59"), m("19"), m("279.41")}}
+            << "1" << kConsumidorFinal << Lineas{{m("1750"), m("19")}}
             << "PQ12024-05-0110:30:05-05:001470.5901279.41040.00030.001750.00900123456222222222222123452";
-        QTest::newRow("5 %, cliente") << "25" << "800197268" << Lineas{{m("4761.90"), m("5"), m("238.10")}}
+        QTest::newRow("5 %, cliente") << "25" << "800197268" << Lineas{{m("5000"), m("5")}}
                                       << "PQ252024-05-0110:30:05-05:004761.9001238.10040.00030.005000.00"
                                          "900123456800197268123452";
-        QTest::newRow("0 %, consumidor final") << "100000" << kConsumidorFinal << Lineas{{m("3000"), m("0"), m("0")}}
+        QTest::newRow("0 %, consumidor final") << "100000" << kConsumidorFinal << Lineas{{m("3000"), m("0")}}
                                                << "PQ1000002024-05-0110:30:05-05:003000.00010.00040.00030.00"
                                                   "3000.00900123456222222222222123452";
         QTest::newRow("19 % y 5 %, cliente")
-            << "7" << "800197268" << Lineas{{m("1470.59"), m("19"), m("279.41")}, {m("952.38"), m("5"), m("47.62")}}
+            << "7" << "800197268" << Lineas{{m("1750"), m("19")}, {m("1000"), m("5")}}
             << "PQ72024-05-0110:30:05-05:002422.9701327.03040.00030.002750.00900123456800197268123452";
+        // 1650 / 1.19 = 1386.55 and its VAT 263.44: the centavo left goes to the rounding, the
+        // payable amount stays what was collected.
+        QTest::newRow("19 %, redondeo")
+            << "8" << kConsumidorFinal << Lineas{{m("1650"), m("19")}}
+            << "PQ82024-05-0110:30:05-05:001386.5501263.44040.00030.001650.00900123456222222222222123452";
     }
     void cude()
     {
@@ -367,6 +380,40 @@ private slots:
         QCOMPARE(busque(x, "/i:Invoice/cbc:ID"), QStringList{"PQ" + numero});
         QCOMPARE(busque(x, "/i:Invoice/cbc:InvoiceTypeCode"), QStringList{"20"});
         QCOMPARE(busque(x, "/i:Invoice/cbc:ProfileExecutionID"), QStringList{"2"});
+        // The annex's literals of the POS document.
+        QCOMPARE(busque(x, "/i:Invoice/cbc:CustomizationID"), QStringList{"10"});
+        QCOMPARE(busque(x, "/i:Invoice/cbc:ProfileID"), QStringList{"DIAN 2.1: Documento Equivalente POS"});
+        const char *emisor = "/i:Invoice/cac:AccountingSupplierParty";
+        QCOMPARE(busque(x, QByteArray(emisor).append("/cac:Party/cac:PartyLegalEntity/cac:CorporateRegistrationScheme/cbc:ID").constData()),
+                 QStringList{"PQ"});
+        QCOMPARE(busque(x, QByteArray(emisor).append("/cbc:AdditionalAccountID").constData()), QStringList{"1"});
+        QCOMPARE(busque(x, QByteArray(emisor).append("/cac:Party/cac:PartyTaxScheme/cbc:TaxLevelCode").constData()),
+                 QStringList{"O-13;O-15"});
+        QCOMPARE(busque(x, QByteArray(emisor).append("/cac:Party/cac:PhysicalLocation/cac:Address/cbc:CountrySubentity").constData()),
+                 QStringList{"Bogotá"});
+        QCOMPARE(busque(x, QByteArray(emisor).append("/cac:Party/cac:PhysicalLocation/cac:Address/cbc:CountrySubentityCode").constData()),
+                 QStringList{"11"});
+        // A named acquirer is identified; the final consumer and the issuer are not.
+        QCOMPARE(busque(x, QByteArray(emisor).append("/cac:Party/cac:PartyIdentification").constData()).size(), 0);
+        QCOMPARE(busque(x, "/i:Invoice/cac:AccountingCustomerParty/cac:Party/cac:PartyIdentification/cbc:ID"),
+                 nit == kConsumidorFinal ? QStringList() : QStringList{nit});
+        // Each rate's VAT is its base x rate to the centavo; base, VAT and rounding add up to what
+        // was collected.
+        const QStringList bases = busque(x, "/i:Invoice/cac:TaxTotal/cac:TaxSubtotal/cbc:TaxableAmount");
+        const QStringList ivas = busque(x, "/i:Invoice/cac:TaxTotal/cac:TaxSubtotal/cbc:TaxAmount");
+        QCOMPARE(bases.size(), lineas.size());
+        Money suma;
+        for (int i = 0; i < bases.size(); ++i) {
+            QCOMPARE(ivas[i], (*Money::parse(bases[i]) * lineas[i].second / Money::fromInteger(100))
+                                  .roundedToPowerOfTen(-2).toString(2));
+            suma += *Money::parse(bases[i]) + *Money::parse(ivas[i]);
+        }
+        Money cobrado;
+        for (const auto &[t, p] : lineas)
+            cobrado += t;
+        const QStringList redondeo = busque(x, "/i:Invoice/cac:LegalMonetaryTotal/cbc:PayableRoundingAmount");
+        QCOMPARE(suma + (redondeo.isEmpty() ? Money() : *Money::parse(redondeo[0])), cobrado);
+        QCOMPARE(busque(x, "/i:Invoice/cac:LegalMonetaryTotal/cbc:TaxInclusiveAmount"), QStringList{monto(suma)});
         QCOMPARE(busque(x, "/i:Invoice/cbc:IssueDate"), QStringList{"2024-05-01"});
         QCOMPARE(busque(x, "/i:Invoice/cbc:IssueTime"), QStringList{"10:30:05-05:00"});
         QCOMPARE(busque(x, "/i:Invoice/cac:AccountingSupplierParty/cac:Party/cac:PartyTaxScheme/cbc:CompanyID"),
@@ -381,7 +428,7 @@ private slots:
         QCOMPARE(busque(x, "/i:Invoice/cbc:LineCountNumeric"), QStringList{QString::number(lineas.size())});
         // VAT by rate: one subtotal per rate, their sum the VAT of the document.
         QStringList porcentajes;
-        for (const auto &[b, p, i] : lineas)
+        for (const auto &[t, p] : lineas)
             porcentajes << monto(p);
         QCOMPARE(busque(x, "/i:Invoice/cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/cbc:Percent"), porcentajes);
         QCOMPARE(busque(x, "/i:Invoice/cac:TaxTotal/cbc:TaxAmount"), QStringList{monto(d.total_iva())});
@@ -406,9 +453,170 @@ private slots:
         QCOMPARE(busque(x, "/i:Invoice/ext:UBLExtensions/ext:UBLExtension[last()]/ext:ExtensionContent/*").size(), 0);
     }
 
+    // The stand-in's judgement, as the tax authority's: our signed document passes, and a
+    // document with each fault is refused with the code of the rule it breaks.
+    void juicio_data()
+    {
+        QTest::addColumn<QString>("desde");
+        QTest::addColumn<QString>("hacia");
+        QTest::addColumn<bool>("despues");  // changed after the signature
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QDateTime>("firma");
+        QTest::addColumn<QString>("regla");
+        const QDateTime enSeguida(QDate(2024, 5, 1), QTime(15, 30, 6), Qt::UTC);
+        QTest::newRow("el nuestro") << QString() << QString() << false << "12345" << enSeguida << QString();
+        QTest::newRow("perfil") << ">DIAN 2.1: Documento Equivalente POS<" << ">DIAN 2.1: documento equivalente electrónico<"
+                                << false << "12345" << enSeguida << "DEAD03";
+        QTest::newRow("operación") << "<cbc:CustomizationID>10<" << "<cbc:CustomizationID>11<" << false << "12345"
+                                   << enSeguida << "DEAD02";
+        QTest::newRow("tipo") << "<cbc:InvoiceTypeCode>20<" << "<cbc:InvoiceTypeCode>01<" << false << "12345" << enSeguida
+                              << "DEAD12a";
+        QTest::newRow("prefijo") << "<cac:CorporateRegistrationScheme><cbc:ID>PQ<"
+                                 << "<cac:CorporateRegistrationScheme><cbc:ID>PX<" << false << "12345" << enSeguida
+                                 << "DEAJ73";
+        QTest::newRow("impuesto") << ">279.41<" << ">279.00<" << false << "12345" << enSeguida << "DEAS07";
+        QTest::newRow("total") << ">1750.00</cbc:PayableAmount>" << ">1751.00</cbc:PayableAmount>" << false << "12345"
+                               << enSeguida << "DEAU04";
+        QTest::newRow("CUDE de otro PIN") << QString() << QString() << false << "54321" << enSeguida << "DEAD06";
+        QTest::newRow("firmado al otro día") << QString() << QString() << false << "12345"
+                                             << QDateTime(QDate(2024, 5, 2), QTime(5, 0, 1), Qt::UTC) << "DEAD09e";
+        QTest::newRow("firmado antes") << QString() << QString() << false << "12345"
+                                       << QDateTime(QDate(2024, 5, 1), QTime(15, 30, 4), Qt::UTC) << "DEAD09e";
+        QTest::newRow("firma") << ">Caja principal<" << ">Caja Principal<" << true << "12345" << enSeguida << "ZE02";
+    }
+    void juicio()
+    {
+        QFETCH(QString, desde);
+        QFETCH(QString, hacia);
+        QFETCH(bool, despues);
+        QFETCH(QString, pin);
+        QFETCH(QDateTime, firma);
+        QFETCH(QString, regla);
+        const Documento d = documento("1", kConsumidorFinal, {{m("1750"), m("19")}});
+        const auto cambie = [&](QByteArray x) {
+            if (!desde.isEmpty()) {
+                [&] { QVERIFY2(x.contains(desde.toUtf8()), qPrintable(desde)); }();
+                x.replace(desde.toUtf8(), hacia.toUtf8());
+            }
+            return x;
+        };
+        QByteArray x = despues ? ubl(d) : cambie(ubl(d));
+        x = firme_documento(x, *m_cert, firma);
+        if (despues)
+            x = cambie(x);
+        const QString r = regla_dian(x, pin, m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml"));
+        QVERIFY2(regla.isEmpty() ? r.isEmpty() : r.startsWith("Regla: " + regla + ","), qPrintable(r));
+    }
+
+    // The adjustment note that annuls a document: a CreditNote with the annex's literals, its own
+    // number and moment, the reference to the document by number, CUDE and date, its CUDE by
+    // the same concatenation; the stand-in accepts it, and refuses it without its reference.
+    void nota()
+    {
+        const Documento factura = documento("1", "800197268", {{m("1750"), m("19")}});
+        Documento d = factura;
+        d.anula = Referencia{factura.id(), electronico::cude(factura), factura.fecha, QStringLiteral("Cobro equivocado")};
+        d.prefijo = QStringLiteral("NA");
+        d.numero = QStringLiteral("3");
+        d.hora = QTime(11, 0, 0);
+        const QString cadena = "NA32024-05-0111:00:00-05:001470.5901279.41040.00030.001750.00900123456800197268123452";
+        QCOMPARE(cadena_cude(d), cadena);
+        const QString c = QString::fromLatin1(QCryptographicHash::hash(cadena.toUtf8(), QCryptographicHash::Sha384).toHex());
+        QCOMPARE(electronico::cude(d), c);
+        const QByteArray x = firme_documento(ubl(d), *m_cert, QDateTime(QDate(2024, 5, 1), QTime(16, 0, 1), Qt::UTC));
+        const auto n = [&x](const char *ruta) {
+            return busque(x, (QByteArray("/n:CreditNote/") + ruta).constData());
+        };
+        QCOMPARE(n("cbc:CustomizationID"), QStringList{"20"});
+        QCOMPARE(n("cbc:ProfileID"), QStringList{"DIAN 2.1: Nota de ajuste crédito al documento equivalente"});
+        QCOMPARE(n("cbc:ID"), QStringList{"NA3"});
+        QCOMPARE(n("cbc:UUID"), QStringList{c});
+        QCOMPARE(n("cbc:CreditNoteTypeCode"), QStringList{"94"});
+        QCOMPARE(n("cac:DiscrepancyResponse/cbc:ResponseCode"), QStringList{"2"});
+        QCOMPARE(n("cac:DiscrepancyResponse/cbc:Description"), QStringList{"Cobro equivocado"});
+        QCOMPARE(n("cac:BillingReference/cac:InvoiceDocumentReference/cbc:ID"), QStringList{"PQ1"});
+        QCOMPARE(n("cac:BillingReference/cac:InvoiceDocumentReference/cbc:UUID"), QStringList{electronico::cude(factura)});
+        QCOMPARE(n("cac:BillingReference/cac:InvoiceDocumentReference/cbc:IssueDate"), QStringList{"2024-05-01"});
+        QCOMPARE(n("cac:CreditNoteLine/cbc:CreditedQuantity"), QStringList{"1.00"});
+        QCOMPARE(n("cac:LegalMonetaryTotal/cbc:PayableAmount"), QStringList{"1750.00"});
+        // Only the DIAN's extension and the signature; no authorisation of the invoices.
+        QCOMPARE(n("ext:UBLExtensions/ext:UBLExtension").size(), 2);
+        QCOMPARE(n("ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/sts:DianExtensions/sts:InvoiceControl").size(), 0);
+        QCOMPARE(regla_dian(x, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("nota.xml")), QString());
+        QByteArray sinReferencia = ubl(d);
+        sinReferencia.replace(electronico::cude(factura).toUtf8(), "");
+        QVERIFY(regla_dian(firme_documento(sinReferencia, *m_cert, QDateTime(QDate(2024, 5, 1), QTime(16, 0, 1), Qt::UTC)),
+                           "12345", m_dir.filePath("cert.pem"), m_dir.filePath("nota.xml"))
+                    .startsWith("Regla: NAAB01,"));
+    }
+
+    // The annex's published examples, from its own literal values: the CUDE of its credit note
+    // example and the software security code of its example document.
+    void vectores_del_anexo()
+    {
+        Documento d;
+        d.prefijo = QStringLiteral("811000");
+        d.numero = QStringLiteral("7871");
+        d.fecha = QDate(2019, 1, 12);
+        d.hora = QTime(7, 0, 0);
+        d.emisor.identificacion = QStringLiteral("900373076");
+        d.adquirente.identificacion = QStringLiteral("8355990");
+        d.lineas.push_back(linea_con_iva(m("5950"), m("19")));
+        d.pin = QStringLiteral("12301");
+        d.ambiente = QStringLiteral("1");
+        QCOMPARE(electronico::cude(d), QStringLiteral("907e4444decc9e59c160a2fb3b6659b33dc5b632a5008922b9a62f83f757b1c448"
+                                                     "e47f5867f2b50dbdb96f48c7681168"));
+        d.prefijo = QStringLiteral("SETP");
+        d.numero = QStringLiteral("990000002");
+        d.software_id = QStringLiteral("56f2ae4e-9812-4fad-9255-08fcfcd5ccb0");
+        d.pin = QStringLiteral("20191");
+        QCOMPARE(codigo_seguridad(d), QStringLiteral("a8d18e4e5aa00b44a0b1f9ef413ad8215116bd3ce91730d580eaed795c83b5a32fe6"
+                                                     "f0823abc71400b3d59eb542b7de8"));
+        // The annex's file name example: its NIT, provider 000, year 2020, first file.
+        QCOMPARE("ds" + nombre_base("800197268", "000", 2020, 1), QStringLiteral("ds08001972680002000000001"));
+        QCOMPARE("z" + nombre_base("900123456", "7", 2024, 26), QStringLiteral("z0900123456007240000001a"));
+    }
+
+    // Base and VAT to the centavo from what was collected: the issue's example of $10.000 and
+    // amounts where the centavos of base x rate leave one over.
+    void impuestos_data()
+    {
+        QTest::addColumn<Money>("total");
+        QTest::addColumn<Money>("porcentaje");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("iva");
+        QTest::newRow("10.000 al 19 %") << m("10000") << m("19") << "8403.36" << "1596.64";
+        QTest::newRow("1.650 al 19 %") << m("1650") << m("19") << "1386.55" << "263.44";
+        QTest::newRow("5.000 al 5 %") << m("5000") << m("5") << "4761.90" << "238.10";
+        QTest::newRow("3.000 al 0 %") << m("3000") << m("0") << "3000.00" << "0.00";
+        QTest::newRow("1.750.000 al 19 %") << m("1750000") << m("19") << "1470588.24" << "279411.77";
+    }
+    void impuestos()
+    {
+        QFETCH(Money, total);
+        QFETCH(Money, porcentaje);
+        QFETCH(QString, base);
+        QFETCH(QString, iva);
+        const Linea l = linea_con_iva(total, porcentaje);
+        QCOMPARE(monto(l.base), base);
+        QCOMPARE(monto(l.iva), iva);
+        QCOMPARE(l.total, total);
+        QVERIFY(total - l.base - l.iva <= m("0.01") && total - l.base - l.iva >= m("-0.01"));
+    }
+
+    // A sale at 23:59:59 in Colombia is of that day, whatever the workstation's zone.
+    void momento_en_colombia()
+    {
+        const QDateTime utc(QDate(2024, 5, 2), QTime(4, 59, 59), Qt::UTC);
+        QCOMPARE(momento_colombia(utc).date(), QDate(2024, 5, 1));
+        QCOMPARE(momento_colombia(utc).time(), QTime(23, 59, 59));
+        QCOMPARE(momento_colombia(utc.toOffsetFromUtc(3600 * 9)).date(), QDate(2024, 5, 1));
+        QCOMPARE(momento_colombia(utc).toString(Qt::ISODate), QStringLiteral("2024-05-01T23:59:59-05:00"));
+    }
+
     void qr()
     {
-        Documento d = documento("1", kConsumidorFinal, {{m("1470.59"), m("19"), m("279.41")}});
+        Documento d = documento("1", kConsumidorFinal, {{m("1750"), m("19")}});
         const QString c = electronico::cude(d);
         QCOMPARE(contenido_qr(d, c),
                  "NumFac=PQ1\nFecFac=2024-05-01\nHorFac=10:30:05-05:00\nNitFac=900123456\nDocAdq=222222222222\n"

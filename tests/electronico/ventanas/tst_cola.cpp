@@ -23,12 +23,15 @@
 #include "print/reportjob.h"
 
 #include <QAbstractItemModelTester>
+#include <QCryptographicHash>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 using db::Money;
 using namespace electronico;
@@ -42,6 +45,9 @@ class tst_cola : public QObject {
     std::unique_ptr<VentaPos> m_venta;
     Cajon m_sinCajon;
     int m_placas = 0;
+    // The clock of the sales and signatures: a day's moment, whatever the real clock says.
+    QDateTime m_ahora = QDateTime(QDate(2024, 5, 1), QTime(15, 0, 0), Qt::UTC);
+    std::function<QDateTime()> reloj() { return [this] { return m_ahora; }; }
 
     void active(const QString &certificado = QString())
     {
@@ -56,11 +62,12 @@ class tst_cola : public QObject {
     }
 
     // A cash sale of one started hour of type 10 (1,750, VAT 19 % included); answers FACT_ID.
-    qint64 venda(const QString &cliente = QString())
+    // Without `conDocumento` the program stops between the invoice and its document.
+    qint64 venda(const QString &cliente = QString(), bool conDocumento = true)
     {
         m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
         m_venta->cargue_referencias();
-        m_venta->al_almacenar = emision(*e.dm);
+        m_venta->al_almacenar = conDocumento ? emision(*e.dm, reloj()) : nullptr;
         const QString placa = QStringLiteral("EL%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
         if (!m_venta->ingrese(placa, 10))
             return 0;
@@ -159,20 +166,16 @@ private slots:
         QCOMPARE(f->numero, esperado.numero);
         QCOMPARE(f->cude, esperado.cude);
         QVERIFY(f->qr.contains("DocAdq=" + adquirente + "\n"));
-        // Signed off the sale: later, from the stored invoice, with the CUDE the sale stored.
-        QVERIFY(f->xml.isEmpty());
+        // Signed at the sale, at the sale's moment: the tax authority wants the signature on the
+        // day of issue.
+        QVERIFY(f->xml.contains(f->cude.toUtf8()));
+        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+        QVERIFY(f->xml.contains("<xades:SigningTime>2024-05-01T10:00:00-05:00</xades:SigningTime>"));
+        QCOMPARE(regla_dian(f->xml, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml")), QString());
+        // Nothing left to sign.
         Fila leida = *f;
         QVERIFY(Cola(*e.dm).firme(leida, Configuracion::lea(*e.dm)));
-        const Fila firmado = *Cola(*e.dm).fila(id);
-        QCOMPARE(leida.xml, firmado.xml);
-        QCOMPARE(firmado.cude, f->cude);
-        QCOMPARE(firmado.qr, f->qr);
-        QCOMPARE(firmado.estado, kPendiente);
-        QVERIFY(firmado.xml.contains(f->cude.toUtf8()));
-        QVERIFY(firmado.xml.contains("<ds:SignatureValue>"));
-        Fila otraVez = *Cola(*e.dm).fila(id);
-        QVERIFY(Cola(*e.dm).firme(otraVez, Configuracion::lea(*e.dm)));
-        QCOMPARE(Cola(*e.dm).fila(id)->xml, firmado.xml);
+        QCOMPARE(Cola(*e.dm).fila(id)->xml, f->xml);
         QCOMPARE(e.messages(), QStringList());
     }
 
@@ -205,7 +208,8 @@ private slots:
         QCOMPARE(d->adquirente.tipo_identificacion, QStringLiteral("31"));
         QCOMPARE(d->caja.placa, QStringLiteral("POS-") + e.contexto.punto_venta);
         QCOMPARE(int(d->lineas.size()), 1);
-        QCOMPARE(d->lineas[0].base + d->lineas[0].iva + d->lineas[0].consumo, Money::fromInteger(1750));
+        QCOMPARE(d->lineas[0].base + d->lineas[0].iva, Money::fromInteger(1750));
+        QCOMPARE(d->lineas[0].base, *Money::parse("1470.59"));
         // Several lines come in their order, each once, whatever the authorisations.
         const db::Row l = e.company.queryFirst(QStringLiteral("select fade_item, bode_cod from facturas_detalle where fact_id = %1").arg(id));
         e.company.execute(QStringLiteral("insert into facturas_detalle (fact_id, fade_item, bode_cod, arti_cod, fade_desc, "
@@ -219,6 +223,19 @@ private slots:
         QCOMPARE(dos->lineas[1].base + dos->lineas[1].iva, Money::fromInteger(1750));
         QCOMPARE(dos->lineas[1].item, 2);
         QCOMPARE(dos->adquirente.nombre, d->adquirente.nombre);
+        // A line annulled before the save stays out, as on paper.
+        e.company.execute(QStringLiteral("insert into facturas_detalle (fact_id, fade_item, bode_cod, arti_cod, fade_desc, "
+                                         "fade_cant, fade_total, fade_anulado) values (%1, %2, '%3', 'PARQ-MOTO', 'Anulada', "
+                                         "1, 900, 'S')")
+                              .arg(id).arg(l.at(0).toInt() + 1).arg(l.at(1).toString()));
+        QCOMPARE(int(lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), id, QDateTime::currentDateTime())
+                         ->lineas.size()),
+                 2);
+        // A per-unit consumption tax the document cannot express: refused, with what to do.
+        e.company.execute(QStringLiteral("update facturas_detalle set fade_consumo = 50 where fact_id = %1 and fade_item = %2")
+                              .arg(id).arg(l.at(0).toInt() - 1));
+        QVERIFY_THROWS_EXCEPTION(ErrorDocumento, lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), id,
+                                                               QDateTime::currentDateTime()));
         QVERIFY(!lea_documento(*e.dm, Configuracion::lea(*e.dm), lea_emisor(*e.dm), 987654321, QDateTime::currentDateTime()));
     }
 
@@ -242,13 +259,15 @@ private slots:
         QVERIFY(!Cola(*e.dm).fila(id)->cude.isEmpty());
     }
 
-    // A certificate gone between the sale and the signature: the document goes to ERROR with
-    // the reason, the owner is told, and the resend signs it once the certificate is back.
+    // A row queued unsigned (by an earlier version of the program) whose certificate is gone: the
+    // document goes to ERROR with the reason, the owner is told, and the resend signs it once the
+    // certificate is back.
     void firma_que_falla_despues()
     {
         active();
         const qint64 id = venda();
         QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
         e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("no existe.p12"));
         Fila sinFirma = *Cola(*e.dm).fila(id);
         QVERIFY(!Cola(*e.dm).firme(sinFirma, Configuracion::lea(*e.dm)));
@@ -256,7 +275,9 @@ private slots:
         const Fila f = *Cola(*e.dm).fila(id);
         QCOMPARE(f.estado, kError);
         QVERIFY2(f.respuesta.contains("No se pudo leer el certificado de firma"), qPrintable(f.respuesta));
-        QCOMPARE(e.messages().size(), 1);
+        // Told on the status line, never in a dialog over the cashier's work.
+        QCOMPARE(e.messages(), QStringList());
+        QVERIFY(e.dm->statusLine().text().contains("No se pudo generar el documento electrónico"));
         e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
         QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
         QCOMPARE(Cola(*e.dm).fila(id)->cude, f.cude);
@@ -270,6 +291,7 @@ private slots:
         active();
         const qint64 id = venda();
         QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
         e.config(kModulo, kGrupo, "PIN DEL SOFTWARE", "54321");
         Fila f = *Cola(*e.dm).fila(id);
         const QString impreso = f.cude;
@@ -280,7 +302,164 @@ private slots:
         QCOMPARE(guardada.cude, impreso);
         QVERIFY(guardada.xml.isEmpty());
         QVERIFY2(guardada.respuesta.contains("CUDE impreso"), qPrintable(guardada.respuesta));
-        QCOMPARE(e.messages().size(), 1);
+        QCOMPARE(e.messages(), QStringList());
+        QVERIFY(e.dm->statusLine().text().contains("CUDE impreso"));
+    }
+
+    // A program stopped between the invoice and its document: the invoice brought its row, and
+    // the next start (the sender's first round) builds the document with the sale's moment.
+    void detenido_entre_factura_y_documento()
+    {
+        active();
+        const qint64 id = venda(QString(), false);
+        QVERIFY(id != 0);
+        std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QVERIFY(f);
+        QCOMPARE(f->estado, kPendiente);
+        QVERIFY(f->cude.isEmpty());
+        const Configuracion config = Configuracion::lea(*e.dm);
+        Remitente remitente(*e.dm, config, nullptr, reloj());
+        // Nobody answers at this address: the round only builds and tries.
+        remitente.envie_pendientes(QDateTime::currentDateTime().addSecs(-3600 * 24 * 365 * 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!remitente.enviando(), 60000);
+        f = Cola(*e.dm).fila(id);
+        QCOMPARE(f->estado, kPendiente);
+        QCOMPARE(f->cude, cude_factura(e.company, id, f->emision, "900123456", kConsumidorFinal, "12345", "2").cude);
+        QVERIFY(f->qr.contains("NumFac=" + f->numero + "\n"));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from facturas f where not exists (select 1 from "
+                                        "documentos_electronicos d where d.fact_id = f.fact_id) and f.fact_id = %1")
+                             .arg(id)),
+                 0);
+        QCOMPARE(e.messages(), QStringList());
+    }
+
+    // The database gone for a moment while the document is built and while the sender starts a
+    // round: no ERROR, no dialog, a word on the status line, the sender still sending, and the
+    // next round builds the document.
+    void base_de_datos_ausente()
+    {
+        active();
+        const qint64 id = venda(QString(), false);
+        QVERIFY(id != 0);
+        const Configuracion config = Configuracion::lea(*e.dm);
+        Remitente remitente(*e.dm, config, nullptr, reloj());
+        e.dm->Quorbit.close();
+        QVERIFY(!Cola(*e.dm, reloj()).encole(id, config, m_ahora));
+        QVERIFY(e.dm->statusLine().text().contains("se generará más tarde"));
+        ronda(remitente, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+        QVERIFY(e.dm->statusLine().text().contains("Envío de documentos electrónicos:"));
+        QVERIFY(!remitente.enviando());
+        QCOMPARE(e.messages(), QStringList());
+        e.dm->conecte_empresa(e.site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
+                              QStringLiteral("cajero"));
+        std::optional<Fila> f = Cola(*e.dm).fila(id);
+        QCOMPARE(f->estado, kPendiente);
+        QVERIFY(f->cude.isEmpty());
+        ronda(remitente, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+        f = Cola(*e.dm).fila(id);
+        QCOMPARE(f->estado, kPendiente);
+        QVERIFY(!f->cude.isEmpty());
+        QVERIFY(f->xml.contains("<ds:SignatureValue>"));
+    }
+
+    // A sale at 23:59:59 in Colombia on a workstation whose clock is UTC (already the next day
+    // there): the document's date, its CUDE, its QR and its signature say the Colombian day.
+    void venta_a_medianoche()
+    {
+        const QByteArray zona = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        tzset();
+        active();
+        m_ahora = QDateTime(QDate(2024, 5, 2), QTime(4, 59, 59), Qt::UTC);
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        Fila f = *Cola(*e.dm).fila(id);
+        QCOMPARE(f.cude, cude_factura(e.company, id, f.emision, "900123456", kConsumidorFinal, "12345", "2").cude);
+        QVERIFY(cude_factura(e.company, id, f.emision, "900123456", kConsumidorFinal, "12345", "2")
+                    .cadena.contains("2024-05-0123:59:59-05:00"));
+        QVERIFY(f.qr.contains("\nFecFac=2024-05-01\nHorFac=23:59:59-05:00\n"));
+        QVERIFY(f.xml.contains("<cbc:IssueDate>2024-05-01</cbc:IssueDate>"));
+        QVERIFY(f.xml.contains("<xades:SigningTime>2024-05-01T23:59:59"));
+        QCOMPARE(regla_dian(f.xml, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml")), QString());
+        m_ahora = QDateTime(QDate(2024, 5, 1), QTime(15, 0, 0), Qt::UTC);
+        zona.isNull() ? qunsetenv("TZ") : qputenv("TZ", zona);
+        tzset();
+    }
+
+    // The owner annuls an invoice with an adjustment note: only with the supervisor's right and a
+    // reason; the note references the invoice's document, has its own number and CUDE, is signed
+    // and queued, the same sender delivers both, and the day's closing counts the invoice as
+    // annulled.
+    void nota_de_ajuste()
+    {
+        active();
+        ServicioDian dian(m_dir.filePath("cert.pem"));
+        QVERIFY(dian.arranque());
+        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
+        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        const qint64 id = venda(QStringLiteral("800197268"));
+        QVERIFY(id != 0);
+        const db::Row f = e.company.queryFirst(
+            QStringLiteral("select fact_fecha, ptvt_id, pref_pre from facturas where fact_id = %1").arg(id));
+        const auto cierre = [&] {
+            return e.company.queryFirst(QStringLiteral("select nrofactanul, totalfacanul, totalfac from cierre_facturacion('%1', %2, '%3')")
+                                            .arg(f.at(0).toDate().toString("yyyy/MM/dd"))
+                                            .arg(f.at(1).toInt())
+                                            .arg(f.at(2).toString().trimmed()));
+        };
+        const db::Row antes = cierre();
+        const Fila documento = *Cola(*e.dm).fila(id);
+
+        auto *w = new Tfdocselectronicos(*e.dm);
+        w->use_reloj(reloj());
+        w->show();
+        const auto anule = [&](const QString &motivo) {
+            w->actualice();
+            for (int r = 0; r < w->modelo().rowCount(); ++r)
+                if (w->modelo().fila(r)->factura == id && w->modelo().fila(r)->clase == Clase::Documento)
+                    w->tabla()->setCurrentIndex(w->modelo().index(r, 0));
+            e.dialogs->answerText(motivo);
+            QTest::keyClick(w, Qt::Key_F4);
+            return e.messages().last();
+        };
+        // A cashier has not the supervisor's right.
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(e.messages().last(), "Anular una factura con nota de ajuste requiere la autorización del supervisor.");
+        e.contexto.es_administrador = true;
+        m_ahora = m_ahora.addSecs(3600);
+        QCOMPARE(anule("Cobro a la placa equivocada"),
+                 "La factura " + documento.numero + " quedó anulada; su nota de ajuste se enviará a la DIAN.");
+        const Fila nota = *Cola(*e.dm, {}, Clase::Nota).fila(id);
+        QCOMPARE(nota.estado, kPendiente);
+        QCOMPARE(nota.motivo, "Cobro a la placa equivocada");
+        QVERIFY(nota.numero.startsWith("NA"));
+        const QString cadena = nota.numero + "2024-05-0111:00:00-05:001470.5901279.41040.00030.001750.00"
+                                             "900123456800197268123452";
+        QCOMPARE(nota.cude, QString::fromLatin1(QCryptographicHash::hash(cadena.toUtf8(), QCryptographicHash::Sha384).toHex()));
+        QVERIFY(nota.xml.contains("<cbc:UUID schemeName=\"CUDE-SHA384\">" + documento.cude.toUtf8() + "</cbc:UUID>"));
+        QVERIFY(nota.qr.contains("NumFac=" + nota.numero + "\n"));
+        QCOMPARE(regla_dian(nota.xml, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("nota.xml")), QString());
+        QVERIFY(w->modelo().rowCount() >= 2);
+        QCOMPARE(w->modelo().fila(0)->numero, nota.numero);
+        // Once only.
+        QCOMPARE(anule("Otra vez"), "La factura " + documento.numero + " ya tiene nota de ajuste.");
+        w->close();
+
+        // The closing of that day: one more annulled invoice, its money out of the total.
+        const db::Row despues = cierre();
+        QCOMPARE(despues.at(0).toInt(), antes.at(0).toInt() + 1);
+        QCOMPARE(despues.at(1).toMoney(), antes.at(1).toMoney() + Money::fromInteger(1750));
+        QCOMPARE(despues.at(2).toMoney(), antes.at(2).toMoney() - Money::fromInteger(1750));
+
+        // The same sender delivers the document and then its note.
+        Remitente remitente(*e.dm, Configuracion::lea(*e.dm), nullptr, reloj());
+        ronda(remitente, QDateTime::currentDateTime().addSecs(1));
+        QCOMPARE(Cola(*e.dm).fila(id)->estado, kAceptado);
+        QCOMPARE(Cola(*e.dm, {}, Clase::Nota).fila(id)->estado, kAceptado);
+        QCOMPARE(dian.aceptados.value(nota.cude), 1);
+        QVERIFY(Cola(*e.dm, {}, Clase::Nota).fila(id)->archivo.size() == 23);
+        QCOMPARE(dian.fallas, QStringList());
+        e.contexto.es_administrador = false;
     }
 
     // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the
@@ -324,13 +503,13 @@ private slots:
         const Configuracion config = Configuracion::lea(*e.dm);
         const qint64 a = venda(), b = venda();
         QVERIFY(a && b);
-        Cola cola(*e.dm);
+        Cola cola(*e.dm, reloj());
         const QString cudeA = cola.fila(a)->cude, cudeB = cola.fila(b)->cude;
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
 
         // Down: not delivered, due again a minute later, and not before.
         dian.detenga();
-        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        auto remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0);
         QCOMPARE(cola.fila(a)->estado, kNoEntregado);
         QCOMPARE(cola.fila(b)->intentos, 1);
@@ -359,7 +538,7 @@ private slots:
 
         // Back to normal, after a restart: the authority already holds all three, and says so.
         dian.modo = ServicioDian::Modo::Acepta;
-        remitente = std::make_unique<Remitente>(*e.dm, config);
+        remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0.addSecs(61 + 121));
         for (qint64 f : {a, b, c}) {
             QCOMPARE(cola.fila(f)->estado, kAceptado);
@@ -480,31 +659,39 @@ private slots:
         e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
         const qint64 a = venda();
         QVERIFY(a != 0);
-        Cola cola(*e.dm);
+        Cola cola(*e.dm, reloj());
         const QString numero = cola.fila(a)->numero, cudeA = cola.fila(a)->cude;
 
         // The window refuses outside habilitación and without a test set, then puts it in.
         auto *w = new Tfdocselectronicos(*e.dm);
+        w->use_reloj(reloj());
         w->show();
+        // Only an invoice of the test set's prefix goes there, with that prefix's own authorisation.
+        const QByteArray prefijo =
+            e.company.queryFirst(QStringLiteral("select pref_pre from facturas where fact_id = %1").arg(a)).at(0).toString().trimmed().toUtf8();
         const struct {
-            const char *ambiente, *set, *mensaje;
-        } pasos[] = {{"1", "", "El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."},
-                     {"2", "", "Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."},
-                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", ""}};
+            const char *ambiente, *set, *prefijo, *mensaje;
+        } pasos[] = {{"1", "", "", "El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."},
+                     {"2", "", "", "Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."},
+                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", "SETP",
+                      "El set de pruebas solo recibe las facturas del prefijo del set (\"PREFIJO DEL SET DE PRUEBAS\"), con "
+                      "su propia resolución."},
+                     {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", prefijo.constData(), ""}};
         for (const auto &p : pasos) {
             e.config(kModulo, kGrupo, "AMBIENTE", p.ambiente);
             e.config(kModulo, kGrupo, "IDENTIFICADOR DEL SET DE PRUEBAS", p.set);
+            e.config(kModulo, kGrupo, "PREFIJO DEL SET DE PRUEBAS", p.prefijo);
             QTest::keyClick(w, Qt::Key_F8);
             QCOMPARE(e.messages().last(), *p.mensaje ? QString::fromUtf8(p.mensaje)
                                                      : "El documento " + numero + " se enviará al set de pruebas de la DIAN.");
-            QCOMPARE(cola.fila(a)->set_pruebas, QString::fromUtf8(p.set));
+            QCOMPARE(cola.fila(a)->set_pruebas, *p.mensaje ? QString() : QString::fromUtf8(p.set));
         }
         QCOMPARE(cola.fila(a)->estado, kPendiente);
         const Configuracion config = Configuracion::lea(*e.dm);
 
         // Handed over: in validation with the service's key, asked again a minute later.
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(1);
-        auto remitente = std::make_unique<Remitente>(*e.dm, config);
+        auto remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0);
         Fila f = *cola.fila(a);
         QCOMPARE(f.estado, kEnValidacion);
@@ -536,7 +723,7 @@ private slots:
 
         // After a restart the verdict comes.
         QVERIFY(dian.arranque());
-        remitente = std::make_unique<Remitente>(*e.dm, config);
+        remitente = std::make_unique<Remitente>(*e.dm, config, nullptr, reloj());
         ronda(*remitente, t0.addSecs(182 + 241));
         QCOMPARE(cola.fila(a)->estado, kAceptado);
         QCOMPARE(cola.fila(a)->respuesta, "00 Procesado Correctamente.");

@@ -82,34 +82,52 @@ bool ServicioTerceros::tiene_proveedor(const QString &nit)
                 .isEmpty();
 }
 
-void ServicioTerceros::inserte_cliente(const QString &nit)
+namespace {
+
+bool hay_fila(db::Transaction &tr, const QString &sql)
 {
-    m_dm.Quorbit.execute(QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (") +
-                         sqltext::text(nit) + u',' + sqltext::text(nit) + QStringLiteral(", 'A')"));
+    db::Statement st(tr, sql);
+    st.execute();
+    db::Row row;
+    return st.next(row);
 }
 
-void ServicioTerceros::inserte_proveedor(const QString &nit)
+} // namespace
+
+void ServicioTerceros::inserte_cliente(db::Transaction &tr, const QString &nit)
+{
+    db::Statement(tr, QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (") + sqltext::text(nit) +
+                          u',' + sqltext::text(nit) + QStringLiteral(", 'A')"))
+        .execute();
+}
+
+void ServicioTerceros::inserte_proveedor(db::Transaction &tr, const QString &nit)
 {
     const QString grupo = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                                              QStringLiteral("CODIGO DE GRUPO PROVEEDORES"));
-    m_dm.Quorbit.execute(QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (") +
-                         sqltext::text(nit) + u',' + sqltext::text(grupo) + QStringLiteral(", 'N')"));
+    db::Statement(tr, QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (") +
+                          sqltext::text(nit) + u',' + sqltext::text(grupo) + QStringLiteral(", 'N')"))
+        .execute();
 }
 
-void ServicioTerceros::reactive_cliente(const QString &nit)
+void ServicioTerceros::reactive_cliente(db::Transaction &tr, const QString &nit)
 {
-    m_dm.Quorbit.execute(QStringLiteral("update clientes set CLIE_ESTADO = 'A' where TERC_NIT = ") + sqltext::text(nit) +
-                         QStringLiteral(" and CLIE_ESTADO <> 'A'"));
+    db::Statement(tr, QStringLiteral("update clientes set CLIE_ESTADO = 'A' where TERC_NIT = ") + sqltext::text(nit) +
+                          QStringLiteral(" and CLIE_ESTADO <> 'A'"))
+        .execute();
 }
 
-void ServicioTerceros::complete_companeros(const QString &nit, bool cliente, bool proveedor, bool clienteNuevo)
+void ServicioTerceros::complete_companeros(db::Transaction &tr, const QString &nit, bool cliente, bool proveedor,
+                                           bool clienteNuevo)
 {
-    if (cliente && !tiene_cliente(nit))
-        inserte_cliente(nit);
+    const QString donde = QStringLiteral(" where TERC_NIT = ") + sqltext::text(nit);
+    const bool tieneCliente = hay_fila(tr, QStringLiteral("select 1 from clientes") + donde);
+    if (cliente && !tieneCliente)
+        inserte_cliente(tr, nit);
     else if (cliente && clienteNuevo)
-        reactive_cliente(nit);
-    if (proveedor && !tiene_proveedor(nit))
-        inserte_proveedor(nit);
+        reactive_cliente(tr, nit);
+    if (proveedor && !hay_fila(tr, QStringLiteral("select 1 from proveedores") + donde))
+        inserte_proveedor(tr, nit);
 }
 
 void ServicioTerceros::borre(const QString &nit)

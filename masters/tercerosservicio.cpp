@@ -70,18 +70,6 @@ QString ServicioTerceros::componga_nombre(const QString &apellido1, const QStrin
 
 bool ServicioTerceros::falta_nombre(const QString &nombre) { return nombre.trimmed().isEmpty(); }
 
-bool ServicioTerceros::tiene_cliente(const QString &nit)
-{
-    return !m_dm.Quorbit.queryFirst(QStringLiteral("select * from clientes where TERC_NIT = ") + sqltext::text(nit))
-                .isEmpty();
-}
-
-bool ServicioTerceros::tiene_proveedor(const QString &nit)
-{
-    return !m_dm.Quorbit.queryFirst(QStringLiteral("select * from proveedores where TERC_NIT = ") + sqltext::text(nit))
-                .isEmpty();
-}
-
 namespace {
 
 bool hay_fila(db::Transaction &tr, const QString &sql)
@@ -93,6 +81,16 @@ bool hay_fila(db::Transaction &tr, const QString &sql)
 }
 
 } // namespace
+
+bool ServicioTerceros::tiene_cliente(db::Transaction &tr, const QString &nit)
+{
+    return hay_fila(tr, QStringLiteral("select 1 from clientes where TERC_NIT = ") + sqltext::text(nit));
+}
+
+bool ServicioTerceros::tiene_proveedor(db::Transaction &tr, const QString &nit)
+{
+    return hay_fila(tr, QStringLiteral("select 1 from proveedores where TERC_NIT = ") + sqltext::text(nit));
+}
 
 void ServicioTerceros::inserte_cliente(db::Transaction &tr, const QString &nit)
 {
@@ -120,13 +118,11 @@ void ServicioTerceros::reactive_cliente(db::Transaction &tr, const QString &nit)
 void ServicioTerceros::complete_companeros(db::Transaction &tr, const QString &nit, bool cliente, bool proveedor,
                                            bool clienteNuevo)
 {
-    const QString donde = QStringLiteral(" where TERC_NIT = ") + sqltext::text(nit);
-    const bool tieneCliente = hay_fila(tr, QStringLiteral("select 1 from clientes") + donde);
-    if (cliente && !tieneCliente)
+    if (cliente && !tiene_cliente(tr, nit))
         inserte_cliente(tr, nit);
     else if (cliente && clienteNuevo)
         reactive_cliente(tr, nit);
-    if (proveedor && !hay_fila(tr, QStringLiteral("select 1 from proveedores") + donde))
+    if (proveedor && !tiene_proveedor(tr, nit))
         inserte_proveedor(tr, nit);
 }
 

@@ -36,8 +36,8 @@ public:
     // The name of a city whether active or not; empty when there is no such city.
     QString nombre_ciudad(const QString &codigo);
 
-    bool tiene_cliente(const QString &nit);
-    bool tiene_proveedor(const QString &nit);
+    bool tiene_cliente(db::Transaction &tr, const QString &nit);
+    bool tiene_proveedor(db::Transaction &tr, const QString &nit);
     // The companion rows a customer or creditor needs and does not have yet, written in the
     // save's transaction `tr` (the third party and its companions commit together or not at
     // all). A third party that becomes a customer with this save (clienteNuevo) is listed as one:

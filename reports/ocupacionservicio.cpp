@@ -7,7 +7,6 @@
 #include "print/impresiondocumentos.h"
 #include "print/reportjob.h"
 
-
 ServicioOcupacion::ServicioOcupacion(Tfdm &dm, QString prefijo) : m_dm(dm), m_prefijo(std::move(prefijo)) {}
 
 QString ServicioOcupacion::sentencia()

@@ -192,8 +192,14 @@ private slots:
         usos << [&] { QVERIFY(c.query(ServicioVehiculos::sentencia_vehiculo(texto)).isEmpty()); }
              << [&] { QVERIFY(!vehiculos.existe_placa(texto)); }
              << [&] { vehiculos.borre(texto); }
-             << [&] { QVERIFY(!terceros.tiene_cliente(texto)); }
-             << [&] { QVERIFY(!terceros.tiene_proveedor(texto)); }
+             << [&] {
+                    db::Transaction tr(e.dm->Quorbit);
+                    QVERIFY(!terceros.tiene_cliente(tr, texto));
+                }
+             << [&] {
+                    db::Transaction tr(e.dm->Quorbit);
+                    QVERIFY(!terceros.tiene_proveedor(tr, texto));
+                }
              << [&] { QVERIFY(terceros.nombre_ciudad(texto).isEmpty()); }
              << [&] { terceros.borre(texto); }
              << [&] { QVERIFY(!e.ter->existe_nit(texto)); }

@@ -202,6 +202,33 @@ QStringList texts(const QVariantList &row)
     return cells;
 }
 
+// A text that a spreadsheet would take as a formula (it starts with = + - @, or with a tab or
+// carriage return before one) gets a leading apostrophe, which spreadsheets read as "text".
+// Numbers and dates are not texts: a negative amount stays a number.
+QString neutralised(const QString &text)
+{
+    static const QString kFormula = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && kFormula.contains(text.front()) ? u'\'' + text : text;
+}
+
+QStringList csvTexts(const QVariantList &row)
+{
+    QStringList cells;
+    cells.reserve(row.size());
+    for (const QVariant &c : row)
+        cells << (c.typeId() == QMetaType::QString ? neutralised(c.toString()) : cellText(c));
+    return cells;
+}
+
+QStringList csvTitles(const QStringList &titles)
+{
+    QStringList cells;
+    cells.reserve(titles.size());
+    for (const QString &t : titles)
+        cells << neutralised(t);
+    return cells;
+}
+
 QString rtfRow(const QStringList &cells, int columns, bool bold)
 {
     QString r = QStringLiteral("\\trowd\\trgaph70");
@@ -224,8 +251,9 @@ bool writeText(QIODevice &device, const Table &table, const Advance &advance)
 bool writeCsv(QIODevice &device, const Table &table, const Advance &advance)
 {
     // The mark tells spreadsheets that the accents are UTF-8.
-    return writeLines(device, table, advance, false, QString(QChar(0xFEFF)), csvLine,
-                      [](const QVariantList &r) { return csvLine(texts(r)); }, {});
+    return writeLines(device, table, advance, false, QString(QChar(0xFEFF)),
+                      [](const QStringList &titles) { return csvLine(csvTitles(titles)); },
+                      [](const QVariantList &r) { return csvLine(csvTexts(r)); }, {});
 }
 
 bool writeHtml(QIODevice &device, const Table &table, const QString &title, const Advance &advance)

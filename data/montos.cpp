@@ -1,7 +1,6 @@
 #include "data/montos.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace montos {
 
@@ -40,24 +39,6 @@ QString pesos(db::Money amount)
     return con_simbolo(agrupado(amount, whole ? 0 : 2));
 }
 
-std::optional<db::Money> lea(const QString &text)
-{
-    const QLocale locale;
-    QString t = text.trimmed();
-    t.remove(locale.currencySymbol());
-    t.remove(u' ');
-    if (t.isEmpty())
-        return std::nullopt;
-    const QString group = QRegularExpression::escape(locale.groupSeparator());
-    const QString point = QRegularExpression::escape(locale.decimalPoint());
-    const QRegularExpression shape(QStringLiteral("^([-+]?)(\\d{1,3}(?:%1\\d{3})+|\\d+)(?:%2(\\d{1,4}))?$").arg(group, point));
-    const QRegularExpressionMatch m = shape.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    QString plain = m.captured(1) + m.captured(2).remove(locale.groupSeparator());
-    if (m.hasCaptured(3))
-        plain += u'.' + m.captured(3);
-    return db::Money::parse(plain);
-}
+std::optional<db::Money> lea(const QString &text) { return db::Money::parseTyped(text); }
 
 } // namespace montos

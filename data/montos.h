@@ -15,9 +15,9 @@ QString agrupado(db::Money amount, int decimals);
 QString con_simbolo(const QString &digits);
 // What a screen shows: pesos without decimals unless the amount has cents ("$3.000", "$287,39").
 QString pesos(db::Money amount);
-// What a cashier types: "10.000", "10000", "$ 10.000", "10.000,50", "-500". Thousands marks must
-// stand between groups of three digits, so "10.5" is no amount; a typed grouping never becomes
-// decimals. Empty for text that is not an amount.
+// What a cashier types: "10.000", "10000", "$ 10.000", "10.000,50", "-500"; the one parser of
+// typed amounts (db::Money::parseTyped), which the grids use too. Empty for text that is not an
+// amount.
 std::optional<db::Money> lea(const QString &text);
 
 } // namespace montos

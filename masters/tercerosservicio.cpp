@@ -70,46 +70,60 @@ QString ServicioTerceros::componga_nombre(const QString &apellido1, const QStrin
 
 bool ServicioTerceros::falta_nombre(const QString &nombre) { return nombre.trimmed().isEmpty(); }
 
-bool ServicioTerceros::tiene_cliente(const QString &nit)
+namespace {
+
+bool hay_fila(db::Transaction &tr, const QString &sql)
 {
-    return !m_dm.Quorbit.queryFirst(QStringLiteral("select * from clientes where TERC_NIT = ") + sqltext::text(nit))
-                .isEmpty();
+    db::Statement st(tr, sql);
+    st.execute();
+    db::Row row;
+    return st.next(row);
 }
 
-bool ServicioTerceros::tiene_proveedor(const QString &nit)
+} // namespace
+
+bool ServicioTerceros::tiene_cliente(db::Transaction &tr, const QString &nit)
 {
-    return !m_dm.Quorbit.queryFirst(QStringLiteral("select * from proveedores where TERC_NIT = ") + sqltext::text(nit))
-                .isEmpty();
+    return hay_fila(tr, QStringLiteral("select 1 from clientes where TERC_NIT = ") + sqltext::text(nit));
 }
 
-void ServicioTerceros::inserte_cliente(const QString &nit)
+bool ServicioTerceros::tiene_proveedor(db::Transaction &tr, const QString &nit)
 {
-    m_dm.Quorbit.execute(QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (") +
-                         sqltext::text(nit) + u',' + sqltext::text(nit) + QStringLiteral(", 'A')"));
+    return hay_fila(tr, QStringLiteral("select 1 from proveedores where TERC_NIT = ") + sqltext::text(nit));
 }
 
-void ServicioTerceros::inserte_proveedor(const QString &nit)
+void ServicioTerceros::inserte_cliente(db::Transaction &tr, const QString &nit)
+{
+    db::Statement(tr, QStringLiteral("insert into clientes (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES (") + sqltext::text(nit) +
+                          u',' + sqltext::text(nit) + QStringLiteral(", 'A')"))
+        .execute();
+}
+
+void ServicioTerceros::inserte_proveedor(db::Transaction &tr, const QString &nit)
 {
     const QString grupo = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                                              QStringLiteral("CODIGO DE GRUPO PROVEEDORES"));
-    m_dm.Quorbit.execute(QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (") +
-                         sqltext::text(nit) + u',' + sqltext::text(grupo) + QStringLiteral(", 'N')"));
+    db::Statement(tr, QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (") +
+                          sqltext::text(nit) + u',' + sqltext::text(grupo) + QStringLiteral(", 'N')"))
+        .execute();
 }
 
-void ServicioTerceros::reactive_cliente(const QString &nit)
+void ServicioTerceros::reactive_cliente(db::Transaction &tr, const QString &nit)
 {
-    m_dm.Quorbit.execute(QStringLiteral("update clientes set CLIE_ESTADO = 'A' where TERC_NIT = ") + sqltext::text(nit) +
-                         QStringLiteral(" and CLIE_ESTADO <> 'A'"));
+    db::Statement(tr, QStringLiteral("update clientes set CLIE_ESTADO = 'A' where TERC_NIT = ") + sqltext::text(nit) +
+                          QStringLiteral(" and CLIE_ESTADO <> 'A'"))
+        .execute();
 }
 
-void ServicioTerceros::complete_companeros(const QString &nit, bool cliente, bool proveedor, bool clienteNuevo)
+void ServicioTerceros::complete_companeros(db::Transaction &tr, const QString &nit, bool cliente, bool proveedor,
+                                           bool clienteNuevo)
 {
-    if (cliente && !tiene_cliente(nit))
-        inserte_cliente(nit);
+    if (cliente && !tiene_cliente(tr, nit))
+        inserte_cliente(tr, nit);
     else if (cliente && clienteNuevo)
-        reactive_cliente(nit);
-    if (proveedor && !tiene_proveedor(nit))
-        inserte_proveedor(nit);
+        reactive_cliente(tr, nit);
+    if (proveedor && !tiene_proveedor(tr, nit))
+        inserte_proveedor(tr, nit);
 }
 
 void ServicioTerceros::borre(const QString &nit)

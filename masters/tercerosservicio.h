@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/db/connection.h"
 #include "masters/opciones.h"
 
 #include <QString>
@@ -35,19 +36,20 @@ public:
     // The name of a city whether active or not; empty when there is no such city.
     QString nombre_ciudad(const QString &codigo);
 
-    bool tiene_cliente(const QString &nit);
-    bool tiene_proveedor(const QString &nit);
-    void inserte_cliente(const QString &nit);
-    // The supplier group comes from "CODIGO DE GRUPO PROVEEDORES".
-    void inserte_proveedor(const QString &nit);
-    // Makes an existing customer row active again.
-    void reactive_cliente(const QString &nit);
-    // The companion rows a customer or creditor needs and does not have yet. A third party that
-    // becomes a customer with this save (clienteNuevo) is listed as one: a customer row it
-    // already has (left over, or set inactive while it was no customer) is made active.
-    void complete_companeros(const QString &nit, bool cliente, bool proveedor, bool clienteNuevo);
+    bool tiene_cliente(db::Transaction &tr, const QString &nit);
+    bool tiene_proveedor(db::Transaction &tr, const QString &nit);
+    // The companion rows a customer or creditor needs and does not have yet, written in the
+    // save's transaction `tr` (the third party and its companions commit together or not at
+    // all). A third party that becomes a customer with this save (clienteNuevo) is listed as one:
+    // a customer row it already has (left over, or set inactive while it was no customer) is made
+    // active. The supplier group comes from "CODIGO DE GRUPO PROVEEDORES".
+    void complete_companeros(db::Transaction &tr, const QString &nit, bool cliente, bool proveedor, bool clienteNuevo);
     void borre(const QString &nit);
 
 private:
+    void inserte_cliente(db::Transaction &tr, const QString &nit);
+    void inserte_proveedor(db::Transaction &tr, const QString &nit);
+    void reactive_cliente(db::Transaction &tr, const QString &nit);
+
     Tfdm &m_dm;
 };

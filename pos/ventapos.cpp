@@ -221,6 +221,8 @@ void VentaPos::arme_factura(Salida &s)
     f.punto_venta = m_ctx.punto_venta.toLongLong();
     f.fecha = hoy;
     m_m.dm.valide_fecha(f.fecha, hoy);
+    // The invoice belongs to the closing of the shift that sold it, also after midnight.
+    f.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
     f.vence = hoy;
     f.dtoffecha = hoy;
     const db::Row ivainc = m_m.dm.Quorbit.queryFirst(
@@ -366,6 +368,17 @@ void VentaPos::pague(Recibo &r, const Factura &f)
     r.concepto = QStringLiteral("Abono inicial factura ") + f.prefijo + f.numero;
 }
 
+void VentaPos::abone_lo_pagado(Recibo &r)
+{
+    Money pagado;
+    for (const LineaPago &l : r.pagos)
+        pagado += l.monto.value_or(Money());
+    if (pagado < r.detalle.abono) {
+        r.detalle.abono = pagado;
+        r.monto = pagado;
+    }
+}
+
 std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
 {
     db::Connection &c = m_m.dm.Quorbit;
@@ -454,6 +467,7 @@ bool VentaPos::almacene_recibo(Recibo &r)
                 });
             }
             r.pagos = pagos.lineas();
+            abone_lo_pagado(r);
             m_m.caja.almacene(tr, r);
             tr.commit();
             return true;

@@ -164,6 +164,9 @@ private:
     std::optional<Recibo> prepare_recibo(const Factura &f, bool contado);
     // Numbers the automatic payment lines and stores the receipt in one transaction.
     bool almacene_recibo(Recibo &r);
+    // A receipt pays what its payment lines hold: after a part payment its abono and amount are
+    // what was paid, and the rest of the invoice stays receivable.
+    static void abone_lo_pagado(Recibo &r);
     void abra_cajon(Cajon &cajon);
     // Stores the receipt of the stored invoice and ends the exit, telling what was stored.
     Resultado termine(Cajon &cajon);

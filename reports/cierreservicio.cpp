@@ -74,6 +74,10 @@ CierreFacturacion CierreFacturacion::desde(const db::Row &row)
     c.ivanul = m(QStringLiteral("IVANUL"));
     c.horaini = hora(v(QStringLiteral("HORAINI")));
     c.horafin = hora(v(QStringLiteral("HORAFIN")));
+    c.formapotras = m(QStringLiteral("FORMAPOTRAS"));
+    c.basefotras = m(QStringLiteral("BASEFOTRAS"));
+    c.ivafotras = m(QStringLiteral("IVAFOTRAS"));
+    c.descuadre = v(QStringLiteral("DESCUADRE")).toString();
     return c;
 }
 
@@ -188,6 +192,7 @@ void ServicioCierre::lea()
 {
     const QList<db::Row> rows = m_dm.Quorbit.query(sentencia(m_dm.fecha_trabajo, m_contexto.punto_venta, m_contexto.prefijo));
     m_cierre = CierreFacturacion::desde(rows.isEmpty() ? db::Row() : rows.first());
+    m_leido = true;
 }
 
 QList<std::pair<QString, QString>> ServicioCierre::resumen(const CierreFacturacion &c)
@@ -210,8 +215,14 @@ QList<std::pair<QString, QString>> ServicioCierre::resumen(const CierreFacturaci
     };
     for (int k = 0; k < 5; ++k)
         r.append({QStringLiteral("Forma de pago %1").arg(k + 1), monto(c.formap[k])});
+    if (c.formapotras != db::Money())
+        r.append({QStringLiteral("  de ella, otras formas de pago"), monto(c.formapotras)});
     r.append({QStringLiteral("Total formas de pago"), monto(c.SumCaja())});
     r.append({QStringLiteral("Cartera"), monto(c.cartera)});
+    for (int k = 0; k < 5; ++k)
+        r.append({QStringLiteral("Base tarifa %1").arg(k), monto(c.basef[k])});
+    if (c.basefotras != db::Money() || c.ivafotras != db::Money())
+        r.append({QStringLiteral("  de ella, otras tarifas de IVA"), monto(c.basefotras)});
     for (int k = 0; k < 5; ++k)
         if (!c.vendedor[k].isEmpty())
             r.append({c.vendedor[k], monto(c.vtavend[k])});

@@ -32,6 +32,10 @@ struct CierreFacturacion {
     std::optional<QTime> horaini, horafin;
     std::array<QString, 5> vendedor;
     std::array<db::Money, 5> vtavend;
+    // Of FORMAP5, the forms beyond the fifth; of bracket 4, the rates no code carries.
+    db::Money formapotras, basefotras, ivafotras;
+    // What does not add up, as the procedure checked it; empty when the closing adds up.
+    QString descuadre;
 
     static CierreFacturacion desde(const db::Row &row);
     // The calculated field: the five payment forms together.
@@ -71,6 +75,8 @@ public:
 
     // Runs the procedure once; database errors reach the caller.
     void lea();
+    // True once the procedure answered: a closing that could not be read is never printed.
+    bool leido() const { return m_leido; }
     const CierreFacturacion &cierre() const { return m_cierre; }
 
     // The figures the closing prints, as caption and text, for the screen.
@@ -84,4 +90,5 @@ private:
     Tfdm &m_dm;
     const ContextoPuntoVenta &m_contexto;
     CierreFacturacion m_cierre;
+    bool m_leido = false;
 };

@@ -7,14 +7,13 @@
 #include "print/impresiondocumentos.h"
 #include "print/reportjob.h"
 
-#include <QStringList>
-
 ServicioOcupacion::ServicioOcupacion(Tfdm &dm, QString prefijo) : m_dm(dm), m_prefijo(std::move(prefijo)) {}
 
 QString ServicioOcupacion::sentencia()
 {
-    return QStringLiteral("select parq_vehiculo, parq_fecini, parq_horaini, tich_nom from parqueadero p, tipo_vehiculo t "
-                          "where parq_factura = 0 and p.tivh_cod = t.tivh_cod order by parq_fecini desc, parq_horaini desc");
+    return QStringLiteral("select parq_id, parq_vehiculo, parq_fecini, parq_horaini, tich_nom from parqueadero p, "
+                          "tipo_vehiculo t where parq_factura = 0 and parq_anulado = 'N' and p.tivh_cod = t.tivh_cod "
+                          "order by parq_fecini desc, parq_horaini desc");
 }
 
 bool ServicioOcupacion::cargue_formato()
@@ -23,31 +22,23 @@ bool ServicioOcupacion::cargue_formato()
     return m_formato.exists;
 }
 
-QList<qint64> ServicioOcupacion::borre(const QString &placa, const QString &razon)
+bool ServicioOcupacion::borre(qint64 estadia, const QString &razon)
 {
-    const QString donde = QStringLiteral(" where parq_factura = 0 and parq_vehiculo = ") + sqltext::text(placa);
-    QList<qint64> estadias;
     db::Transaction tr(m_dm.Quorbit);
-    {
-        db::Statement ids(tr, QStringLiteral("select parq_id from parqueadero") + donde);
-        ids.execute();
-        db::Row row;
-        while (ids.next(row))
-            estadias << row.at(0).toInt();
-    }
-    db::Statement(tr, QStringLiteral("delete from parqueadero") + donde).execute();
-    if (!razon.isEmpty() && !estadias.isEmpty()) {
-        // The database wrote one audit row per deleted stay; each gets the reason.
-        QStringList lista;
-        for (qint64 id : std::as_const(estadias))
-            lista << sqltext::number(id);
+    // The stay is deleted only while open: one invoiced meanwhile keeps its exit.
+    db::Statement borrado(tr, QStringLiteral("delete from parqueadero where parq_id = ") + sqltext::number(estadia) +
+                                  QStringLiteral(" and parq_factura = 0 and parq_anulado = 'N'"));
+    borrado.execute();
+    if (borrado.rowsAffected() == 0)
+        return false;
+    // The database wrote the audit row of the deletion; it gets the reason.
+    if (!razon.isEmpty())
         db::Statement(tr, QStringLiteral("update auditoria set AUDI_RAZON = ") + sqltext::text(razon) +
-                              QStringLiteral(" where tido_cod = 38 and audi_oper = 'D' and audi_iddoc in (") +
-                              lista.join(u',') + u')')
+                              QStringLiteral(" where tido_cod = 38 and audi_oper = 'D' and audi_iddoc = ") +
+                              sqltext::number(estadia))
             .execute();
-    }
     tr.commit();
-    return estadias;
+    return true;
 }
 
 db::Row ServicioOcupacion::tiquete(const QString &placa)

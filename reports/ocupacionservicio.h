@@ -3,7 +3,6 @@
 #include "data/db/connection.h"
 #include "print/printformat.h"
 
-#include <QList>
 #include <QString>
 
 class QObject;
@@ -16,16 +15,18 @@ public:
     // prefijo: the sign-in prefix, whose entry-ticket format the board prints with.
     ServicioOcupacion(Tfdm &dm, QString prefijo);
 
-    // Every stay not invoiced whose vehicle type exists, newest entry first.
+    // Every open stay (not invoiced, not annulled) whose vehicle type exists, newest entry first,
+    // with its identifier.
     static QString sentencia();
 
     // Loads the entry-ticket format (type 38) of the prefix; false when there is none.
     bool cargue_formato();
     bool hayFormato() const { return m_formato.exists; }
 
-    // Deletes every stay of the plate that is not invoiced and, with a reason, writes it into the
-    // audit row of each deletion, all in one transaction. Answers the stays deleted.
-    QList<qint64> borre(const QString &placa, const QString &razon = QString());
+    // Deletes the stay the board shows, by its identifier, while it is still open, and, with a
+    // reason, writes it into the audit row of the deletion, in one transaction. False when the
+    // stay is no longer open (invoiced, annulled or deleted meanwhile): nothing is deleted.
+    bool borre(qint64 estadia, const QString &razon = QString());
 
     // The ticket data of the plate: the first row of IMPR_PARQUEADERO; empty when none.
     db::Row tiquete(const QString &placa);

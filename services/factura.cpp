@@ -76,7 +76,8 @@ registro::Columnas Factura::columnas() const
             {"FACT_USUARIO", texto(usuario)},
             {"FACT_SUCURSAL", texto(sucursal)},
             {"NUMOK", texto(numok)},
-            {"COBR_COD", opcional(cobrador)}};
+            {"COBR_COD", opcional(cobrador)},
+            {"FACT_FECHA_TRABAJO", registro::fecha(fecha_trabajo)}};
 }
 
 Factura Factura::desde(const db::Row &r)
@@ -96,6 +97,7 @@ Factura Factura::desde(const db::Row &r)
     f.numero = txt("FACT_NUMERO");
     f.fecha = r.value(QStringLiteral("FACT_FECHA")).toDate();
     f.vence = r.value(QStringLiteral("FACT_VENCE")).toDate();
+    f.fecha_trabajo = r.value(QStringLiteral("FACT_FECHA_TRABAJO")).toDate();
     f.ivainc = txt("FACT_IVAINC");
     f.ivamonto = monto("FACT_IVAMONTO");
     f.rtftemonto = opcionalMonto("FACT_RTFTEMONTO");

@@ -46,6 +46,7 @@ struct Factura {
     QString autorizacion;              // AUTO_NUMERO
     QString numero = QStringLiteral("000001");  // FACT_NUMERO: a placeholder; the database numbers it
     QDate fecha, vence;
+    QDate fecha_trabajo;               // FACT_FECHA_TRABAJO: the sign-in's working date, its closing
     QString despacho;
     QString ivainc;                    // FACT_IVAINC: "N" excludes VAT
     std::optional<db::Money> comiporc, comimonto;

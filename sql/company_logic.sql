@@ -272,13 +272,17 @@ END^
 
 /* The point of sale sends the placeholder number with NUMOK 'N'; the
    definitive number comes from the prefix's counter. A row that arrives
-   already numbered (NUMOK 'S', for instance imported history) keeps it. */
+   already numbered (NUMOK 'S', for instance imported history) keeps it.
+   An invoice sent without its working date (by a workstation that does not
+   know the column) belongs to the closing of the day it was issued. */
 CREATE TRIGGER FACTURAS_BI FOR FACTURAS
 ACTIVE BEFORE INSERT POSITION 0
 AS
 BEGIN
   IF (NEW.FACT_ID IS NULL) THEN
     EXECUTE PROCEDURE CAMBIE_ID_FACTURA RETURNING_VALUES NEW.FACT_ID;
+  IF (NEW.FACT_FECHA_TRABAJO IS NULL) THEN
+    NEW.FACT_FECHA_TRABAJO = NEW.FACT_FECHA;
   IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
   BEGIN
     EXECUTE PROCEDURE ASIGNE_CONSECUTIVO 31, NEW.PREF_PRE, 'S'

@@ -3,7 +3,7 @@
   closing and the chronological voucher report). Runs after printing.sql.
 
   Both read only the invoices of their range: the closing through
-  IX_FACTURAS_PTVT_FECHA, the voucher report through IX_FACTURAS_FECHA, and
+  IX_FACTURAS_PTVT_TRABAJO, the voucher report through IX_FACTURAS_FECHA, and
   from each invoice its lines, receipts and audit rows by their keys. The
   plans are fixed where the optimizer, on the statistics of tables that were
   empty when their indexes were made, would walk a whole index instead.
@@ -12,34 +12,48 @@
 SET TERM ^ ;
 
 /*
-  CIERRE_FACTURACION: the closing of one day, point of sale and invoice
-  prefix. Always one row, also for a day without invoices (counts and
-  amounts 0, numbers, times and cashiers empty).
+  CIERRE_FACTURACION: the closing of one working date, point of sale and
+  invoice prefix. Always one row, also for a day without invoices (counts
+  and amounts 0, numbers, times and cashiers empty).
 
-  - NROFAC, NUMINI, NUMFIN, HORAINI, HORAFIN: every invoice of the day,
+  - The closing covers the invoices of the point of sale and prefix whose
+    FACT_FECHA_TRABAJO is the working date: those sold under a sign-in of
+    that date, whatever day the clock said (a night shift's invoices after
+    midnight included). So every invoice belongs to exactly one closing.
+  - NROFAC, NUMINI, NUMFIN, HORAINI, HORAFIN: every invoice of the closing,
     annulled ones included, so the count matches the number range. The
-    times are those of the invoices' insert audit rows.
+    times are those of the invoices' insert audit rows: HORAINI the time of
+    the earliest one, HORAFIN of the latest, by date and time.
   - NROFACTANUL, TOTALFACANUL, IVANUL: the annulled invoices (FACT_ANULADO
     'S'). Every other figure counts only the invoices in force.
   - TOTALFAC, IVAFAC: FACT_TOTAL and FACT_IVAMONTO of the invoices, what
     was charged; BASEFAC = TOTALFAC - IVAFAC.
   - Brackets: the lines not annulled, by VAT rate. Bracket 0 holds the
     lines without VAT; bracket n (1 to 4) the lines whose rate is the rate
-    of TARIFA_IVA code n. BASEFn = line totals less their VAT, IVAFn = their
-    VAT, TOTALFn = their totals. A line whose rate no code 1 to 4 carries
-    counts in the overall figures only. The brackets are the lines' own
-    amounts: they add up to BASEFAC and IVAFAC unless the invoice rounded
-    its total.
+    of TARIFA_IVA code n. A rate that no code 1 to 4 carries goes to
+    bracket 4 as well (BASEFOTRAS, IVAFOTRAS say how much of it). What an
+    invoice's header holds beyond its lines (the rounding of its total, or
+    an invoice without lines in force) goes to the bracket of its last line,
+    or, without lines, of the rate its header gives. So the brackets always
+    add up to BASEFAC and IVAFAC.
   - NROITE: lines invoiced; NRODEV: lines with a returned quantity
     (FADE_DEVUELTO). A return is valued as its share of the line:
     TOTAL * returned / quantity, and so its VAT; BASEDEV, IVADEV, TOTALDEV
     and the brackets D0 to D4 add those up. The NETO figures are the
     invoices less the returns.
-  - FORMAP1 to FORMAP5: the payment lines of forms 1 to 5 of the receipts
-    (not annulled) that pay the day's invoices in force. A receipt that
-    pays several of them counts once.
+  - Payments: a receipt (not annulled) pays the documents of its detail
+    lines (not annulled) with its payment lines (not annulled). Each detail
+    line takes its share of the payments, in proportion to its abono, and
+    never more than its abono; the shares are rounded so that they add up
+    to the receipt exactly. FORMAP1 to FORMAP5 are the shares of the day's
+    invoices in force by payment form; a form outside 1 to 4 counts in
+    FORMAP5 (FORMAPOTRAS says how much of it is not form 5). A receipt that
+    pays invoices of several closings is so counted once, split among them.
   - CARTERA: what the receipts left unpaid of the day's invoices in force:
-    per invoice FACT_TOTAL less the RCDE_ABONO of its receipts, when above 0.
+    per invoice FACT_TOTAL less its shares of payments, when above 0.
+  - DESCUADRE: NULL when FORMAP1..5 + CARTERA = TOTALFAC and the brackets
+    add up to BASEFAC and IVAFAC; otherwise what does not add up (a receipt
+    that paid an invoice more than its total does that).
   - VENDEDOR1 to VENDEDOR5: the cashiers of the day's invoices in the order
     of their first invoice (by number); VTAVENDn their invoices in force
     less returns. A sixth cashier and later ones are not listed.
@@ -70,7 +84,9 @@ RETURNS (
   VENDEDOR5 VARCHAR(60),
   VTAVEND1 NUMERIC(15,2), VTAVEND2 NUMERIC(15,2), VTAVEND3 NUMERIC(15,2), VTAVEND4 NUMERIC(15,2),
   VTAVEND5 NUMERIC(15,2),
-  NROFACTANUL INTEGER, TOTALFACANUL NUMERIC(15,2), IVANUL NUMERIC(15,2))
+  NROFACTANUL INTEGER, TOTALFACANUL NUMERIC(15,2), IVANUL NUMERIC(15,2),
+  FORMAPOTRAS NUMERIC(15,2), BASEFOTRAS NUMERIC(15,2), IVAFOTRAS NUMERIC(15,2),
+  DESCUADRE VARCHAR(250))
 AS
   DECLARE VARIABLE FACT INTEGER;
   DECLARE VARIABLE NUMERO VARCHAR(6);
@@ -78,7 +94,9 @@ AS
   DECLARE VARIABLE ANULADA CHAR(1);
   DECLARE VARIABLE TOTAL NUMERIC(15,2);
   DECLARE VARIABLE IVA NUMERIC(15,2);
-  DECLARE VARIABLE HORA TIME;
+  DECLARE VARIABLE MOMENTO TIMESTAMP;
+  DECLARE VARIABLE PRIMERO TIMESTAMP;
+  DECLARE VARIABLE ULTIMO TIMESTAMP;
   DECLARE VARIABLE NETO NUMERIC(15,2);
   DECLARE VARIABLE TASA NUMERIC(15,2);
   DECLARE VARIABLE CANT NUMERIC(15,4);
@@ -91,15 +109,26 @@ AS
   DECLARE VARIABLE R2 NUMERIC(15,2);
   DECLARE VARIABLE R3 NUMERIC(15,2);
   DECLARE VARIABLE R4 NUMERIC(15,2);
+  DECLARE VARIABLE LB NUMERIC(15,2);
+  DECLARE VARIABLE LV NUMERIC(15,2);
+  DECLARE VARIABLE OTRA CHAR(1);
   DECLARE VARIABLE V1 INTEGER;
   DECLARE VARIABLE V2 INTEGER;
   DECLARE VARIABLE V3 INTEGER;
   DECLARE VARIABLE V4 INTEGER;
   DECLARE VARIABLE V5 INTEGER;
   DECLARE VARIABLE RECIBO INTEGER;
+  DECLARE VARIABLE ITEM INTEGER;
+  DECLARE VARIABLE ABONO NUMERIC(15,2);
+  DECLARE VARIABLE ANTES NUMERIC(15,2);
+  DECLARE VARIABLE ABONOS NUMERIC(15,2);
+  DECLARE VARIABLE PAGOS NUMERIC(15,2);
+  DECLARE VARIABLE PARTE NUMERIC(15,2);
+  DECLARE VARIABLE PAGADO NUMERIC(15,2);
   DECLARE VARIABLE FORMA INTEGER;
   DECLARE VARIABLE MONTO NUMERIC(15,2);
-  DECLARE VARIABLE ABONOS NUMERIC(15,2);
+  DECLARE VARIABLE ACUM NUMERIC(15,2);
+  DECLARE VARIABLE CELDA NUMERIC(15,2);
 BEGIN
   PREF = PREFIJO;
   NROFAC = 0; NROITE = 0; NRODEV = 0; NROFACTANUL = 0;
@@ -111,6 +140,7 @@ BEGIN
   IVAD0 = 0; IVAD1 = 0; IVAD2 = 0; IVAD3 = 0; IVAD4 = 0;
   TOTALD0 = 0; TOTALD1 = 0; TOTALD2 = 0; TOTALD3 = 0; TOTALD4 = 0;
   FORMAP1 = 0; FORMAP2 = 0; FORMAP3 = 0; FORMAP4 = 0; FORMAP5 = 0;
+  FORMAPOTRAS = 0; BASEFOTRAS = 0; IVAFOTRAS = 0;
   CARTERA = 0; TOTALFACANUL = 0; IVANUL = 0;
   VTAVEND1 = 0; VTAVEND2 = 0; VTAVEND3 = 0; VTAVEND4 = 0; VTAVEND5 = 0;
 
@@ -130,8 +160,8 @@ BEGIN
   FOR SELECT F.FACT_ID, F.FACT_NUMERO, F.VEND_COD, COALESCE(F.FACT_ANULADO, 'N'),
              COALESCE(F.FACT_TOTAL, 0), COALESCE(F.FACT_IVAMONTO, 0)
         FROM FACTURAS F
-       WHERE F.PTVT_ID = :PTVT AND F.FACT_FECHA = :FECHA AND F.PREF_PRE = :PREFIJO
-       PLAN SORT (F INDEX (IX_FACTURAS_PTVT_FECHA))
+       WHERE F.PTVT_ID = :PTVT AND F.FACT_FECHA_TRABAJO = :FECHA AND F.PREF_PRE = :PREFIJO
+       PLAN SORT (F INDEX (IX_FACTURAS_PTVT_TRABAJO))
        ORDER BY F.FACT_NUMERO
       INTO :FACT, :NUMERO, :VEND, :ANULADA, :TOTAL, :IVA
   DO BEGIN
@@ -140,13 +170,14 @@ BEGIN
       NUMINI = NUMERO;
     NUMFIN = NUMERO;
 
-    SELECT MIN(AUDI_HORA) FROM AUDITORIA
+    MOMENTO = NULL;
+    SELECT MIN(AUDI_FECHA + AUDI_HORA) FROM AUDITORIA
      WHERE TIDO_COD = 31 AND AUDI_IDDOC = :FACT AND AUDI_OPER = 'I'
-      INTO :HORA;
-    IF (HORA IS NOT NULL AND (HORAINI IS NULL OR HORA < HORAINI)) THEN
-      HORAINI = HORA;
-    IF (HORA IS NOT NULL AND (HORAFIN IS NULL OR HORA > HORAFIN)) THEN
-      HORAFIN = HORA;
+      INTO :MOMENTO;
+    IF (MOMENTO IS NOT NULL AND (PRIMERO IS NULL OR MOMENTO < PRIMERO)) THEN
+      PRIMERO = MOMENTO;
+    IF (MOMENTO IS NOT NULL AND (ULTIMO IS NULL OR MOMENTO > ULTIMO)) THEN
+      ULTIMO = MOMENTO;
 
     IF (ANULADA = 'S') THEN
     BEGIN
@@ -161,21 +192,29 @@ BEGIN
       IVAFAC = IVAFAC + IVA;
       NETO = TOTAL;
 
+      /* The lines, then what the header holds beyond them as one more
+         "line" of the last line's bracket (or of the header's own rate). */
+      LB = 0; LV = 0; N = NULL;
       FOR SELECT COALESCE(FADE_IVAPORC, 0), COALESCE(FADE_TOTAL, 0), COALESCE(FADE_IVAMONTO, 0),
                  COALESCE(FADE_CANT, 0), COALESCE(FADE_DEVUELTO, 0)
             FROM FACTURAS_DETALLE
            WHERE FACT_ID = :FACT AND COALESCE(FADE_ANULADO, 'N') <> 'S'
+           ORDER BY FADE_ITEM
           INTO :TASA, :T, :V, :CANT, :DEVUELTO
       DO BEGIN
         NROITE = NROITE + 1;
         B = T - V;
+        LB = LB + B; LV = LV + V;
         N = CASE WHEN TASA = 0 THEN 0 WHEN TASA = R1 THEN 1 WHEN TASA = R2 THEN 2
-                 WHEN TASA = R3 THEN 3 WHEN TASA = R4 THEN 4 ELSE -1 END;
+                 WHEN TASA = R3 THEN 3 ELSE 4 END;
+        OTRA = CASE WHEN TASA <> 0 AND TASA IS DISTINCT FROM R1 AND TASA IS DISTINCT FROM R2
+                         AND TASA IS DISTINCT FROM R3 AND TASA IS DISTINCT FROM R4 THEN 'S' ELSE 'N' END;
+        IF (OTRA = 'S') THEN BEGIN BASEFOTRAS = BASEFOTRAS + B; IVAFOTRAS = IVAFOTRAS + V; END
         IF (N = 0) THEN BEGIN BASEF0 = BASEF0 + B; IVAF0 = IVAF0 + V; TOTALF0 = TOTALF0 + T; END
         ELSE IF (N = 1) THEN BEGIN BASEF1 = BASEF1 + B; IVAF1 = IVAF1 + V; TOTALF1 = TOTALF1 + T; END
         ELSE IF (N = 2) THEN BEGIN BASEF2 = BASEF2 + B; IVAF2 = IVAF2 + V; TOTALF2 = TOTALF2 + T; END
         ELSE IF (N = 3) THEN BEGIN BASEF3 = BASEF3 + B; IVAF3 = IVAF3 + V; TOTALF3 = TOTALF3 + T; END
-        ELSE IF (N = 4) THEN BEGIN BASEF4 = BASEF4 + B; IVAF4 = IVAF4 + V; TOTALF4 = TOTALF4 + T; END
+        ELSE BEGIN BASEF4 = BASEF4 + B; IVAF4 = IVAF4 + V; TOTALF4 = TOTALF4 + T; END
 
         IF (DEVUELTO > 0 AND CANT <> 0) THEN
         BEGIN
@@ -189,38 +228,84 @@ BEGIN
           ELSE IF (N = 1) THEN BEGIN BASED1 = BASED1 + B; IVAD1 = IVAD1 + V; TOTALD1 = TOTALD1 + T; END
           ELSE IF (N = 2) THEN BEGIN BASED2 = BASED2 + B; IVAD2 = IVAD2 + V; TOTALD2 = TOTALD2 + T; END
           ELSE IF (N = 3) THEN BEGIN BASED3 = BASED3 + B; IVAD3 = IVAD3 + V; TOTALD3 = TOTALD3 + T; END
-          ELSE IF (N = 4) THEN BEGIN BASED4 = BASED4 + B; IVAD4 = IVAD4 + V; TOTALD4 = TOTALD4 + T; END
+          ELSE BEGIN BASED4 = BASED4 + B; IVAD4 = IVAD4 + V; TOTALD4 = TOTALD4 + T; END
         END
       END
 
-      ABONOS = 0;
-      FOR SELECT C.RECA_ID, COALESCE(C.RCDE_ABONO, 0)
+      B = TOTAL - IVA - LB;
+      V = IVA - LV;
+      IF (B <> 0 OR V <> 0) THEN
+      BEGIN
+        IF (N IS NULL) THEN
+        BEGIN
+          /* The header's rate is rounded with its VAT: the nearest bracket within half a point. */
+          TASA = CASE WHEN IVA = 0 THEN 0 WHEN TOTAL - IVA = 0 THEN -1
+                      ELSE CAST(IVA * 100 / (TOTAL - IVA) AS NUMERIC(15,2)) END;
+          N = CASE WHEN TASA = 0 THEN 0 WHEN ABS(TASA - R1) < 0.5 THEN 1 WHEN ABS(TASA - R2) < 0.5 THEN 2
+                   WHEN ABS(TASA - R3) < 0.5 THEN 3 ELSE 4 END;
+          IF (N = 4 AND (R4 IS NULL OR ABS(TASA - R4) >= 0.5)) THEN
+          BEGIN
+            BASEFOTRAS = BASEFOTRAS + B; IVAFOTRAS = IVAFOTRAS + V;
+          END
+        END
+        T = B + V;
+        IF (N = 0) THEN BEGIN BASEF0 = BASEF0 + B; IVAF0 = IVAF0 + V; TOTALF0 = TOTALF0 + T; END
+        ELSE IF (N = 1) THEN BEGIN BASEF1 = BASEF1 + B; IVAF1 = IVAF1 + V; TOTALF1 = TOTALF1 + T; END
+        ELSE IF (N = 2) THEN BEGIN BASEF2 = BASEF2 + B; IVAF2 = IVAF2 + V; TOTALF2 = TOTALF2 + T; END
+        ELSE IF (N = 3) THEN BEGIN BASEF3 = BASEF3 + B; IVAF3 = IVAF3 + V; TOTALF3 = TOTALF3 + T; END
+        ELSE BEGIN BASEF4 = BASEF4 + B; IVAF4 = IVAF4 + V; TOTALF4 = TOTALF4 + T; END
+      END
+
+      /* Each receipt line that pays this invoice, and its share of the receipt's payments:
+         the receipt's payments times the abonos up to this line over the receipt's abonos,
+         rounded cumulatively so the shares of a receipt add up to it; then split by form the
+         same way. The receipt's own lines are few: they are read by its key. */
+      PAGADO = 0;
+      FOR SELECT C.RECA_ID, C.RCDE_ITEM, COALESCE(C.RCDE_ABONO, 0)
             FROM RECIBOS_CAJA_DETALLE C
            WHERE C.RCDE_TIPODOC = 31 AND C.RCDE_IDDOC = :FACT AND COALESCE(C.RCDE_ANULADO, 'N') <> 'S'
              AND (SELECT R.RECA_ANULADO FROM RECIBOS_CAJA R WHERE R.RECA_ID = C.RECA_ID) IS DISTINCT FROM 'S'
-          INTO :RECIBO, :MONTO
+          INTO :RECIBO, :ITEM, :ABONO
       DO BEGIN
-        ABONOS = ABONOS + MONTO;
-        /* A receipt that also pays an earlier invoice of the day was counted with it. The
-           receipt's own lines are few: they are read by its key, not by type or day. */
-        IF (NOT EXISTS (SELECT 1 FROM RECIBOS_CAJA_DETALLE C2 JOIN FACTURAS F2 ON F2.FACT_ID = C2.RCDE_IDDOC
-                         WHERE C2.RECA_ID = :RECIBO AND C2.RCDE_TIPODOC + 0 = 31
-                           AND COALESCE(C2.RCDE_ANULADO, 'N') <> 'S'
-                           AND F2.PTVT_ID + 0 = :PTVT AND F2.FACT_FECHA + 0 = :FECHA AND F2.PREF_PRE = :PREFIJO
-                           AND COALESCE(F2.FACT_ANULADO, 'N') <> 'S' AND F2.FACT_NUMERO < :NUMERO)) THEN
+        SELECT COALESCE(SUM(COALESCE(RCDE_ABONO, 0)), 0),
+               COALESCE(SUM(IIF(RCDE_ITEM < :ITEM, COALESCE(RCDE_ABONO, 0), 0)), 0)
+          FROM RECIBOS_CAJA_DETALLE
+         WHERE RECA_ID = :RECIBO AND COALESCE(RCDE_ANULADO, 'N') <> 'S'
+          INTO :ABONOS, :ANTES;
+        SELECT COALESCE(SUM(COALESCE(RCPA_MONTO, 0)), 0) FROM RECIBOS_CAJA_PAGO
+         WHERE RECA_ID = :RECIBO AND COALESCE(RCPA_ANULADO, 'N') <> 'S'
+          INTO :PAGOS;
+        /* Never more than the abonos: money beyond them is not this receipt's payment of them. */
+        MONTO = MAXVALUE(ABONOS, PAGOS);
+        IF (MONTO > 0 AND PAGOS > 0) THEN
+        BEGIN
+          PARTE = CAST(CAST(PAGOS AS DOUBLE PRECISION) * (ANTES + ABONO) / MONTO AS NUMERIC(15,2))
+                - CAST(CAST(PAGOS AS DOUBLE PRECISION) * ANTES / MONTO AS NUMERIC(15,2));
+          PAGADO = PAGADO + PARTE;
+          ACUM = 0;
           FOR SELECT FOPA_ID, COALESCE(RCPA_MONTO, 0) FROM RECIBOS_CAJA_PAGO
                WHERE RECA_ID = :RECIBO AND COALESCE(RCPA_ANULADO, 'N') <> 'S'
+               ORDER BY RCPA_ITEM
               INTO :FORMA, :MONTO
           DO BEGIN
-            IF (FORMA = 1) THEN FORMAP1 = FORMAP1 + MONTO;
-            ELSE IF (FORMA = 2) THEN FORMAP2 = FORMAP2 + MONTO;
-            ELSE IF (FORMA = 3) THEN FORMAP3 = FORMAP3 + MONTO;
-            ELSE IF (FORMA = 4) THEN FORMAP4 = FORMAP4 + MONTO;
-            ELSE IF (FORMA = 5) THEN FORMAP5 = FORMAP5 + MONTO;
+            CELDA = CAST(CAST(PARTE AS DOUBLE PRECISION) * (ACUM + MONTO) / PAGOS AS NUMERIC(15,2))
+                  - CAST(CAST(PARTE AS DOUBLE PRECISION) * ACUM / PAGOS AS NUMERIC(15,2));
+            ACUM = ACUM + MONTO;
+            IF (FORMA = 1) THEN FORMAP1 = FORMAP1 + CELDA;
+            ELSE IF (FORMA = 2) THEN FORMAP2 = FORMAP2 + CELDA;
+            ELSE IF (FORMA = 3) THEN FORMAP3 = FORMAP3 + CELDA;
+            ELSE IF (FORMA = 4) THEN FORMAP4 = FORMAP4 + CELDA;
+            ELSE
+            BEGIN
+              FORMAP5 = FORMAP5 + CELDA;
+              IF (FORMA IS DISTINCT FROM 5) THEN
+                FORMAPOTRAS = FORMAPOTRAS + CELDA;
+            END
           END
+        END
       END
-      IF (TOTAL > ABONOS) THEN
-        CARTERA = CARTERA + TOTAL - ABONOS;
+      IF (TOTAL > PAGADO) THEN
+        CARTERA = CARTERA + TOTAL - PAGADO;
     END
 
     /* The cashier's slot: the first one that is theirs or still free. */
@@ -235,6 +320,15 @@ BEGIN
   BASENETO = BASEFAC - BASEDEV;
   IVANETO = IVAFAC - IVADEV;
   TOTALNETO = TOTALFAC - TOTALDEV;
+  HORAINI = CAST(PRIMERO AS TIME);
+  HORAFIN = CAST(ULTIMO AS TIME);
+
+  /* What the paper must add up to, checked where the figures are made. */
+  IF (FORMAP1 + FORMAP2 + FORMAP3 + FORMAP4 + FORMAP5 + CARTERA <> TOTALFAC) THEN
+    DESCUADRE = 'Las formas de pago y la cartera no suman el total de las facturas.';
+  IF (BASEF0 + BASEF1 + BASEF2 + BASEF3 + BASEF4 <> BASEFAC
+      OR IVAF0 + IVAF1 + IVAF2 + IVAF3 + IVAF4 <> IVAFAC) THEN
+    DESCUADRE = TRIM(COALESCE(DESCUADRE || ' ', '') || 'Las tarifas de IVA no suman la base y el IVA de las facturas.');
 
   SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = :V1 INTO :VENDEDOR1;
   SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = :V2 INTO :VENDEDOR2;
@@ -251,10 +345,17 @@ END^
 
   TIPO, RESUMEN and OPCION are reserved: the program always sends 1, 'N'
   and 0, and they change nothing. The range is DESDE to HASTA (dates),
-  PREF_DESDE to PREF_HASTA (prefixes, compared as text; an empty bound does
-  not limit) and PTVT_DESDE to PTVT_HASTA (points of sale). ANULADOS 'S'
-  also lists the annulled invoices and the annulled lines; otherwise both
-  are left out.
+  PREF_DESDE to PREF_HASTA (prefixes, compared as text) and PTVT_DESDE to
+  PTVT_HASTA (points of sale). A prefix bound that is empty, or the
+  program's default ('0' from, 'zz' to), does not limit: the default range
+  also lists invoices without a prefix and prefixes that sort outside it.
+  ANULADOS 'S' also lists the annulled invoices and the annulled lines;
+  otherwise both are left out.
+
+  An invoice listed without lines to list (none, or all annulled) gives one
+  row with its header and the line's columns empty, so its total is never
+  lost. ANULADO is 'S' on the rows of an annulled invoice and on an
+  annulled line of an invoice in force.
 
   NOMTIPO is the document type's name. AUTORIZA is the invoice's own
   authorisation or, without one, the prefix's authorisation in force on the
@@ -288,6 +389,8 @@ RETURNS (
   ANULADO CHAR(1), ID INTEGER)
 AS
   DECLARE VARIABLE NOMCLIENTE VARCHAR(60);
+  DECLARE VARIABLE ANULADA CHAR(1);
+  DECLARE VARIABLE LINEAS INTEGER;
 BEGIN
   NOMTIPO = 'FACTURA DE VENTA';
   FOR SELECT F.FACT_ID, F.FACT_FECHA, F.PREF_PRE, F.FACT_NUMERO, F.FACT_VENCE, F.BODE_COD, F.AUTO_NUMERO,
@@ -299,8 +402,8 @@ BEGIN
              F.FACT_DTOFPOR, F.FACT_DTOFMONTO, F.FACT_DTOFFECHA, F.FACT_TOTAL, COALESCE(F.FACT_ANULADO, 'N')
         FROM FACTURAS F
        WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
-         AND (COALESCE(:PREF_DESDE, '') = '' OR F.PREF_PRE >= :PREF_DESDE)
-         AND (COALESCE(:PREF_HASTA, '') = '' OR F.PREF_PRE <= :PREF_HASTA)
+         AND (COALESCE(:PREF_DESDE, '') IN ('', '0') OR F.PREF_PRE >= :PREF_DESDE)
+         AND (COALESCE(:PREF_HASTA, '') IN ('', 'zz') OR F.PREF_PRE <= :PREF_HASTA)
          AND F.PTVT_ID BETWEEN :PTVT_DESDE AND :PTVT_HASTA
          AND (:ANULADOS = 'S' OR COALESCE(F.FACT_ANULADO, 'N') <> 'S')
        PLAN SORT (F INDEX (IX_FACTURAS_FECHA))
@@ -311,7 +414,7 @@ BEGIN
            :DTOPOR, :DTOMONTO, :ADICIONAL, :IVAMONTO,
            :RTFTEPOR, :RTFTEMONTO, :RTIVAPOR, :RTIVAMONTO,
            :RTICAPOR, :RTICAMONTO, :EXTRA,
-           :DTOFPOR, :DTOFMONTO, :DTOFFECHA, :TOTAL, :ANULADO
+           :DTOFPOR, :DTOFMONTO, :DTOFFECHA, :TOTAL, :ANULADA
   DO BEGIN
     PTVTNOM = NULL;
     VENDNOM = NULL;
@@ -329,19 +432,33 @@ BEGIN
        ORDER BY AUTO_FECHA DESC
         INTO :AUTORIZA;
 
+    LINEAS = 0;
     FOR SELECT D.FADE_ITEM, D.ARTI_COD, D.FADE_CODBAR, SUBSTRING(COALESCE(D.FADE_DESC, A.ARTI_DES) FROM 1 FOR 60),
                D.FADE_CANT, D.FADE_UNIDAD, D.BODE_COD, D.FADE_LOTE, D.FADE_REFERENCIA,
                D.FADE_PRUNIT, D.FADE_DTOPORC, D.FADE_DTOMONTO, D.FADE_IVAPORC, D.FADE_IVAMONTO, D.FADE_CONSUMO,
-               COALESCE(D.FADE_TOTAL, 0) - COALESCE(D.FADE_IVAMONTO, 0)
+               COALESCE(D.FADE_TOTAL, 0) - COALESCE(D.FADE_IVAMONTO, 0),
+               IIF(:ANULADA = 'S' OR D.FADE_ANULADO = 'S', 'S', 'N')
           FROM FACTURAS_DETALLE D LEFT JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
          WHERE D.FACT_ID = :ID AND (:ANULADOS = 'S' OR COALESCE(D.FADE_ANULADO, 'N') <> 'S')
          ORDER BY D.FADE_ITEM
         INTO :ITEM, :ARTICULO, :CODBAR, :ARTIDES,
              :CANT, :UNIDAD, :BODITEM, :LOTE, :REFERENCIA,
              :PRECIO, :DTOPORCIT, :DTOMONTOIT, :IVAPORCIT, :IVAMONTOIT, :CONSUMOIT,
-             :SUBTOTALIT
-    DO
+             :SUBTOTALIT, :ANULADO
+    DO BEGIN
+      LINEAS = LINEAS + 1;
       SUSPEND;
+    END
+
+    IF (LINEAS = 0) THEN
+    BEGIN
+      ITEM = NULL; ARTICULO = NULL; CODBAR = NULL; ARTIDES = NULL;
+      CANT = NULL; UNIDAD = NULL; BODITEM = NULL; LOTE = NULL; REFERENCIA = NULL;
+      PRECIO = NULL; DTOPORCIT = NULL; DTOMONTOIT = NULL; IVAPORCIT = NULL; IVAMONTOIT = NULL;
+      CONSUMOIT = NULL; SUBTOTALIT = NULL;
+      ANULADO = ANULADA;
+      SUSPEND;
+    END
   END
 END^
 

@@ -730,27 +730,32 @@ void ClientDataSet::commitRecords(Records &records, Records &deleted)
     }
 }
 
-bool ClientDataSet::applyUpdates()
+bool ClientDataSet::applyUpdates() { return applyUpdates({}); }
+
+bool ClientDataSet::applyUpdates(const std::function<void(db::Transaction &)> &also)
 {
     if (m_master)
-        return m_master->applyUpdates();
+        return m_master->applyUpdates(also);
     if (m_state == State::Edit || m_state == State::Insert)
         if (!post())
             return false;
     for (ClientDataSet *detail : m_details)
         if (!detail->post())
             return false;
-    if (changeCount() == 0)
+    if (changeCount() == 0 && !also)
         return true;
     db::Transaction tr(connection());
     try {
         applyRecords(tr, *this, *m_records, *m_deleted);
-        tr.commit();
     } catch (const db::DbError &) {
         tr.rollback();
         // Links copied from the header stay; every change is still pending.
         return false;
     }
+    // Its error leaves the transaction uncommitted: rolled back when it goes, the changes pending.
+    if (also)
+        also(tr);
+    tr.commit();
     // The rows stay as they are; only their pending marks go.
     commitRecords(*m_records, *m_deleted);
     return true;

@@ -128,6 +128,10 @@ public:
     // Sends every pending change of this data set and its details in one transaction.
     // A refused change rolls everything back, reports through onUpdateError and keeps the changes.
     bool applyUpdates();
+    // The same, and `also` runs in that transaction after the changes, before the one commit: a
+    // save that writes more rows than the data set's is all or nothing. An error of `also` rolls
+    // everything back, keeps the changes and reaches the caller.
+    bool applyUpdates(const std::function<void(db::Transaction &)> &also);
     void cancelUpdates();
 
     // A detail whose rows are nested in each row of this data set. Its statement names the

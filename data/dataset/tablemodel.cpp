@@ -1,5 +1,6 @@
 #include "data/dataset/tablemodel.h"
 
+#include "core/dialogs.h"
 #include "core/guard.h"
 
 namespace dataset {
@@ -34,7 +35,7 @@ std::optional<db::Value> parseCell(FieldType type, const QString &text)
     db::Value v;
     switch (type) {
     case FieldType::Money: {
-        const auto m = db::Money::parse(text);
+        const auto m = db::Money::parseTyped(text);
         if (!m)
             return std::nullopt;
         v = *m;
@@ -53,6 +54,31 @@ std::optional<db::Value> parseCell(FieldType type, const QString &text)
     if (!ok)
         return std::nullopt;
     return v;
+}
+
+std::optional<db::Value> readCell(FieldType type, const QString &text)
+{
+    std::optional<db::Value> v = parseCell(type, text);
+    if (v)
+        return v;
+    const QString t = text.trimmed();
+    switch (type) {
+    case FieldType::Money:
+        Dialogs::current().information(QStringLiteral("\"") + t +
+                                       QStringLiteral("\" no es un valor. Escriba los miles con punto y los decimales "
+                                                      "con coma: 2.500 o 2.500,50."));
+        break;
+    case FieldType::Integer:
+        Dialogs::current().information(QStringLiteral("\"") + t + QStringLiteral("\" no es un número entero."));
+        break;
+    case FieldType::Date:
+        Dialogs::current().information(QStringLiteral("\"") + t + QStringLiteral("\" no es una fecha (aaaa/mm/dd)."));
+        break;
+    default:
+        Dialogs::current().information(QStringLiteral("\"") + t + QStringLiteral("\" no es un número."));
+        break;
+    }
+    return std::nullopt;
 }
 
 TableModel::TableModel(ClientDataSet *data, QList<Column> columns, QObject *parent)
@@ -85,6 +111,9 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return v.is<db::Money>() || v.is<qint64>() || v.is<double>() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                                        : QVariant();
+    // The editor starts from the amount as it is typed, so that it reads back unchanged.
+    if (role == Qt::EditRole && v.is<db::Money>())
+        return v.toMoney().toTypedString(2);
     return displayText(v);
 }
 
@@ -95,7 +124,7 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     m_data->setCurrentRow(index.row());
     const QString field = m_columns[index.column()].field;
     const Field *f = m_data->field(field);
-    const std::optional<db::Value> v = f ? parseCell(f->type, value.toString()) : std::nullopt;
+    const std::optional<db::Value> v = f ? readCell(f->type, value.toString()) : std::nullopt;
     if (!v)
         return false;  // text that does not parse leaves the value as it was
     // The view calls here from its event handling: a refused post stops at the central handler.

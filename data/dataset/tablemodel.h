@@ -41,8 +41,11 @@ private:
 };
 
 // A grid cell's text as a value of the field's type; nothing when the text does not parse.
-// Blank text is NULL.
+// Blank text is NULL. Amounts are read as a person types them (db::Money::parseTyped): "2.500"
+// is two thousand five hundred.
 std::optional<db::Value> parseCell(FieldType type, const QString &text);
+// parseCell, telling the user why a text that does not parse is refused.
+std::optional<db::Value> readCell(FieldType type, const QString &text);
 
 // Text of a value as grids and exports show it: money with two decimals, dates yyyy/mm/dd.
 QString displayText(const db::Value &value);

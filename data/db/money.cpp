@@ -1,5 +1,8 @@
 #include "data/db/money.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <algorithm>
 
 #include <limits>
@@ -67,6 +70,32 @@ std::int64_t Money::toScaled(int scale) const
         return static_cast<std::int64_t>(scaled);
     }
     return divideRoundHalfEven(m_raw, pow10i(kScale - scale));
+}
+
+std::optional<Money> Money::parseTyped(const QString &text)
+{
+    const QLocale locale;
+    QString t = text.trimmed();
+    t.remove(locale.currencySymbol());
+    t.remove(u' ');
+    if (t.isEmpty())
+        return std::nullopt;
+    const QString group = QRegularExpression::escape(locale.groupSeparator());
+    const QString point = QRegularExpression::escape(locale.decimalPoint());
+    const QRegularExpression shape(QStringLiteral("^([-+]?)(\\d{1,3}(?:%1\\d{3})+|\\d+)(?:%2(\\d{1,4}))?$").arg(group, point));
+    const QRegularExpressionMatch m = shape.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString plain = m.captured(1) + m.captured(2).remove(locale.groupSeparator());
+    if (m.hasCaptured(3))
+        plain += u'.' + m.captured(3);
+    return parse(plain);
+}
+
+QString Money::toTypedString(int decimals) const
+{
+    const QLocale locale;
+    return toGroupedString(decimals, locale.groupSeparator(), locale.decimalPoint());
 }
 
 std::optional<Money> Money::parse(const QString &input)

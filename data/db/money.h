@@ -29,6 +29,13 @@ public:
     // "1234.5", "-0.0001", "1,234.50" is rejected; accepts a leading sign and '.' or ',' as decimal mark.
     // Text whose value does not fit is rejected too.
     static std::optional<Money> parse(const QString &text);
+    // What a person types, anywhere, in the program's locale (Colombian: "." groups thousands,
+    // "," marks decimals): "10.000", "10000", "$ 10.000", "10.000,50", "-500". Thousands marks
+    // must stand between groups of three digits, so "10.5" is no amount: a typed grouping never
+    // becomes decimals. Empty for text that is not an amount.
+    static std::optional<Money> parseTyped(const QString &text);
+    // The amount as a person would type it back: grouped, with the locale's marks ("2.500,00").
+    QString toTypedString(int decimals = 2) const;
 
     constexpr std::int64_t raw() const { return m_raw; }
     // The value scaled to `scale` decimals, rounding half-even when decimals are dropped.

@@ -63,11 +63,13 @@ void Tfmodtercero::grabe()
         return;
     pase_a_registro();
     m_datos.setValue(QStringLiteral("TERC_ESTADO"), m_inactivo->isChecked() ? QStringLiteral("N") : QStringLiteral("S"));
-    if (m_datos.post() && m_datos.applyUpdates()) {
-        m_servicio.complete_companeros(campo(QStringLiteral("TERC_NIT"))->text().trimmed(), cliente()->isChecked(),
-                                       acreedor()->isChecked(), cliente()->isChecked() && !m_eraCliente);
-        m_eraCliente = cliente()->isChecked();
-    }
+    const QString nit = campo(QStringLiteral("TERC_NIT"))->text().trimmed();
+    const bool esCliente = cliente()->isChecked(), esAcreedor = acreedor()->isChecked();
+    // The third party and its customer and supplier rows are one save.
+    if (m_datos.post() && m_datos.applyUpdates([&](db::Transaction &tr) {
+            m_servicio.complete_companeros(tr, nit, esCliente, esAcreedor, esCliente && !m_eraCliente);
+        }))
+        m_eraCliente = esCliente;
     edite();
     campo(QStringLiteral("TERC_NIT"))->setFocus();
 }

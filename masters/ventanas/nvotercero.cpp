@@ -114,11 +114,14 @@ void Tfnvotercero::grabe()
     if (!revise_nombre_y_tipo())
         return;
     pase_a_registro();
-    if (!m_datos.post() || !m_datos.applyUpdates())
-        return;
     const QString nit = campo(QStringLiteral("TERC_NIT"))->text().trimmed();
-    // A NIT typed here is new: a customer row found for it is a left-over of an earlier third party.
-    m_servicio.complete_companeros(nit, cliente()->isChecked(), acreedor()->isChecked(), true);
+    const bool esCliente = cliente()->isChecked(), esAcreedor = acreedor()->isChecked();
+    // The third party and its customer and supplier rows are one save. A NIT typed here is new: a
+    // customer row found for it is a left-over of an earlier third party.
+    if (!m_datos.post() || !m_datos.applyUpdates([&](db::Transaction &tr) {
+            m_servicio.complete_companeros(tr, nit, esCliente, esAcreedor, true);
+        }))
+        return;
     nuevo_registro();
     campo(QStringLiteral("TERC_NIT"))->setFocus();
 }

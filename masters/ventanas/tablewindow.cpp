@@ -78,7 +78,10 @@ QVariant EditableTableModel::data(const QModelIndex &index, int role) const
         return dataset::TableModel::data(index, role);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return dataset::displayText(dataSet()->value(m_cols[index.column()].field));
+    const db::Value v = dataSet()->value(m_cols[index.column()].field);
+    if (role == Qt::EditRole && v.is<db::Money>())
+        return v.toMoney().toTypedString(2);
+    return dataset::displayText(v);
 }
 
 bool EditableTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -92,7 +95,7 @@ bool EditableTableModel::setData(const QModelIndex &index, const QVariant &value
     }
     const QString field = m_cols[index.column()].field;
     const dataset::Field *f = dataSet()->field(field);
-    const std::optional<db::Value> v = f ? dataset::parseCell(f->type, value.toString()) : std::nullopt;
+    const std::optional<db::Value> v = f ? dataset::readCell(f->type, value.toString()) : std::nullopt;
     if (!v)
         return false;
     dataSet()->setValue(field, *v);

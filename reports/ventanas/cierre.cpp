@@ -34,14 +34,25 @@ Tfcierre::Tfcierre(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *parent
     m_resumen->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(m_resumen, 1);
 
+    // A closing whose figures do not add up says so before it is printed.
+    m_descuadre = new QLabel(this);
+    m_descuadre->setObjectName(QStringLiteral("descuadre"));
+    m_descuadre->setWordWrap(true);
+    m_descuadre->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    m_descuadre->hide();
+    layout->addWidget(m_descuadre);
+
     auto *botones = new QHBoxLayout;
-    botones->addWidget(button(QStringLiteral("F2: Imprimir"), "imprimir", Qt::Key_F2, [this] { imprima(); }));
+    QPushButton *imprimir = button(QStringLiteral("F2: Imprimir"), "imprimir", Qt::Key_F2, [this] { imprima(); });
+    botones->addWidget(imprimir);
     botones->addWidget(button(QStringLiteral("ESC: Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     layout->addLayout(botones);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
         setKeyHandler(QKeyCombination(key), [this] { imprima(); });
 
-    guarded([this] { m_servicio.lea(); });
+    // After a failed read there is nothing to print: zeros would pass for a day without sales.
+    if (!guarded([this] { m_servicio.lea(); }))
+        imprimir->setEnabled(false);
     muestre_resumen();
     resize(420, 520);
     placeAsSecondary();
@@ -57,10 +68,15 @@ void Tfcierre::muestre_resumen()
         valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_resumen->setItem(r, 1, valor);
     }
+    const QString descuadre = m_servicio.cierre().descuadre;
+    m_descuadre->setText(QStringLiteral("El cierre no cuadra: ") + descuadre);
+    m_descuadre->setVisible(!descuadre.isEmpty());
 }
 
 void Tfcierre::imprima()
 {
+    if (!m_servicio.leido())
+        return;
     // Printed, cancelled or refused: the window closes, and the next closing reads afresh.
     const auto cierre = qScopeGuard([this] { close(); });
     m_servicio.imprima(this);

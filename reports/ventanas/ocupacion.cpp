@@ -19,6 +19,8 @@
 namespace {
 const QString kRazonVacia =
     QStringLiteral("Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de nuevo.");
+const QString kYaNoEsta =
+    QStringLiteral("El ingreso del vehículo %1 que muestra la lista ya no está abierto; no se borró nada.");
 }
 
 Tfocupacion::Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *parent)
@@ -99,6 +101,8 @@ QMdiSubWindow *Tfocupacion::openIn(QMdiArea *workspace)
 
 QString Tfocupacion::placa_actual() const { return currentValue(m_grid, m_datos, QStringLiteral("PARQ_VEHICULO")); }
 
+qint64 Tfocupacion::estadia_actual() const { return currentValue(m_grid, m_datos, QStringLiteral("PARQ_ID")).toLongLong(); }
+
 void Tfocupacion::recargue()
 {
     reopen(m_grid, m_datos, ServicioOcupacion::sentencia(), QStringLiteral("PARQ_VEHICULO"), placa_actual());
@@ -125,7 +129,7 @@ void Tfocupacion::elimine()
         return;
     if (!m_dm.opcion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                      QStringLiteral("ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS"))) {
-        borre(placa, QString());
+        borre(estadia_actual(), placa, QString());
         return;
     }
     m_razon->clear();
@@ -141,16 +145,18 @@ void Tfocupacion::continue_eliminacion()
     if (razon.isEmpty()) {
         Dialogs::current().information(kRazonVacia);
     } else if (const QString placa = placa_actual(); !placa.isEmpty()) {
-        borre(placa, razon);
+        borre(estadia_actual(), placa, razon);
         m_razon->clear();
     }
 }
 
-void Tfocupacion::borre(const QString &placa, const QString &razon)
+void Tfocupacion::borre(qint64 estadia, const QString &placa, const QString &razon)
 {
     if (!Dialogs::current().askYesNo(QStringLiteral("Desea borrar definitivamente el tiquete del vehículo ") + placa +
                                      QStringLiteral(" ?")))
         return;
-    m_servicio.borre(placa, razon);
+    // The row shown is the stay deleted; one that left meanwhile is not, nor a later stay of the plate.
+    if (!m_servicio.borre(estadia, razon))
+        Dialogs::current().information(kYaNoEsta.arg(placa));
     recargue();
 }

@@ -29,6 +29,8 @@ public:
     QPushButton *continuar() const { return m_continuar; }
     ServicioOcupacion &servicio() { return m_servicio; }
     QString placa_actual() const;
+    // The identifier of the stay in the selected row; 0 without one.
+    qint64 estadia_actual() const;
 
     void tiquete();    // "F5:&Tiquete"
     void elimine();    // "F3:&Eliminar"
@@ -36,7 +38,7 @@ public:
     void recargue();
 
 private:
-    void borre(const QString &placa, const QString &razon);
+    void borre(qint64 estadia, const QString &placa, const QString &razon);
 
     ServicioOcupacion m_servicio;
     dataset::ClientDataSet m_datos;

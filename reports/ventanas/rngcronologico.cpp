@@ -144,8 +144,8 @@ void Tfrngcronologico::ejecute(bool exportar)
         close();
         return;
     }
+    // The composed title belongs to this run; the field keeps what the user typed.
     const QString titulo = ServicioCronologico::titulo(s);
-    m_titulo->setText(titulo);
     QString error;
     const std::optional<ReportProject> proyecto = m_servicio.proyecto(lineas, titulo, &error);
     if (!proyecto) {

@@ -5,6 +5,7 @@
 #include "data/dataset/tablemodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
 #include <QTest>
 
 using namespace dataset;
@@ -35,6 +36,8 @@ class tst_dataset : public QObject {
 private slots:
     void initTestCase()
     {
+        // The program's locale: a cell reads an amount as a Colombian types it.
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
         m_db = db::Connection::create(fixtures::embedded(m_dir.file(QStringLiteral("ds.fdb"))));
         m_db.execute(QStringLiteral("create table veh (placa varchar(8) not null primary key, "
                                     "nit varchar(20) not null, valor numeric(15,2), nota varchar(40))"));
@@ -142,6 +145,11 @@ private slots:
             QVERIFY2(!model.setData(model.index(0, 1), bad), qPrintable(bad));
             QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("150.50"));
         }
+        // A point groups thousands: "2.500" is two thousand five hundred, never 2.50; the editor
+        // starts from the amount as it is typed.
+        QCOMPARE(model.data(model.index(0, 1), Qt::EditRole).toString(), QStringLiteral("150,50"));
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("2.500")));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("2500.00"));
         QCOMPARE(set->state(), ClientDataSet::State::Browse);
     }
 

@@ -273,6 +273,15 @@ private slots:
         QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
         QTest::newRow("single quote stays") << "D'Angelo" << "D'Angelo";
         QTest::newRow("empty") << "" << "";
+        // Texts a spreadsheet would run as formulas open as text.
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x.co\",\"Ver\")"
+                                 << "\"'=HYPERLINK(\"\"http://x.co\"\",\"\"Ver\"\")\"";
+        QTest::newRow("plus") << "+57 300 1234567" << "'+57 300 1234567";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab first") << "\t=1" << "'\t=1";
+        QTest::newRow("carriage return first") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("equals inside") << "a=b" << "a=b";
     }
     void csvQuotesAsTheRfcSays()
     {
@@ -281,6 +290,14 @@ private slots:
         exports::Table t{{QStringLiteral("A"), QStringLiteral("B")}, {{cell, 7}}};
         const QString csv = QString::fromUtf8(exports::toCsv(t)).remove(QChar(0xFEFF));
         QCOMPARE(csv, QStringLiteral("A,B\r\n") + field + QStringLiteral(",7\r\n"));
+    }
+
+    // Numbers and dates are not texts: a negative amount stays a number.
+    void csvKeepsNegativeNumbers()
+    {
+        exports::Table t{{QStringLiteral("=A")}, {{-5}, {-2.5}, {QDate(2014, 5, 31)}}};
+        const QString csv = QString::fromUtf8(exports::toCsv(t)).remove(QChar(0xFEFF));
+        QCOMPARE(csv, QStringLiteral("'=A\r\n-5\r\n-2.5\r\n2014/05/31\r\n"));
     }
 
     void textHtmlAndRtfCarryTheCells()

@@ -565,6 +565,35 @@ private slots:
         QCOMPARE(despues[7], antes[7]);
     }
 
+    // A night shift signed in on 2014/06/15 sells after midnight: the invoice carries that working
+    // date and belongs to its closing. With "PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"
+    // on, paying 1,000 of 1,750 stores a receipt of 1,000 and leaves 750 receivable.
+    void pago_parcial_en_el_cierre_de_su_jornada()
+    {
+        e.contexto.recibido_menor = true;
+        e.dm->fecha_trabajo = QStringLiteral("2014/06/15");
+        nueva_venta();
+        QVERIFY(venta().inicie_salida(estadia()));
+        QVERIFY(venta().pase_a_formas());
+        pague_con_formas({{3, m("1000")}});
+        QCOMPARE(venta().grabe_formas(m_sinCajon), VentaPos::Resultado::Grabado);
+        const qint64 factura = venta().ultima()->factura;
+        QCOMPARE(fila(QStringLiteral("select fact_fecha_trabajo from facturas where fact_id = %1").arg(factura)).at(0).toDate(),
+                 QDate(2014, 6, 15));
+        const qint64 recibo = recibo_de(factura);
+        const db::Row r = fila(QStringLiteral("select d.rcde_abono, r.reca_monto from recibos_caja_detalle d join recibos_caja r "
+                                              "on r.reca_id = d.reca_id where d.reca_id = %1").arg(recibo));
+        QCOMPARE(r.at(0).toMoney(), m("1000"));
+        QCOMPARE(r.at(1).toMoney(), m("1000"));
+        const db::Row c = fila(QStringLiteral("select nrofac, totalfac, formap3, cartera, descuadre from "
+                                              "cierre_facturacion('2014/06/15', 1, 'PQ')"));
+        QCOMPARE(c.at(0).toInt(), 1);
+        QCOMPARE(c.at(1).toMoney(), m("1750"));
+        QCOMPARE(c.at(2).toMoney(), m("1000"));
+        QCOMPARE(c.at(3).toMoney(), m("750"));
+        QVERIFY(c.at(4).isNull());
+    }
+
     // Automatic payment numbers are taken when the receipt is stored: a number another point of
     // sale stored meanwhile is not given twice.
     void numeros_automaticos_no_se_repiten()

@@ -49,8 +49,8 @@ inline void factura(db::Connection &c, int id, int ptvt, const QString &pref, co
                   .arg(vend)
                   .arg(numero, fecha, pref, anulada ? QStringLiteral("S") : QStringLiteral("N"), iva, total,
                        retenciones));
-    c.execute(QStringLiteral("UPDATE AUDITORIA SET AUDI_HORA = '%1' WHERE TIDO_COD = 31 AND AUDI_IDDOC = %2")
-                  .arg(hora)
+    c.execute(QStringLiteral("UPDATE AUDITORIA SET AUDI_FECHA = '%1', AUDI_HORA = '%2' WHERE TIDO_COD = 31 AND AUDI_IDDOC = %3")
+                  .arg(fecha, hora)
                   .arg(id));
     int item = 0;
     for (const Linea &l : lineas)
@@ -94,6 +94,43 @@ inline void recibo(db::Connection &c, int id, int fact, const QList<Pago> &pagos
                       .arg(++item)
                       .arg(p.forma)
                       .arg(QLatin1String(p.monto), a));
+}
+
+// An invoice sold under the sign-in of another working date (a night shift after midnight).
+inline void jornada(db::Connection &c, int fact, const QString &fechaTrabajo)
+{
+    c.execute(QStringLiteral("UPDATE FACTURAS SET FACT_FECHA_TRABAJO = '%1' WHERE FACT_ID = %2").arg(fechaTrabajo).arg(fact));
+}
+
+struct Abono {
+    int fact;
+    const char *abono;
+};
+
+// A cash receipt of `fecha` with one detail line per abono, in order, and the payment lines given.
+inline void recibo(db::Connection &c, int id, const QString &fecha, const QList<Abono> &abonos, const QList<Pago> &pagos)
+{
+    c.execute(QStringLiteral("INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, "
+                             "RECA_MONTO, RECA_ANULADO, NUMOK) VALUES (%1, 1, 61, 'RC', LPAD(CAST(%1 AS VARCHAR(6)), 6, '0'), "
+                             "'%2', 0, 'N', 'S')")
+                  .arg(id)
+                  .arg(fecha));
+    int item = 0;
+    for (const Abono &a : abonos)
+        c.execute(QStringLiteral("INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, "
+                                 "RCDE_ABONO, RCDE_ANULADO, RCDE_SUCURSAL) VALUES (%1, %2, 31, %3, %4, 'N', '01')")
+                      .arg(id)
+                      .arg(++item)
+                      .arg(a.fact)
+                      .arg(QLatin1String(a.abono)));
+    item = 0;
+    for (const Pago &p : pagos)
+        c.execute(QStringLiteral("INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_MONTO, RCPA_ANULADO) "
+                                 "VALUES (%1, %2, %3, %4, 'N')")
+                      .arg(id)
+                      .arg(++item)
+                      .arg(p.forma)
+                      .arg(QLatin1String(p.monto)));
 }
 
 // The master data the day needs, on a company database without demo data.

@@ -192,8 +192,14 @@ private slots:
         usos << [&] { QVERIFY(c.query(ServicioVehiculos::sentencia_vehiculo(texto)).isEmpty()); }
              << [&] { QVERIFY(!vehiculos.existe_placa(texto)); }
              << [&] { vehiculos.borre(texto); }
-             << [&] { QVERIFY(!terceros.tiene_cliente(texto)); }
-             << [&] { QVERIFY(!terceros.tiene_proveedor(texto)); }
+             << [&] {
+                    db::Transaction tr(e.dm->Quorbit);
+                    QVERIFY(!terceros.tiene_cliente(tr, texto));
+                }
+             << [&] {
+                    db::Transaction tr(e.dm->Quorbit);
+                    QVERIFY(!terceros.tiene_proveedor(tr, texto));
+                }
              << [&] { QVERIFY(terceros.nombre_ciudad(texto).isEmpty()); }
              << [&] { terceros.borre(texto); }
              << [&] { QVERIFY(!e.ter->existe_nit(texto)); }
@@ -277,8 +283,11 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O''9', 'X')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O''9'"));
         ServicioTerceros s(*e.dm);
-        s.complete_companeros(QStringLiteral("O'9"), true, true, true);
-        s.complete_companeros(QStringLiteral("O'9"), true, true, false);
+        for (bool clienteNuevo : {true, false}) {
+            db::Transaction tr(e.dm->Quorbit);
+            s.complete_companeros(tr, QStringLiteral("O'9"), true, true, clienteNuevo);
+            tr.commit();
+        }
         QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = 'O''9' and clie_cod = 'O''9' "
                                         "and clie_estado = 'A'")),
                  1);
@@ -301,7 +310,9 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O9', 'X')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O9'"));
         e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('O9', 'O9', 'I')"));
-        ServicioTerceros(*e.dm).complete_companeros(QStringLiteral("O9"), true, false, clienteNuevo);
+        db::Transaction tr(e.dm->Quorbit);
+        ServicioTerceros(*e.dm).complete_companeros(tr, QStringLiteral("O9"), true, false, clienteNuevo);
+        tr.commit();
         QCOMPARE(e.company.queryFirst(QStringLiteral("select clie_estado from clientes where terc_nit = 'O9'")).at(0).toString(),
                  estado);
     }

@@ -435,6 +435,55 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from tipo_vehiculo where tivh_cod = 9 and tivh_tarifa = 2500")), 1);
     }
 
+    // Tariff and fixed charge are typed as every amount is: "2.500" is two thousand five hundred.
+    // A text that is no amount is refused in the cell, with a message, and the value stays.
+    void tariffsAreTypedInPesos_data()
+    {
+        QTest::addColumn<int>("celda");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QString>("guardado");  // empty: refused
+        for (int c : {2, 4}) {
+            const QByteArray n = c == 2 ? "tariff: " : "fixed: ";
+            QTest::newRow(n + "grouped") << c << "2.500" << "2500.00";
+            QTest::newRow(n + "plain") << c << "2500" << "2500.00";
+            QTest::newRow(n + "with the symbol") << c << "$ 2.500" << "2500.00";
+            QTest::newRow(n + "with cents") << c << "2.500,50" << "2500.50";
+            QTest::newRow(n + "decimal comma") << c << "2,5" << "2.50";
+            QTest::newRow(n + "a point that groups nothing") << c << "2.50" << "";
+            QTest::newRow(n + "words") << c << "dos mil" << "";
+        }
+    }
+    void tariffsAreTypedInPesos()
+    {
+        QFETCH(int, celda);
+        QFETCH(QString, escrito);
+        QFETCH(QString, guardado);
+        const QString campo = celda == 2 ? QStringLiteral("tivh_tarifa") : QStringLiteral("tivh_fijo");
+        const QString antes = e.company.queryFirst(QStringLiteral("select %1 from tipo_vehiculo where tivh_cod = 1").arg(campo))
+                                  .at(0).toMoney().toString(2);
+        e.undo << QStringLiteral("UPDATE TIPO_VEHICULO SET %1 = %2 WHERE TIVH_COD = 1").arg(campo, antes);
+        auto *w = openWindow(new Tftipovehi(*e.modulos));
+        auto *m = w->grid()->model();
+        const int fila = int(columna(w->grid(), 0).indexOf(QStringLiteral("1")));
+        // The editor starts from the stored amount as it is typed back.
+        QCOMPARE(m->index(fila, celda).data(Qt::EditRole).toString(),
+                 db::Money::parse(antes)->toTypedString(2));
+        w->grid()->setCurrentIndex(m->index(fila, celda));
+        QCOMPARE(m->setData(m->index(fila, celda), escrito), !guardado.isEmpty());
+        tecla(w, Qt::Key_F2);
+        const QString leido = e.company.queryFirst(QStringLiteral("select %1 from tipo_vehiculo where tivh_cod = 1").arg(campo))
+                                  .at(0).toMoney().toString(2);
+        if (guardado.isEmpty()) {
+            QCOMPARE(e.messages(), QStringList{QStringLiteral("\"") + escrito +
+                                               QStringLiteral("\" no es un valor. Escriba los miles con punto y los "
+                                                              "decimales con coma: 2.500 o 2.500,50.")});
+            QCOMPARE(leido, antes);
+        } else {
+            QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'|')));
+            QCOMPARE(leido, guardado);
+        }
+    }
+
     void incompleteNewRowKeepsTheWindowAndTheOtherEdits_data()
     {
         QTest::addColumn<QString>("ventana");
@@ -637,6 +686,28 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from proveedores where terc_nit = '123456'")), 1);
         QCOMPARE(e.company.queryFirst(QStringLiteral("select terc_usuario from terceros where terc_nit = '123456'")).at(0).toString(),
                  QStringLiteral("CAJERO"));
+    }
+
+    // The third party and its companion rows are one save: a supplier row the database refuses
+    // (its configured group does not fit) leaves no third party and no customer row behind, and
+    // the window keeps what was typed for another try.
+    void aRefusedCompanionRowSavesNothing()
+    {
+        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE GRUPO PROVEEDORES"),
+                 QStringLiteral("GRUPO DEMASIADO LARGO"));
+        e.undo << QStringLiteral("DELETE FROM CLIENTES WHERE TERC_NIT = '123457'")
+               << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '123457'");
+        auto *w = openWindow(new Tfnvotercero(*e.modulos));
+        teclee(w->campo(QStringLiteral("TERC_NIT")), QStringLiteral("123457"));
+        teclee(w->campo(QStringLiteral("TERC_NOM")), QStringLiteral("ACREEDOR SAS"));
+        w->cliente()->setChecked(true);
+        w->acreedor()->setChecked(true);
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.messages().size(), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from terceros where terc_nit = '123457'")), 0);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from clientes where terc_nit = '123457'")), 0);
+        QCOMPARE(w->campo(QStringLiteral("TERC_NIT"))->text(), QStringLiteral("123457"));
+        w->close();
     }
 
     void untouchedCityAndCountryKeepTheirStoredValues()

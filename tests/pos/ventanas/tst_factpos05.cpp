@@ -766,11 +766,13 @@ private slots:
         QVERIFY(m_dialogs->texts().isEmpty());
         const db::Row f = factura_de(placa);
         const db::Row r = row(QStringLiteral("select r.reca_monto, (select sum(rcpa_monto) from recibos_caja_pago p "
-                                             "where p.reca_id = r.reca_id) from recibos_caja r join recibos_caja_detalle d "
-                                             "on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
+                                             "where p.reca_id = r.reca_id), d.rcde_abono from recibos_caja r join "
+                                             "recibos_caja_detalle d on d.reca_id = r.reca_id where d.rcde_iddoc = ?"),
                               {f.value(QStringLiteral("FACT_ID"))});
-        QCOMPARE(r.at(0).toMoney(), m("3000")); // the receipt still pays the whole invoice
+        // The receipt pays what was received; the rest of the 3,000 stays receivable.
+        QCOMPARE(r.at(0).toMoney(), m("1000"));
         QCOMPARE(r.at(1).toMoney(), m("1000"));
+        QCOMPARE(r.at(2).toMoney(), m("1000"));
     }
 
     void numeracion_consecutiva_de_formas_de_pago()

@@ -157,51 +157,75 @@ private slots:
     void sentenciaOcupacion()
     {
         QCOMPARE(ServicioOcupacion::sentencia(),
-                 QStringLiteral("select parq_vehiculo, parq_fecini, parq_horaini, tich_nom from parqueadero p, "
-                                "tipo_vehiculo t where parq_factura = 0 and p.tivh_cod = t.tivh_cod order by parq_fecini "
-                                "desc, parq_horaini desc"));
+                 QStringLiteral("select parq_id, parq_vehiculo, parq_fecini, parq_horaini, tich_nom from parqueadero p, "
+                                "tipo_vehiculo t where parq_factura = 0 and parq_anulado = 'N' and p.tivh_cod = t.tivh_cod "
+                                "order by parq_fecini desc, parq_horaini desc"));
     }
 
-    // Every stay the delete removes gets the reason, quoted; the invoiced stay and other plates stay.
-    void borradoConRazon()
+    // The board lists the open stays only: an annulled stay is not a vehicle inside.
+    void tableroSinAnuladas()
     {
         e.undo << QStringLiteral("DELETE FROM PARQUEADERO WHERE PARQ_VEHICULO LIKE 'OCU%'");
         const QString entra = QStringLiteral("INSERT INTO PARQUEADERO (PARQ_PREF, PARQ_VEHICULO, TIVH_COD) VALUES ('PQ', '%1', 1)");
-        // One stay invoiced, one annulled but not invoiced, one open.
+        e.company.execute(entra.arg(QStringLiteral("OCU004")));
+        e.company.execute(QStringLiteral("UPDATE PARQUEADERO SET PARQ_ANULADO = 'S' WHERE PARQ_VEHICULO = 'OCU004'"));
+        e.company.execute(entra.arg(QStringLiteral("OCU005")));
+        QStringList placas;
+        for (const db::Row &r : e.company.query(ServicioOcupacion::sentencia()))
+            if (r.value(QStringLiteral("PARQ_VEHICULO")).toString().startsWith(QLatin1String("OCU")))
+                placas << r.value(QStringLiteral("PARQ_VEHICULO")).toString();
+        QCOMPARE(placas, QStringList{QStringLiteral("OCU005")});
+    }
+
+    // The stay shown is the one deleted, by its identifier, and only while open: a board opened
+    // before OCU001 left and came back deletes nothing, and the new stay stays inside.
+    void borradoDeLaFilaMostrada()
+    {
+        e.undo << QStringLiteral("DELETE FROM PARQUEADERO WHERE PARQ_VEHICULO LIKE 'OCU%'");
+        const QString entra = QStringLiteral("INSERT INTO PARQUEADERO (PARQ_PREF, PARQ_VEHICULO, TIVH_COD) VALUES ('PQ', '%1', 1)");
+        auto abierta = [this](const QString &placa) {
+            const db::Row r = e.company.queryFirst(QStringLiteral("SELECT PARQ_ID FROM PARQUEADERO WHERE PARQ_VEHICULO = '%1' "
+                                                                  "AND PARQ_FACTURA = 0 AND PARQ_ANULADO = 'N'").arg(placa));
+            return r.isEmpty() ? qint64(0) : qint64(r.at(0).toInt());
+        };
         e.company.execute(entra.arg(QStringLiteral("OCU001")));
-        e.company.execute(QStringLiteral("UPDATE PARQUEADERO SET PARQ_FACTURA = 77 WHERE PARQ_VEHICULO = 'OCU001'"));
+        const qint64 vista = abierta(QStringLiteral("OCU001"));
+        // It leaves (invoiced) and comes back.
+        e.company.execute(QStringLiteral("UPDATE PARQUEADERO SET PARQ_FACTURA = 77 WHERE PARQ_ID = %1").arg(vista));
         e.company.execute(entra.arg(QStringLiteral("OCU001")));
-        e.company.execute(QStringLiteral("UPDATE PARQUEADERO SET PARQ_ANULADO = 'S' WHERE PARQ_VEHICULO = 'OCU001' AND "
-                                         "PARQ_FACTURA = 0"));
-        e.company.execute(entra.arg(QStringLiteral("OCU001")));
+        const qint64 nueva = abierta(QStringLiteral("OCU001"));
+        QVERIFY(nueva != vista);
+        // An annulled stay is not open either.
         e.company.execute(entra.arg(QStringLiteral("OCU002")));
-        const QList<qint64> abiertas = [&] {
-            QList<qint64> ids;
-            for (const db::Row &r : e.company.query(QStringLiteral(
-                     "SELECT PARQ_ID FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU001' AND PARQ_FACTURA = 0 ORDER BY PARQ_ID")))
-                ids << r.at(0).toInt();
-            return ids;
-        }();
-        QCOMPARE(abiertas.size(), 2);
+        const qint64 anulada = abierta(QStringLiteral("OCU002"));
+        e.company.execute(QStringLiteral("UPDATE PARQUEADERO SET PARQ_ANULADO = 'S' WHERE PARQ_ID = %1").arg(anulada));
 
         ServicioOcupacion s(*e.dm, QStringLiteral("PQ"));
-        const QString razon = QStringLiteral("Entró por error; lo registró O'Neil");
-        QList<qint64> borradas = s.borre(QStringLiteral("OCU001"), razon);
-        std::sort(borradas.begin(), borradas.end());
-        QCOMPARE(borradas, abiertas);
-        QCOMPARE(e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU001'")), 1);
+        QVERIFY(!s.borre(vista, QStringLiteral("razón")));
+        QVERIFY(!s.borre(anulada));
+        QCOMPARE(e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU001'")), 2);
         QCOMPARE(e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU002'")), 1);
-        for (qint64 id : abiertas)
-            QCOMPARE(e.company.queryFirst(QStringLiteral("SELECT AUDI_RAZON FROM AUDITORIA WHERE TIDO_COD = 38 AND "
-                                                         "AUDI_OPER = 'D' AND AUDI_IDDOC = %1").arg(id))
-                         .at(0).toString(),
-                     razon);
+        QCOMPARE(e.count(QStringLiteral("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 38 AND AUDI_OPER = 'D' AND "
+                                        "AUDI_IDDOC IN (%1, %2)").arg(vista).arg(anulada)),
+                 0);
 
-        // Without a reason the audit rows of the deletion keep none.
-        const QList<qint64> otra = s.borre(QStringLiteral("OCU002"));
-        QCOMPARE(otra.size(), 1);
+        // The open stay is deleted with its reason, quoted; the invoiced one stays.
+        const QString razon = QStringLiteral("Entró por error; lo registró O'Neil");
+        QVERIFY(s.borre(nueva, razon));
+        QCOMPARE(e.count(QStringLiteral("SELECT COUNT(*) FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU001'")), 1);
+        QCOMPARE(e.company.queryFirst(QStringLiteral("SELECT AUDI_RAZON FROM AUDITORIA WHERE TIDO_COD = 38 AND "
+                                                     "AUDI_OPER = 'D' AND AUDI_IDDOC = %1").arg(nueva))
+                     .at(0).toString(),
+                 razon);
+        // Deleted once, it is no longer open.
+        QVERIFY(!s.borre(nueva, razon));
+
+        // Without a reason the audit row of the deletion keeps none.
+        e.company.execute(entra.arg(QStringLiteral("OCU003")));
+        const qint64 otra = abierta(QStringLiteral("OCU003"));
+        QVERIFY(s.borre(otra));
         QVERIFY(e.company.queryFirst(QStringLiteral("SELECT AUDI_RAZON FROM AUDITORIA WHERE TIDO_COD = 38 AND "
-                                                    "AUDI_OPER = 'D' AND AUDI_IDDOC = %1").arg(otra.first()))
+                                                    "AUDI_OPER = 'D' AND AUDI_IDDOC = %1").arg(otra))
                     .at(0).isNull());
     }
 
@@ -224,18 +248,19 @@ private slots:
         QFETCH(int, error);
         e.undo << QStringLiteral("DELETE FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU003'");
         e.company.execute(QStringLiteral("INSERT INTO PARQUEADERO (PARQ_PREF, PARQ_VEHICULO, TIVH_COD) VALUES ('PQ', 'OCU003', 1)"));
+        const qint64 estadia =
+            e.company.queryFirst(QStringLiteral("SELECT PARQ_ID FROM PARQUEADERO WHERE PARQ_VEHICULO = 'OCU003'")).at(0).toInt();
         ServicioOcupacion s(*e.dm, QStringLiteral("PQ"));
         if (error < 0) {
-            const QList<qint64> borradas = s.borre(QStringLiteral("OCU003"), razon);
-            QCOMPARE(borradas.size(), 1);
+            QVERIFY(s.borre(estadia, razon));
             QCOMPARE(e.company.queryFirst(QStringLiteral("SELECT AUDI_RAZON FROM AUDITORIA WHERE TIDO_COD = 38 AND "
-                                                         "AUDI_OPER = 'D' AND AUDI_IDDOC = %1").arg(borradas.first()))
+                                                         "AUDI_OPER = 'D' AND AUDI_IDDOC = %1").arg(estadia))
                          .at(0).toString(),
                      razon);
             return;
         }
         try {
-            s.borre(QStringLiteral("OCU003"), razon);
+            s.borre(estadia, razon);
             QFAIL("the reason was expected to be refused");
         } catch (const db::DbError &fallo) {
             QCOMPARE(int(fallo.kind()), error);
@@ -267,11 +292,9 @@ private slots:
         SeleccionCronologico s = SeleccionCronologico::porDefecto(QDate(2014, 5, 1));
         s.prefijoDesde = s.prefijoHasta = texto;
         s = ServicioCronologico::normalice(s);
-        // The delete compares the plate with a text of any length; the ticket and the report hand
-        // it to a procedure's parameter.
-        const int errorBorrado = error == int(db::ErrorKind::TextTooLong) ? -1 : error;
+        // The ticket and the report hand it to a procedure's parameter (the delete takes the
+        // stay's identifier, never a text).
         const QList<std::pair<int, std::function<void()>>> usos = {
-            {errorBorrado, [&] { QVERIFY(ocupacion.borre(texto, QStringLiteral("razón")).isEmpty()); }},
             {error, [&] { QVERIFY(ocupacion.tiquete(texto).isEmpty()); }},
             {error, [&] { QVERIFY(cronologico.lineas(s).isEmpty()); }},
         };

@@ -152,6 +152,29 @@ private slots:
         w->close();
     }
 
+    // The board was opened before WIN003 left and came back: F3 on its row deletes nothing, says
+    // so, and the refreshed list shows the new stay.
+    void eliminarFilaQueYaSalio()
+    {
+        estadias();
+        controlRazon(false);
+        auto *w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
+        QCOMPARE(w->placa_actual(), QStringLiteral("WIN003"));
+        e.company.execute(QStringLiteral("UPDATE PARQUEADERO SET PARQ_FACTURA = 88 WHERE PARQ_VEHICULO = 'WIN003'"));
+        e.company.execute(QStringLiteral("INSERT INTO PARQUEADERO (PARQ_PREF, PARQ_VEHICULO, TIVH_COD, PARQ_FECINI, PARQ_HORAINI) "
+                                         "VALUES ('PQ', 'WIN003', 1, '2014/05/31', '12:00:00')"));
+        e.dialogs->answerYes();
+        tecla(w, Qt::Key_F3);
+        QCOMPARE(e.messages(),
+                 (QStringList{QStringLiteral("Desea borrar definitivamente el tiquete del vehículo WIN003 ?"),
+                              QStringLiteral("El ingreso del vehículo WIN003 que muestra la lista ya no está abierto; no se "
+                                             "borró nada.")}));
+        QCOMPARE(quedan(QStringLiteral("WIN003")), 2);
+        QCOMPARE(columna(w->grid(), 1),
+                 (QStringList{QStringLiteral("WIN003"), QStringLiteral("WIN002"), QStringLiteral("WIN001")}));
+        w->close();
+    }
+
     void eliminarConRazon()
     {
         estadias();
@@ -314,6 +337,46 @@ private slots:
         QVERIFY(!w || !w->isVisible());
     }
 
+    // The procedure fails: the error is told, and neither F2 nor Enter prints zeros as a day
+    // without sales.
+    void cierreFallidoNoImprime()
+    {
+        db::setStatementHook([](const QString &sql) {
+            if (sql.startsWith(QLatin1String("select * from cierre_facturacion")))
+                throw db::DbError(QStringLiteral("Unable to complete network request to host \"localhost\"."),
+                                  {335544721}, -902);
+        });
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        db::setStatementHook({});
+        QVERIFY(!e.messages().isEmpty());
+        QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("imprimir"))->isEnabled());
+        tecla(w, Qt::Key_F2);
+        tecla(w, Qt::Key_Return);
+        QVERIFY(e.impresos.isEmpty());
+        QVERIFY(w->isVisible());
+        w->close();
+    }
+
+    // A closing that does not add up says so before it is printed; one that does shows nothing.
+    void cierreQueNoCuadraLoDice()
+    {
+        QPointer<Tfcierre> cuadra = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QVERIFY(!cuadra->descuadre()->isVisible());
+        cuadra->close();
+        // A receipt that paid 1,500 for an invoice of 1,000.
+        const QString d = QStringLiteral("2014/05/31");
+        diafijo::factura(e.company, 9311, 1, QStringLiteral("PQ"), QStringLiteral("000311"), d, 1, false,
+                         QStringLiteral("08:00:00"), {{"1000", "0", "0"}});
+        diafijo::recibo(e.company, 9311, d, {{9311, "1500"}}, {{1, "1500"}});
+        e.undo << QStringLiteral("DELETE FROM RECIBOS_CAJA WHERE RECA_ID = 9311")
+               << QStringLiteral("DELETE FROM FACTURAS WHERE FACT_ID = 9311");
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QVERIFY(w->descuadre()->isVisible());
+        QCOMPARE(w->descuadre()->text(),
+                 QStringLiteral("El cierre no cuadra: Las formas de pago y la cartera no suman el total de las facturas."));
+        w->close();
+    }
+
     // ---- voucher report
 
     void reporteValoresPorDefecto()
@@ -396,8 +459,16 @@ private slots:
         QVERIFY2(e.messages().first().contains(rav), qPrintable(e.messages().first()));
         QVERIFY(e.dialogs->fileRequests().isEmpty());
         QVERIFY(w->isVisible());
-        QCOMPARE(w->titulo()->text(), QStringLiteral("Facturas: Fechas:2014/05/01...2014/05/31"));
-        w->close();
+        // The composed title is the run's own: the field stays empty, so the next run over other
+        // dates composes its own instead of printing May's.
+        QVERIFY(w->titulo()->text().isEmpty());
+        e.dialogs->clear();
+        w->desde()->setDate(QDate(2014, 5, 30));
+        EntornoInformes::acepte_vista_previa();
+        tecla(w, Qt::Key_F2);
+        QCOMPARE(e.impresos.size(), 1);
+        const QStringList textos = e.impresos.first().documento.texts(0);
+        QVERIFY2(textos.contains(QStringLiteral("Facturas: Fechas:2014/05/30...2014/05/31")), qPrintable(textos.join(u'|')));
     }
 
     void reporteExportado()

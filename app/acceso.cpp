@@ -317,11 +317,16 @@ bool Tfacceso::valide_clave()
     descargue_compania();
     m_dm.CCompania.close();
 
+    bool sinClave = false;
     const bool conectado = guarded([&] {
-        const auto encontrado = m_ingreso->valide_usuario(servidor(), usuario, m_clave->text());
+        const Ingreso::Validacion validacion = m_ingreso->valide_usuario(servidor(), usuario, m_clave->text());
+        if (validacion.sin_clave) {
+            sinClave = true;
+            return;
+        }
         m_usuarioConectado = usuario;
         m_claveConectada = m_clave->text();
-        if (encontrado) {
+        if (const auto &encontrado = validacion.usuario) {
             m_nombreUsuario->setText(encontrado->nombre);
             if (encontrado->administrador) {
                 m_configura->setEnabled(true);
@@ -329,10 +334,17 @@ bool Tfacceso::valide_clave()
             }
         }
     });
+    if (sinClave)
+        Dialogs::current().error(
+            QStringLiteral("El usuario %1 no tiene clave en este programa. El administrador debe asignársela con la "
+                           "herramienta de administración: parqueaderos-admin clave --usuario %1")
+                .arg(usuario));
     // A refused connection keeps the cashier on the password, to type it again.
-    if (!conectado)
+    if (!conectado || sinClave) {
         m_clave->setFocus();
-    return conectado;
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- company

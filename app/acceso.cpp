@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QThread>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- server list
@@ -99,6 +100,15 @@ Tfacceso::Tfacceso(Tfdm &dm, ContextoPuntoVenta &pos, QWidget *parent)
         m_dm.principal = &m_pos;
 
     construya();
+    // The pause after repeated wrong passwords says why the window does not answer.
+    m_ingreso->espere_con([this](std::chrono::milliseconds espera) {
+        m_aviso->setText(QStringLiteral("Demasiadas claves erradas: espere %1 segundos ...")
+                             .arg(std::chrono::duration_cast<std::chrono::seconds>(espera).count()));
+        m_aviso->show();
+        m_aviso->repaint();
+        QThread::msleep(ulong(espera.count()));
+        m_aviso->hide();
+    });
 
     m_servidor->addItems(lea_servidores_archivo(ApplicationDirectory::filePath(QStringLiteral("SERVIDORES.cfg"))));
     if (m_servidor->count() > 0)

@@ -145,9 +145,7 @@ Ingreso::Validacion Ingreso::valide_usuario(const QString &servidor, const QStri
             m_espera(espera);
         // The log names whom the refusal was for, never what was typed.
         throw db::DbError(QStringLiteral("Ingreso rechazado para %1, clave errada %2 seguida en este equipo: %3")
-                              .arg(usuario)
-                              .arg(seguidas)
-                              .arg(e.message()),
+                              .arg(usuario, QString::number(seguidas), e.message()),
                           e.codes(), e.sqlCode());
     }
     m_fallas_previas = fallas(usuario);

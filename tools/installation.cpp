@@ -260,16 +260,29 @@ void writeWorkstation(const Options &options, QStringList &log)
     storeDirectory(options, dir, log);
 }
 
-bool create(const Options &input, QStringList &log)
+namespace {
+
+// The options as the tool works with them: an absolute application directory (which a password
+// change on a server does without), the server's directory with a server, the scripts' folder.
+Options completed(const Options &input, bool needsDirectory)
 {
     Options options = input;
-    if (options.appDirectory.isEmpty())
+    if (options.appDirectory.isEmpty() && needsDirectory)
         fail(QStringLiteral("Falta el directorio de la aplicación (--directorio)."));
-    options.appDirectory = QDir(options.appDirectory).absolutePath();
+    if (!options.appDirectory.isEmpty())
+        options.appDirectory = QDir(options.appDirectory).absolutePath();
     if (!options.serverHost.isEmpty() && options.serverDirectory.isEmpty())
         fail(QStringLiteral("Con --servidor hace falta --ruta-servidor (el directorio de las bases de datos en el servidor)."));
     if (options.sqlDirectory.isEmpty())
         options.sqlDirectory = defaultSqlDirectory();
+    return options;
+}
+
+} // namespace
+
+bool create(const Options &input, QStringList &log)
+{
+    const Options options = completed(input, true);
 
     const QString general = generalDatabase(options);
     const QString company = companyDatabase(options, kDemoCompany);
@@ -307,14 +320,7 @@ bool create(const Options &input, QStringList &log)
 
 void setPassword(const Options &input, const User &user, QStringList &log)
 {
-    Options options = input;
-    if (options.appDirectory.isEmpty() && options.serverHost.isEmpty())
-        fail(QStringLiteral("Falta el directorio de la aplicación (--directorio)."));
-    options.appDirectory = QDir(options.appDirectory).absolutePath();
-    if (!options.serverHost.isEmpty() && options.serverDirectory.isEmpty())
-        fail(QStringLiteral("Con --servidor hace falta --ruta-servidor (el directorio de las bases de datos en el servidor)."));
-    if (options.sqlDirectory.isEmpty())
-        options.sqlDirectory = defaultSqlDirectory();
+    const Options options = completed(input, input.serverHost.isEmpty());
     const QString general = generalDatabase(options);
     if (!databaseExists(options, general))
         fail(QStringLiteral("No existe la base de datos general ") + general);

@@ -6,6 +6,8 @@
 #include "data/passwordhash.h"
 #include "tools/installation.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -79,6 +81,39 @@ private slots:
             QCOMPARE(mode(dir), owner | QFile::ExeOwner);
         for (const QString &file : {site.file(QStringLiteral("datos/general.fdb")), site.file(QStringLiteral("datos/001/quorbit.fdb"))})
             QCOMPARE(mode(file), owner);
+    }
+
+    // The signing certificate's password and the software PIN live in the company's configuration
+    // only: not in the tool's output nor in any file beside the program.
+    void secretsStayInTheDatabase()
+    {
+        fixtures::DemoSite site;
+        QStringList log;
+        installation::demoElectronicIssue(site.options(), [](const QString &path, const QString &, const QString &) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("certificado");
+        }, log);
+        Connection company = site.company();
+        const auto valor = [&](const char *llave) {
+            return company.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_propiedad = ?"),
+                                      {QString::fromUtf8(llave)}).at(0).toString();
+        };
+        const QStringList secretos{valor("CLAVE DEL CERTIFICADO"), valor("PIN DEL SOFTWARE")};
+        for (const QString &secreto : secretos) {
+            QVERIFY(secreto.size() >= 5);
+            QVERIFY(!log.join(u'\n').contains(secreto));
+            QDirIterator files(site.directory(), QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                if (path.endsWith(QLatin1String(".fdb")))
+                    continue;
+                QVERIFY2(!read(path).contains(secreto.toUtf8()), qPrintable(path));
+            }
+        }
+        QCOMPARE(QFile::permissions(site.file(installation::kDemoCertificate)) &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
     }
 
     // The tool's password command, on an installation made before the hashes were kept too.

@@ -146,7 +146,7 @@ void Tfprincipal::construya_menus()
         QPrinter printer;
         Dialogs::current().choosePrinter(printer);
     });
-    accion(archivo, QStringLiteral("Cambiar &clave"), [this] {
+    accion(archivo, QStringLiteral("Cambiar c&lave"), [this] {
         auto *ventana = new Tfcambioclave(m_dm, this);
         ventana->exec();
     });

@@ -359,8 +359,8 @@ void Ingreso::registre(ContextoPuntoVenta &pos, const QString &usuario, const QS
     const QString razon = m_fallas_previas > 0
                               ? QStringLiteral("%1 claves erradas seguidas antes de este ingreso").arg(m_fallas_previas)
                               : QString();
-    CBorrar.setCommandText(QStringLiteral("INSERT INTO AUDITORIA(TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, AUDI_RAZON) "
-                                          "VALUES (131, 0, 'I', ") +
+    CBorrar.setCommandText(QStringLiteral("INSERT INTO AUDITORIA(TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, "
+                                          "AUDI_RAZON) VALUES (131, 0, 'I', ") +
                            sqltext::text(m_dm.usuario) + QStringLiteral(", ") +
                            (razon.isEmpty() ? QStringLiteral("NULL") : sqltext::text(razon)) + QStringLiteral(")"));
     CBorrar.execute();

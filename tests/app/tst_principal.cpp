@@ -338,14 +338,14 @@ private slots:
             QCOMPARE(dialog->focusWidget(), fresh);
             fill(QStringLiteral("cajero"), QStringLiteral("Nueva-1"), QStringLiteral("Nueva-1"));
         });
-        menuEntry(w, QStringLiteral("&Archivo"), QStringLiteral("Cambiar &clave"))->trigger();
+        menuEntry(w, QStringLiteral("&Archivo"), QStringLiteral("Cambiar c&lave"))->trigger();
         QCOMPARE(steps, (QStringList{"Cambiar clave", "1", "1", "0"}));
         QCOMPARE(m_dialogs->texts(), (QStringList{"La clave actual no es correcta.",
                                                   "La clave nueva y su confirmación no coinciden.",
                                                   "La clave fue cambiada."}));
         Connection general = m_site->general();
-        const QString hash =
-            general.queryFirst(QStringLiteral("select clus_hash from clave_usuario where usua_cod = 'CAJERO'")).at(0).toString();
+        const QString hash = general.queryFirst(QStringLiteral("select clus_hash from clave_usuario "
+                                                               "where usua_cod = 'CAJERO'")).at(0).toString();
         QVERIFY(passwordhash::matches(QStringLiteral("Nueva-1"), hash));
         QVERIFY(!passwordhash::matches(QStringLiteral("cajero"), hash));
         QStringList log;

@@ -101,17 +101,23 @@ private slots:
         QTest::addColumn<QString>("guardado");
         const QString bueno = passwordhash::make(QStringLiteral("cajero"));
         const QStringList partes = bueno.split(u'$');
+        // The good hash with one of its parts replaced.
+        const auto con = [&partes](int parte, const QString &texto) {
+            QStringList otras = partes;
+            otras[parte] = texto;
+            return otras.join(u'$');
+        };
         QTest::newRow("empty") << QString();
         QTest::newRow("the password itself") << QStringLiteral("cajero");
-        QTest::newRow("another scheme") << QStringList{QStringLiteral("sha1"), partes[1], partes[2], partes[3]}.join(u'$');
-        QTest::newRow("no iterations") << QStringList{partes[0], QStringLiteral("0"), partes[2], partes[3]}.join(u'$');
-        QTest::newRow("iterations not a number") << QStringList{partes[0], QStringLiteral("mil"), partes[2], partes[3]}.join(u'$');
-        QTest::newRow("absurd iterations") << QStringList{partes[0], QStringLiteral("2000000000"), partes[2], partes[3]}.join(u'$');
-        QTest::newRow("salt not base64") << QStringList{partes[0], partes[1], QStringLiteral("%%%"), partes[3]}.join(u'$');
-        QTest::newRow("no key") << QStringList{partes[0], partes[1], partes[2], QString()}.join(u'$');
+        QTest::newRow("another scheme") << con(0, QStringLiteral("sha1"));
+        QTest::newRow("no iterations") << con(1, QStringLiteral("0"));
+        QTest::newRow("iterations not a number") << con(1, QStringLiteral("mil"));
+        QTest::newRow("absurd iterations") << con(1, QStringLiteral("2000000000"));
+        QTest::newRow("salt not base64") << con(2, QStringLiteral("%%%"));
+        QTest::newRow("no key") << con(3, QString());
+        QTest::newRow("another key") << con(3, partes[2]);
         QTest::newRow("a part missing") << QStringList{partes[0], partes[1], partes[3]}.join(u'$');
         QTest::newRow("a part more") << bueno + QStringLiteral("$x");
-        QTest::newRow("another key") << QStringList{partes[0], partes[1], partes[2], partes[2]}.join(u'$');
     }
     void hashAjeno()
     {
@@ -157,7 +163,9 @@ private slots:
         QTest::addColumn<QString>("resultado");
         for (const bool servidor : {false, true}) {
             const QString lado = servidor ? QStringLiteral("servidor: ") : QStringLiteral("embebido: ");
-            const auto fila = [&](const char *nombre) -> QTestData & { return QTest::newRow(qPrintable(lado + QLatin1String(nombre))); };
+            const auto fila = [&](const char *nombre) -> QTestData & {
+                return QTest::newRow(qPrintable(lado + QLatin1String(nombre)));
+            };
             const QString entra = QStringLiteral("entra");
             const QString rechazada = QStringLiteral("rechazada");
             fila("right password") << servidor << "CAJERO" << "cajero" << entra;
@@ -222,12 +230,15 @@ private slots:
             };
             {
                 db::Connection general = s.site->general();
-                general.execute(QStringLiteral("update usuario set feccon = null where usua_cod = ?"), {usuario.toUpper()});
+                general.execute(QStringLiteral("update usuario set feccon = null where usua_cod = ?"),
+                                {usuario.toUpper()});
             }
             const QString mensaje = rechazo(ingreso, entrada, usuario, clave);
-            QVERIFY2(mensaje.startsWith(QStringLiteral("Ingreso rechazado para ") + usuario.toUpper() +
-                                        QStringLiteral(", clave errada %1 seguida en este equipo: ").arg(fallasAntes + 1)),
-                     qPrintable(mensaje));
+            const QString esperado =
+                QStringLiteral("Ingreso rechazado para %1, clave errada %2 seguida en este equipo: ")
+                    .arg(usuario.toUpper())
+                    .arg(fallasAntes + 1);
+            QVERIFY2(mensaje.startsWith(esperado), qPrintable(mensaje));
             if (clave.size() > 3 && !usuario.contains(clave, Qt::CaseInsensitive))
                 QVERIFY(!mensaje.contains(clave));
             QVERIFY(!dm.ConGeneral.isOpen());
@@ -285,7 +296,8 @@ private slots:
             Ingreso otra(dm);
             otra.espere_con([&esperas](Espera e) { esperas << e; });
             QCOMPARE(otra.fallas(usuario.codigo), 6);
-            QVERIFY(rechazo(otra, entrada, usuario.codigo.toLower(), QStringLiteral("mala")).contains(QLatin1String("errada 7")));
+            QVERIFY(rechazo(otra, entrada, usuario.codigo.toLower(), QStringLiteral("mala"))
+                        .contains(QLatin1String("errada 7")));
             QCOMPARE(esperas.last(), 9s);
         }
         // Another user of the workstation is not slowed down by them.

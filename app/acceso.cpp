@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QThread>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- server list
@@ -99,6 +100,15 @@ Tfacceso::Tfacceso(Tfdm &dm, ContextoPuntoVenta &pos, QWidget *parent)
         m_dm.principal = &m_pos;
 
     construya();
+    // The pause after repeated wrong passwords says why the window does not answer.
+    m_ingreso->espere_con([this](std::chrono::milliseconds espera) {
+        m_aviso->setText(QStringLiteral("Demasiadas claves erradas: espere %1 segundos ...")
+                             .arg(std::chrono::duration_cast<std::chrono::seconds>(espera).count()));
+        m_aviso->show();
+        m_aviso->repaint();
+        QThread::msleep(ulong(espera.count()));
+        m_aviso->hide();
+    });
 
     m_servidor->addItems(lea_servidores_archivo(ApplicationDirectory::filePath(QStringLiteral("SERVIDORES.cfg"))));
     if (m_servidor->count() > 0)
@@ -317,11 +327,16 @@ bool Tfacceso::valide_clave()
     descargue_compania();
     m_dm.CCompania.close();
 
+    bool sinClave = false;
     const bool conectado = guarded([&] {
-        const auto encontrado = m_ingreso->valide_usuario(servidor(), usuario, m_clave->text());
+        const Ingreso::Validacion validacion = m_ingreso->valide_usuario(servidor(), usuario, m_clave->text());
+        if (validacion.sin_clave) {
+            sinClave = true;
+            return;
+        }
         m_usuarioConectado = usuario;
         m_claveConectada = m_clave->text();
-        if (encontrado) {
+        if (const auto &encontrado = validacion.usuario) {
             m_nombreUsuario->setText(encontrado->nombre);
             if (encontrado->administrador) {
                 m_configura->setEnabled(true);
@@ -329,10 +344,17 @@ bool Tfacceso::valide_clave()
             }
         }
     });
+    if (sinClave)
+        Dialogs::current().error(
+            QStringLiteral("El usuario %1 no tiene clave en este programa. El administrador debe asignársela con la "
+                           "herramienta de administración: parqueaderos-admin clave --usuario %1")
+                .arg(usuario));
     // A refused connection keeps the cashier on the password, to type it again.
-    if (!conectado)
+    if (!conectado || sinClave) {
         m_clave->setFocus();
-    return conectado;
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- company

@@ -1,6 +1,7 @@
 #include "app/principal.h"
 
 #include "app/acercade.h"
+#include "app/cambioclave.h"
 #include "app/clave.h"
 #include "data/dm.h"
 #include "core/dialogs.h"
@@ -144,6 +145,10 @@ void Tfprincipal::construya_menus()
     accion(archivo, QStringLiteral("&Configurar impresora"), [] {
         QPrinter printer;
         Dialogs::current().choosePrinter(printer);
+    });
+    accion(archivo, QStringLiteral("Cambiar c&lave"), [this] {
+        auto *ventana = new Tfcambioclave(m_dm, this);
+        ventana->exec();
     });
     accion(archivo, QStringLiteral("&Salir"), [this] { salir(); });
 

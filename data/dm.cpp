@@ -58,10 +58,15 @@ QString Tfdm::hoy() { return fecha(QDate::currentDate()); }
 
 // ---- connections
 
-void Tfdm::conecte_general(const QString &serverEntry, const QString &user, const QString &password)
+void Tfdm::conecte_general(const QString &serverEntry, const QString &user, const QString &password,
+                           const std::function<void(db::Connection &)> &admita)
 {
     ConGeneral.close();
-    ConGeneral = db::Connection::attach({dataPath(serverEntry, QStringLiteral("general.fdb")), user, password});
+    db::Connection connection =
+        db::Connection::attach({dataPath(serverEntry, QStringLiteral("general.fdb")), user, password});
+    if (admita)
+        admita(connection);
+    ConGeneral = std::move(connection);
     // Server accounts ignore case ("cajero" signs in as CAJERO); the user codes are stored in capitals.
     ConGeneral.execute(QStringLiteral("UPDATE USUARIO SET FECCON = ") + sqltext::text(hoy()) +
                        QStringLiteral(" WHERE USUA_COD = ") + sqltext::text(user.toUpper()));

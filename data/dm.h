@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QObject>
 #include <exception>
+#include <functional>
 #include <memory>
 
 // The central data module: the two connections, the sign-in context, the configuration cache,
@@ -25,8 +26,11 @@ public:
     db::Connection Quorbit;     // company database
     db::Connection ConGeneral;  // general database: users and companies
     db::Connection existencias; // company database for stock queries, when configured
-    // Attaches <entry>/datos/general.fdb and records today as the user's last connection.
-    void conecte_general(const QString &serverEntry, const QString &user, const QString &password);
+    // Attaches <entry>/datos/general.fdb and records today as the user's last connection. `admita`,
+    // when given, judges the user on the new attachment before anything is written; what it
+    // throws leaves the general database disconnected.
+    void conecte_general(const QString &serverEntry, const QString &user, const QString &password,
+                         const std::function<void(db::Connection &)> &admita = {});
     void conecte_empresa(const QString &serverEntry, const QString &company, const QString &user,
                          const QString &password);
     void conecte_existencias(const QString &serverEntry, const QString &company, const QString &user,

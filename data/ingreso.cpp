@@ -3,7 +3,50 @@
 #include "data/configuration.h"
 #include "data/context.h"
 #include "data/dm.h"
+#include "data/passwordhash.h"
 #include "data/sqltext.h"
+#include "core/appdir.h"
+
+#include <QSettings>
+#include <QThread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A user of an embedded installation whose password was never set: refused before any check.
+struct SinClave {};
+
+const QString kArchivoFallas = QStringLiteral("INTENTOS.ini");
+
+bool embebido(const db::Connection &general) { return !db::isRemotePath(general.params().database); }
+
+// The stored hash of the user; empty when the user has none, or the database (made before the
+// hashes were kept) has no table for them.
+QString hash_guardado(db::Connection &general, const QString &usuario)
+{
+    if (general.queryFirst(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'CLAVE_USUARIO'"))
+            .isEmpty())
+        return {};
+    const db::Row row =
+        general.queryFirst(QStringLiteral("select clus_hash from clave_usuario where usua_cod = ?"), {usuario});
+    return row.isEmpty() ? QString() : row.at(0).toString();
+}
+
+// The embedded engine let anyone in under any name: only a user of the program with the right
+// password passes, as a server would let them.
+void admita_embebido(db::Connection &general, const QString &usuario, const QString &clave)
+{
+    if (general.queryFirst(QStringLiteral("select 1 from usuario where usua_cod = ?"), {usuario}).isEmpty())
+        throw db::DbError::wrongCredentials();
+    const QString hash = hash_guardado(general, usuario);
+    if (hash.isEmpty())
+        throw SinClave{};
+    if (!passwordhash::matches(clave, hash))
+        throw db::DbError::wrongCredentials();
+}
+
+} // namespace
 
 Ingreso::Ingreso(Tfdm &dm, QObject *parent)
     : QObject(parent),
@@ -24,6 +67,7 @@ Ingreso::Ingreso(Tfdm &dm, QObject *parent)
               [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
       CBorrar(QStringLiteral("CBorrar"), this)
 {
+    m_espera = [](std::chrono::milliseconds espera) { QThread::msleep(ulong(espera.count())); };
     CPtosventa.setProvider(&PPtosventa);
     CVendedores.setProvider(&PVendedores);
     CPrefijos.setProvider(&PPrefijos);
@@ -52,15 +96,110 @@ void Ingreso::descargue()
         data->close();
 }
 
-std::optional<Ingreso::Usuario> Ingreso::valide_usuario(const QString &servidor, const QString &usuario,
-                                                        const QString &clave)
+std::chrono::milliseconds Ingreso::espera_tras(int fallas)
 {
-    m_dm.conecte_general(servidor, usuario, clave);
+    // Four slips are a cashier's; from the fifth on each try costs three seconds more, up to half a minute.
+    if (fallas < 5)
+        return 0ms;
+    return std::min<std::chrono::milliseconds>(3s * (fallas - 4), 30s);
+}
+
+int Ingreso::fallas(const QString &usuario) const
+{
+    const QString archivo = ApplicationDirectory::fileToWrite(kArchivoFallas);
+    if (archivo.isEmpty())
+        return m_fallas.value(usuario);
+    return QSettings(archivo, QSettings::IniFormat).value(usuario + QStringLiteral("/fallas")).toInt();
+}
+
+void Ingreso::anote_fallas(const QString &usuario, int fallas)
+{
+    m_fallas[usuario] = fallas;
+    const QString archivo = ApplicationDirectory::fileToWrite(kArchivoFallas);
+    if (archivo.isEmpty())
+        return;
+    QSettings intentos(archivo, QSettings::IniFormat);
+    if (fallas == 0)
+        intentos.remove(usuario);
+    else
+        intentos.setValue(usuario + QStringLiteral("/fallas"), fallas);
+}
+
+Ingreso::Validacion Ingreso::valide_usuario(const QString &servidor, const QString &usuarioTecleado,
+                                            const QString &clave)
+{
+    const QString usuario = usuarioTecleado.toUpper();
+    try {
+        m_dm.conecte_general(servidor, usuario, clave, [&](db::Connection &general) {
+            if (embebido(general))
+                admita_embebido(general, usuario, clave);
+        });
+    } catch (const SinClave &) {
+        return {true, std::nullopt};
+    } catch (const db::DbError &e) {
+        if (e.kind() != db::ErrorKind::WrongCredentials)
+            throw;
+        const int seguidas = fallas(usuario) + 1;
+        anote_fallas(usuario, seguidas);
+        if (const auto espera = espera_tras(seguidas); espera > 0ms)
+            m_espera(espera);
+        // The log names whom the refusal was for, never what was typed.
+        throw db::DbError(QStringLiteral("Ingreso rechazado para %1, clave errada %2 seguida en este equipo: %3")
+                              .arg(usuario, QString::number(seguidas), e.message()),
+                          e.codes(), e.sqlCode());
+    }
+    m_fallas_previas = fallas(usuario);
+    if (m_fallas_previas > 0)
+        anote_fallas(usuario, 0);
     const db::Row row = m_dm.ConGeneral.queryFirst(
         QStringLiteral("select usua_nombre, usua_admin from usuario where usua_cod = ") + sqltext::text(usuario));
     if (row.isEmpty())
-        return std::nullopt;
-    return Usuario{row.at(0).toString(), row.at(1).toString() == QLatin1String("S")};
+        return {false, std::nullopt};
+    return {false, Usuario{row.at(0).toString(), row.at(1).toString() == QLatin1String("S")}};
+}
+
+QString Ingreso::mensaje(CambioClave resultado)
+{
+    switch (resultado) {
+    case CambioClave::Cambiada:
+        return QStringLiteral("La clave fue cambiada.");
+    case CambioClave::NuevaVacia:
+        return QStringLiteral("La clave nueva no puede ser vacía.");
+    case CambioClave::NoCoinciden:
+        return QStringLiteral("La clave nueva y su confirmación no coinciden.");
+    case CambioClave::ActualErrada:
+        return QStringLiteral("La clave actual no es correcta.");
+    }
+    return {};
+}
+
+Ingreso::CambioClave Ingreso::cambie_clave(const QString &actual, const QString &nueva, const QString &confirmacion)
+{
+    if (nueva.isEmpty())
+        return CambioClave::NuevaVacia;
+    if (nueva != confirmacion)
+        return CambioClave::NoCoinciden;
+    db::Connection &general = m_dm.ConGeneral;
+    const QString usuario = m_dm.usuario;
+    bool correcta = false;
+    if (embebido(general)) {
+        correcta = passwordhash::matches(actual, hash_guardado(general, usuario));
+    } else {
+        // The server judges the current password on an attachment of its own.
+        try {
+            db::Connection::attach({general.params().database, usuario, actual});
+            correcta = true;
+        } catch (const db::DbError &e) {
+            if (e.kind() != db::ErrorKind::WrongCredentials)
+                throw;
+        }
+    }
+    if (!correcta)
+        return CambioClave::ActualErrada;
+    general.execute(QStringLiteral("EXECUTE PROCEDURE CAMBIE_CLAVE(?)"), {passwordhash::make(nueva)});
+    if (!embebido(general))
+        general.execute(QStringLiteral("ALTER CURRENT USER SET PASSWORD ") + sqltext::text(nueva));
+    return CambioClave::Cambiada;
 }
 
 std::optional<QString> Ingreso::nombre_compania(const QString &codigo)
@@ -217,9 +356,13 @@ void Ingreso::registre(ContextoPuntoVenta &pos, const QString &usuario, const QS
     pos.prefijo = prefijo;
 
     CBorrar.close();
-    CBorrar.setCommandText(
-        QStringLiteral("INSERT INTO AUDITORIA(TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (131, 0, 'I', ") +
-        sqltext::text(m_dm.usuario) + QStringLiteral(")"));
+    const QString razon = m_fallas_previas > 0
+                              ? QStringLiteral("%1 claves erradas seguidas antes de este ingreso").arg(m_fallas_previas)
+                              : QString();
+    CBorrar.setCommandText(QStringLiteral("INSERT INTO AUDITORIA(TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, "
+                                          "AUDI_RAZON) VALUES (131, 0, 'I', ") +
+                           sqltext::text(m_dm.usuario) + QStringLiteral(", ") +
+                           (razon.isEmpty() ? QStringLiteral("NULL") : sqltext::text(razon)) + QStringLiteral(")"));
     CBorrar.execute();
     CBorrar.close();
 }

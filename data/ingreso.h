@@ -3,8 +3,11 @@
 #include "data/dataset/clientdataset.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class Tfdm;
@@ -20,6 +23,13 @@ public:
         QString nombre;
         bool administrador = false;
     };
+    // The password step's answer when the user may go on, or must first get a password.
+    struct Validacion {
+        bool sin_clave = false;          // an embedded installation's user without a hash: refused
+        std::optional<Usuario> usuario;  // nothing when the user has no row (on a server)
+    };
+    // Pauses the sign-in; tests hand in one that only records.
+    using Espera = std::function<void(std::chrono::milliseconds)>;
     struct PuntoVenta {
         QString id;       // PTVT_ID as text
         QString nombre;
@@ -45,9 +55,24 @@ public:
 
     explicit Ingreso(Tfdm &dm, QObject *parent = nullptr);
 
-    // Password step: connects the general database with the credentials (a refusal throws
-    // db::DbError) and reads the user; nothing when the user has no row there.
-    std::optional<Usuario> valide_usuario(const QString &servidor, const QString &usuario, const QString &clave);
+    // Password step: connects the general database with the credentials and reads the user (the
+    // code in any case). On a server the server checks the password; on the embedded engine,
+    // which checks none, the user's hash does, before anything is written or granted. A wrong
+    // password throws db::DbError of the kind WrongCredentials either way, after counting the
+    // failure on this workstation and, from the fifth failure in a row, waiting (espera_tras).
+    // A refusal or a user without a hash leaves the general database disconnected.
+    Validacion valide_usuario(const QString &servidor, const QString &usuario, const QString &clave);
+    // The pause after the n-th wrong password in a row of one user on this workstation.
+    static std::chrono::milliseconds espera_tras(int fallas);
+    void espere_con(Espera espera) { m_espera = std::move(espera); }
+    // Wrong passwords in a row of the user on this workstation (kept in the application directory).
+    int fallas(const QString &usuario) const;
+
+    // The signed-in user changes their own password: the hash and, on a server, the account's
+    // password; nothing changes unless the current password is right.
+    enum class CambioClave { Cambiada, NuevaVacia, NoCoinciden, ActualErrada };
+    CambioClave cambie_clave(const QString &actual, const QString &nueva, const QString &confirmacion);
+    static QString mensaje(CambioClave resultado);
 
     // Company step.
     std::optional<QString> nombre_compania(const QString &codigo);
@@ -70,7 +95,8 @@ public:
     qint64 facturas_posteriores(const QDate &fecha);
     // Shows the reminder when the authorisation ends in less than ten days.
     void avise_vencimiento(const Prefijo &prefijo, const QDate &fecha);
-    // Fills the context and records the sign-in (audit row 131).
+    // Fills the context and records the sign-in (audit row 131, with the wrong passwords typed
+    // before it as its reason).
     void registre(ContextoPuntoVenta &pos, const QString &usuario, const QString &nombreUsuario, const QDate &fecha,
                   const PuntoVenta &punto, const Vendedor &vendedor, const QString &prefijo);
 
@@ -81,8 +107,13 @@ private:
     // "SUCU_ID = n" for a user with a branch, empty otherwise.
     QString filtro_sucursal() const;
     void abra(dataset::ClientDataSet &data, const QString &sql);
+    // The failures in a row of each user, in the application directory's INTENTOS.ini.
+    void anote_fallas(const QString &usuario, int fallas);
 
     Tfdm &m_dm;
+    Espera m_espera;
+    int m_fallas_previas = 0;  // of the user who passed the password step
+    QHash<QString, int> m_fallas;  // without an application directory
     dataset::Provider PPtosventa;
     dataset::ClientDataSet CPtosventa;
     dataset::Provider PVendedores;

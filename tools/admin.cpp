@@ -7,6 +7,34 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The new password from standard input, without echo on a terminal, so that it stays out of the
+// shell's history and the process list.
+QString readPassword(QTextStream &out)
+{
+    const bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        out << QStringLiteral("Clave nueva: ") << Qt::flush;
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        out << '\n' << Qt::flush;
+    }
+    return password;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,9 +46,11 @@ int main(int argc, char **argv)
         "Crea instalaciones del punto de venta de parqueaderos.\n"
         "  crear     directorio de la aplicación, bases de datos (empresa 001 de demostración, con el documento\n"
         "            equivalente electrónico en el ambiente de habilitación) y usuarios\n"
-        "  estacion  solo los archivos de una estación que usa un servidor ya instalado"));
+        "  estacion  solo los archivos de una estación que usa un servidor ya instalado\n"
+        "  clave     cambia la clave de un usuario (--usuario; la clave nueva con --clave o por la entrada\n"
+        "            estándar), también la de su cuenta en el servidor"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("crear | estacion"));
+    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("crear | estacion | clave"));
     const QCommandLineOption dir(QStringLiteral("directorio"), QStringLiteral("Directorio de la aplicación."),
                                  QStringLiteral("ruta"));
     const QCommandLineOption host(QStringLiteral("servidor"),
@@ -47,16 +77,21 @@ int main(int argc, char **argv)
                                        QStringLiteral("No hace nada si la instalación ya existe."));
     const QCommandLineOption machineWide(QStringLiteral("sistema"),
                                          QStringLiteral("Guarda el directorio para todos los usuarios del equipo."));
+    const QCommandLineOption user(QStringLiteral("usuario"), QStringLiteral("Usuario cuya clave cambia \"clave\"."),
+                                  QStringLiteral("usuario"));
+    const QCommandLineOption newPassword(QStringLiteral("clave"),
+                                         QStringLiteral("Clave nueva del usuario (sin ella se lee de la entrada estándar)."),
+                                         QStringLiteral("clave"));
     parser.addOptions({dir, host, hostDir, adminUser, adminPassword, cashierPassword, managerPassword, overwrite,
-                       ifMissing, machineWide});
+                       ifMissing, machineWide, user, newPassword});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
-    if (command != QLatin1String("crear") && command != QLatin1String("estacion")) {
-        err << QStringLiteral("Indique la orden: crear o estacion.\n");
+    if (command != QLatin1String("crear") && command != QLatin1String("estacion") && command != QLatin1String("clave")) {
+        err << QStringLiteral("Indique la orden: crear, estacion o clave.\n");
         parser.showHelp(2);
     }
 
@@ -77,6 +112,12 @@ int main(int argc, char **argv)
     try {
         if (command == QLatin1String("estacion")) {
             installation::writeWorkstation(options, log);
+        } else if (command == QLatin1String("clave")) {
+            if (!parser.isSet(user))
+                throw std::runtime_error("Falta el usuario (--usuario).");
+            installation::setPassword(options, {parser.value(user), parser.isSet(newPassword) ? parser.value(newPassword)
+                                                                                              : readPassword(out)},
+                                      log);
         } else if (installation::create(options, log)) {
             installation::demoElectronicIssue(options, electronico::cree_certificado_prueba, log);
             log << QStringLiteral("Instalación creada. Usuarios: CAJERO y ADMIN, empresa 001.");

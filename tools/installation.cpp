@@ -2,6 +2,7 @@
 
 #include "data/db/connection.h"
 #include "data/db/script.h"
+#include "data/passwordhash.h"
 #include "data/sqltext.h"
 #include "core/appdir.h"
 #include "electronico/configuracion.h"
@@ -9,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUuid>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace installation {
@@ -63,9 +66,11 @@ void prepareServerDirectories(const Options &options, QStringList &log)
         fail(QStringLiteral("No se pudo crear el directorio ") + companyDir);
     if (getuid() == 0) {
         if (const passwd *pw = getpwnam("firebird")) {
+            // The server's alone: nobody else on the machine reads the database files.
             for (const QString &dir : {options.serverDirectory, options.serverDirectory + QStringLiteral("/datos"),
                                        companyDir})
-                if (chown(dir.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0)
+                if (chown(dir.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0 ||
+                    chmod(dir.toLocal8Bit().constData(), 0700) != 0)
                     fail(QStringLiteral("No se pudo asignar el directorio %1 al usuario firebird").arg(dir));
         }
     }
@@ -105,6 +110,57 @@ db::Connection createDatabase(const Options &options, const QString &path, Datab
     return db::Connection::attach(adminParams(options, path));
 }
 
+void preparePasswords(db::Connection &general, const Options &options)
+{
+    // A general database made before the hashes were kept gets their table now.
+    if (general.queryFirst(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'CLAVE_USUARIO'"))
+            .isEmpty())
+        db::runScriptFile(general, options.sqlDirectory + QStringLiteral("/claves.sql"));
+    // The embedded engine checks no password: the program reads the hash as the user signing in.
+    if (options.serverHost.isEmpty())
+        general.execute(QStringLiteral("GRANT SELECT ON CLAVE_USUARIO TO PUBLIC"));
+}
+
+// The user's hash and, with a server, the server account's password: the two always agree.
+void storePassword(db::Connection &general, const Options &options, const User &user, QStringList &log)
+{
+    const QString code = user.code.trimmed().toUpper();
+    static const QRegularExpression validCode(QStringLiteral("^[A-Z0-9_]{1,10}$"));
+    if (!validCode.match(code).hasMatch())
+        fail(QStringLiteral("El código de usuario \"%1\" no es válido: hasta 10 letras, números o _.").arg(user.code));
+    if (user.password.isEmpty())
+        fail(QStringLiteral("La clave del usuario %1 no puede ser vacía.").arg(code));
+    if (general.queryFirst(QStringLiteral("select 1 from usuario where usua_cod = ?"), {code}).isEmpty())
+        fail(QStringLiteral("El usuario %1 no existe en la base de datos general.").arg(code));
+    if (!options.serverHost.isEmpty()) {
+        // Quoted: ADMIN is a reserved word of the user statements.
+        general.execute(QStringLiteral("CREATE OR ALTER USER \"%1\" PASSWORD %2").arg(code, sqltext::text(user.password)));
+        log << QStringLiteral("Cuenta del servidor con su clave: ") + code;
+    }
+    general.execute(QStringLiteral("UPDATE OR INSERT INTO CLAVE_USUARIO (USUA_COD, CLUS_HASH) VALUES (?, ?) "
+                                   "MATCHING (USUA_COD)"),
+                    {code, passwordhash::make(user.password)});
+    log << QStringLiteral("Clave asignada al usuario ") + code;
+}
+
+// An embedded installation is its owner's alone: whoever reads the database files can read every
+// record without a password, and the configuration keeps the signing certificate's password.
+void protectEmbeddedFiles(const Options &options, QStringList &log)
+{
+    if (!options.serverHost.isEmpty() || options.machineWideSetting)
+        return;
+    const QString datos = options.appDirectory + QStringLiteral("/datos");
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    const auto ownerDir = owner | QFile::ExeOwner;
+    bool ok = QFile::setPermissions(options.appDirectory, ownerDir) && QFile::setPermissions(datos, ownerDir) &&
+              QFile::setPermissions(datos + u'/' + kDemoCompany, ownerDir) &&
+              QFile::setPermissions(generalDatabase(options), owner) &&
+              QFile::setPermissions(companyDatabase(options, kDemoCompany), owner);
+    if (!ok)
+        fail(QStringLiteral("No se pudieron restringir los permisos de ") + options.appDirectory);
+    log << QStringLiteral("Directorio y bases de datos legibles solo por su dueño: ") + options.appDirectory;
+}
+
 } // namespace
 
 QString defaultSqlDirectory()
@@ -115,7 +171,8 @@ QString defaultSqlDirectory()
 void loadSchema(db::Connection &connection, Database which, bool demo, const QString &sqlDirectory)
 {
     const QStringList scripts = which == Database::General
-                                    ? QStringList{QStringLiteral("general.sql"), QStringLiteral("demo_general.sql")}
+                                    ? QStringList{QStringLiteral("general.sql"), QStringLiteral("claves.sql"),
+                                                  QStringLiteral("demo_general.sql")}
                                     : QStringList{QStringLiteral("company.sql"), QStringLiteral("company_logic.sql"),
                                                   QStringLiteral("business_rules.sql"), QStringLiteral("point_of_sale.sql"),
                                                   QStringLiteral("printing.sql"), QStringLiteral("reports.sql"),
@@ -203,16 +260,29 @@ void writeWorkstation(const Options &options, QStringList &log)
     storeDirectory(options, dir, log);
 }
 
-bool create(const Options &input, QStringList &log)
+namespace {
+
+// The options as the tool works with them: an absolute application directory (which a password
+// change on a server does without), the server's directory with a server, the scripts' folder.
+Options completed(const Options &input, bool needsDirectory)
 {
     Options options = input;
-    if (options.appDirectory.isEmpty())
+    if (options.appDirectory.isEmpty() && needsDirectory)
         fail(QStringLiteral("Falta el directorio de la aplicación (--directorio)."));
-    options.appDirectory = QDir(options.appDirectory).absolutePath();
+    if (!options.appDirectory.isEmpty())
+        options.appDirectory = QDir(options.appDirectory).absolutePath();
     if (!options.serverHost.isEmpty() && options.serverDirectory.isEmpty())
         fail(QStringLiteral("Con --servidor hace falta --ruta-servidor (el directorio de las bases de datos en el servidor)."));
     if (options.sqlDirectory.isEmpty())
         options.sqlDirectory = defaultSqlDirectory();
+    return options;
+}
+
+} // namespace
+
+bool create(const Options &input, QStringList &log)
+{
+    const Options options = completed(input, true);
 
     const QString general = generalDatabase(options);
     const QString company = companyDatabase(options, kDemoCompany);
@@ -239,16 +309,24 @@ bool create(const Options &input, QStringList &log)
     db::Connection generalDb = createDatabase(options, general, Database::General, log);
     createDatabase(options, company, Database::Company, log);
 
-    for (const User &user : options.users) {
-        if (!options.serverHost.isEmpty()) {
-            // Quoted: ADMIN is a reserved word of the user statements.
-            generalDb.execute(QStringLiteral("CREATE OR ALTER USER \"%1\" PASSWORD %2")
-                                  .arg(user.code.toUpper(), sqltext::text(user.password)));
-            log << QStringLiteral("Usuario del servidor creado: ") + user.code;
-        }
-    }
+    preparePasswords(generalDb, options);
+    for (const User &user : options.users)
+        storePassword(generalDb, options, user, log);
+    generalDb.close();
     writeWorkstation(options, log);
+    protectEmbeddedFiles(options, log);
     return true;
+}
+
+void setPassword(const Options &input, const User &user, QStringList &log)
+{
+    const Options options = completed(input, input.serverHost.isEmpty());
+    const QString general = generalDatabase(options);
+    if (!databaseExists(options, general))
+        fail(QStringLiteral("No existe la base de datos general ") + general);
+    db::Connection generalDb = db::Connection::attach(adminParams(options, general));
+    preparePasswords(generalDb, options);
+    storePassword(generalDb, options, user, log);
 }
 
 namespace {

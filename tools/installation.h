@@ -64,8 +64,16 @@ void demoElectronicIssue(const Options &options, const CertificateMaker &makeCer
 // The certificate demoElectronicIssue makes, relative to the application directory.
 inline const QString kDemoCertificate = QStringLiteral("certificado-demo.p12");
 
-// The whole installation. Throws db::DbError or std::runtime_error with a Spanish message.
-// Returns false (and does nothing) when it exists and skipIfExists is set.
+// The whole installation, every user with the password of options.users. Without a server the
+// application directory and the database files are left readable by their owner alone (unless
+// the directory is stored for every user of the machine). Throws db::DbError or
+// std::runtime_error with a Spanish message. Returns false (and does nothing) when it exists and
+// skipIfExists is set.
 bool create(const Options &options, QStringList &log);
+
+// Sets a user's password in an existing installation: the hash in the general database and, with
+// a server, the server account's password. A general database made before the hashes were kept
+// gets their table first. The user must have a row in USUARIO; the password must not be empty.
+void setPassword(const Options &options, const User &user, QStringList &log);
 
 } // namespace installation

@@ -13,6 +13,13 @@ DbError::DbError(QString message, std::vector<long> codes, int sqlCode)
 
 DbError::DbError(QString message) : DbError(std::move(message), {}, 0) {}
 
+DbError DbError::wrongCredentials()
+{
+    return DbError(QStringLiteral("Your user name and password are not defined. Ask your database administrator to "
+                                  "set up a Firebird login."),
+                   {isc_login}, -902);
+}
+
 bool DbError::hasCode(long code) const
 {
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();

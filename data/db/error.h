@@ -26,6 +26,9 @@ public:
     DbError(QString message, std::vector<long> codes, int sqlCode);
     // An error of this layer itself (bad use, conversion), with no server codes.
     explicit DbError(QString message);
+    // What a server answers to a wrong user or password, for the check the program makes itself
+    // where the embedded engine makes none.
+    static DbError wrongCredentials();
 
     const QString &message() const { return m_message; }
     const std::vector<long> &codes() const { return m_codes; }

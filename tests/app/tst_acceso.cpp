@@ -321,6 +321,95 @@ private slots:
         QCOMPARE(s.dm.usuario, QStringLiteral("CAJERO"));
     }
 
+    // A refused password unlocks nothing of the user it was typed for, nor keeps what the
+    // previous user had: no configuration, no company, no sign-in, no audit row, on either engine.
+    void administradorConClaveErrada_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void administradorConClaveErrada()
+    {
+        QFETCH(bool, server);
+        if (server)
+            REQUIRE_SERVER();
+        Sesion s(server);
+        QVERIFY(s.ok);
+        s.enter(QStringLiteral("cajero"));
+        s.enter(QStringLiteral("cajero"));
+        QVERIFY(s.dm.ConGeneral.isOpen());
+
+        const QString clave = QStringLiteral("Adivinanza-1");
+        s.edit("usuario")->setText(QStringLiteral("admin"));
+        s.edit("clave")->setText(clave);
+        QVERIFY(!s.window->valide_clave());
+        QCOMPARE(s.dialogs.texts(), QStringList{kIncorrectas});
+        QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
+        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QCOMPARE(s.edit("nombreUsuario")->text(), QString());
+        QVERIFY(!s.pos.es_administrador);
+        QVERIFY(!s.button("configura")->isEnabled());
+        QCOMPARE(s.focus(), s.edit("clave"));
+
+        // The company step has no connection to go on from; F2 and F9 do nothing.
+        s.dialogs.clear();
+        s.edit("compania")->setText(QStringLiteral("001"));
+        QVERIFY(!s.window->valide_compania());
+        QVERIFY(!s.dm.Quorbit.isOpen());
+        QVERIFY(!s.button("entrar")->isEnabled());
+        s.key(Qt::Key_F9);
+        s.key(Qt::Key_F2);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(s.result, -1);
+        QVERIFY(!s.pos.es_administrador);
+        QCOMPARE(s.dm.usuario, QString());
+        QCOMPARE(s.auditRows(), 0);
+
+        // The log tells whom the refusal was for, never what was typed.
+        QFile log(s.site.file(QStringLiteral("ERRORES.TXT")));
+        QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString texto = QString::fromUtf8(log.readAll());
+        QVERIFY2(texto.contains(QStringLiteral("Ingreso rechazado para ADMIN, clave errada 1 seguida en este equipo")),
+                 qPrintable(texto));
+        QVERIFY(!texto.contains(clave));
+    }
+
+    // An embedded installation made before the passwords were checked: its users have no hash,
+    // and are sent to the administrator instead of entering with any password.
+    void usuarioSinClave()
+    {
+        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+            db::Connection g = site.general();
+            g.execute(QStringLiteral("DELETE FROM CLAVE_USUARIO WHERE USUA_COD = 'ADMIN'"));
+        });
+        QVERIFY(s.ok);
+        s.enter(QStringLiteral("admin"));
+        s.enter(QStringLiteral("admin"));
+        QCOMPARE(s.dialogs.texts(DialogKind::Error),
+                 QStringList{QStringLiteral("El usuario ADMIN no tiene clave en este programa. El administrador debe "
+                                            "asignársela con la herramienta de administración: parqueaderos-admin "
+                                            "clave --usuario ADMIN")});
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.pos.es_administrador);
+        QVERIFY(!s.button("configura")->isEnabled());
+        QCOMPARE(s.focus(), s.edit("clave"));
+        s.dialogs.clear();
+        s.edit("compania")->setText(QStringLiteral("001"));
+        QVERIFY(!s.window->valide_compania());
+        QVERIFY(!s.button("entrar")->isEnabled());
+
+        // Once the tool sets it, the administrator enters with it.
+        QStringList log;
+        installation::setPassword(s.site.options(), {QStringLiteral("admin"), QStringLiteral("Nueva-Clave")}, log);
+        s.dialogs.clear();
+        s.edit("clave")->setText(QStringLiteral("Nueva-Clave"));
+        QVERIFY(s.window->valide_clave());
+        QVERIFY(s.pos.es_administrador);
+        QVERIFY(s.dialogs.shown().isEmpty());
+    }
+
     void administrador()
     {
         Sesion s;
@@ -398,9 +487,13 @@ private slots:
     void usuarioSinCompania()
     {
         Sesion s(false, QString(), [](fixtures::DemoSite &site) {
-            db::Connection g = site.general();
-            g.execute(QStringLiteral(
-                "INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE, USUA_ADMIN) VALUES ('INVITADO', 'Invitado', 'N')"));
+            {
+                db::Connection g = site.general();
+                g.execute(QStringLiteral(
+                    "INSERT INTO USUARIO (USUA_COD, USUA_NOMBRE, USUA_ADMIN) VALUES ('INVITADO', 'Invitado', 'N')"));
+            }
+            QStringList log;
+            installation::setPassword(site.options(), {QStringLiteral("INVITADO"), QStringLiteral("invitado")}, log);
         });
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("invitado"), QStringLiteral("invitado"));

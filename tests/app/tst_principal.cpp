@@ -1,9 +1,11 @@
 // The main window: first activation, options, header, closing refusal, cash-closing authorisation, menus.
 #include "fixtures.h"
 
+#include "app/cambioclave.h"
 #include "app/clave.h"
 #include "app/principal.h"
 #include "data/dm.h"
+#include "data/passwordhash.h"
 #include "platform/childwindow.h"
 #include "core/dialogs.h"
 
@@ -14,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -299,6 +302,54 @@ private slots:
         QCOMPARE(size, QSize(296, 205));
         QVERIFY(texts.contains(QStringLiteral("Vuvevod Ovovurezo Dudevediderivi d Ivovizor")));
         QVERIFY(texts.contains(QStringLiteral("Versión  2003")));
+    }
+
+    // "Archivo", "Cambiar clave": the signed-in cashier changes their own password, after typing
+    // the current one right and the new one twice alike.
+    void changeOwnPassword()
+    {
+        Tfprincipal w(*m_dm, windows(true), {QStringLiteral("parqueaderos")});
+        w.activar();
+        QStringList steps;
+        QTimer::singleShot(0, [&steps] {
+            auto *dialog = qobject_cast<Tfcambioclave *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            // A failed check must not leave the modal window waiting for ever.
+            const auto cierre = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            steps << dialog->windowTitle();
+            auto *current = dialog->findChild<QLineEdit *>(QStringLiteral("actual"));
+            auto *fresh = dialog->findChild<QLineEdit *>(QStringLiteral("nueva"));
+            auto *again = dialog->findChild<QLineEdit *>(QStringLiteral("confirmacion"));
+            QCOMPARE(dialog->focusWidget(), current);
+            QCOMPARE(current->echoMode(), QLineEdit::Password);
+            const auto fill = [&](const QString &a, const QString &b, const QString &c) {
+                current->setText(a);
+                fresh->setText(b);
+                again->setText(c);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_F2);
+                steps << QString::number(dialog->isVisible());
+            };
+            fill(QStringLiteral("otra"), QStringLiteral("Nueva-1"), QStringLiteral("Nueva-1"));
+            QCOMPARE(dialog->focusWidget(), current);
+            fill(QStringLiteral("cajero"), QStringLiteral("Nueva-1"), QStringLiteral("Nueva-2"));
+            QCOMPARE(dialog->focusWidget(), fresh);
+            fill(QStringLiteral("cajero"), QStringLiteral("Nueva-1"), QStringLiteral("Nueva-1"));
+        });
+        menuEntry(w, QStringLiteral("&Archivo"), QStringLiteral("Cambiar c&lave"))->trigger();
+        QCOMPARE(steps, (QStringList{"Cambiar clave", "1", "1", "0"}));
+        QCOMPARE(m_dialogs->texts(), (QStringList{"La clave actual no es correcta.",
+                                                  "La clave nueva y su confirmación no coinciden.",
+                                                  "La clave fue cambiada."}));
+        Connection general = m_site->general();
+        const QString hash = general.queryFirst(QStringLiteral("select clus_hash from clave_usuario "
+                                                               "where usua_cod = 'CAJERO'")).at(0).toString();
+        QVERIFY(passwordhash::matches(QStringLiteral("Nueva-1"), hash));
+        QVERIFY(!passwordhash::matches(QStringLiteral("cajero"), hash));
+        QStringList log;
+        installation::setPassword(m_site->options(), {QStringLiteral("CAJERO"), QStringLiteral("cajero")}, log);
     }
 
     void windowsNotBuiltShowDisabled()

@@ -1,26 +1,367 @@
 // The sign-in's rules without a window, on a demo installation.
 #include "fixtures.h"
+#include "usuarioprueba.h"
 
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/ingreso.h"
+#include "data/passwordhash.h"
 #include "core/dialogs.h"
 
 #include <QTest>
+#include <array>
+#include <memory>
+
+using namespace std::chrono_literals;
+using Espera = std::chrono::milliseconds;
 
 class tst_ingreso : public QObject {
     Q_OBJECT
 
+    // One embedded and one server installation, each with a user whose password was never set
+    // (made before the hashes were kept), shared by the tests of both connection kinds.
+    struct Sitio {
+        std::unique_ptr<fixtures::DemoSite> site;
+        std::unique_ptr<fixtures::UsuarioPrueba> sinHash;
+    };
+    std::array<Sitio, 2> m_sitios;
+
+    Sitio &sitio(bool servidor)
+    {
+        Sitio &s = m_sitios[servidor ? 1 : 0];
+        if (!s.site) {
+            s.site = std::make_unique<fixtures::DemoSite>(servidor);
+            s.sinHash = std::make_unique<fixtures::UsuarioPrueba>(*s.site, QStringLiteral("sinhash"), false);
+        }
+        return s;
+    }
+
+    static void addServidor()
+    {
+        QTest::addColumn<bool>("servidor");
+        QTest::newRow("embebido") << false;
+        QTest::newRow("servidor") << true;
+    }
+
     // Signs the service into the demo company as CAJERO.
     static void conecte(fixtures::DemoSite &site, Ingreso &ingreso)
     {
-        QVERIFY(ingreso.valide_usuario(site.serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero")));
+        QVERIFY(ingreso.valide_usuario(site.serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero")).usuario);
         ingreso.conecte_compania(site.serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
                                  QStringLiteral("cajero"));
         QVERIFY(ingreso.usuario_en_compania(QStringLiteral("CAJERO")));
     }
 
+    // The password step's refusal: the server's kind of error, whatever engine refused.
+    static QString rechazo(Ingreso &ingreso, const QString &entrada, const QString &usuario, const QString &clave)
+    {
+        try {
+            ingreso.valide_usuario(entrada, usuario, clave);
+        } catch (const db::DbError &e) {
+            if (e.kind() == db::ErrorKind::WrongCredentials)
+                return e.message();
+            return QStringLiteral("otro error: ") + e.message();
+        }
+        return QStringLiteral("admitido");
+    }
+
 private slots:
+    void cleanupTestCase()
+    {
+        for (Sitio &s : m_sitios) {
+            s.sinHash.reset();
+            s.site.reset();
+        }
+    }
+
+    // ---- password hashes
+
+    void hashNoEsLaClave()
+    {
+        const QString clave = QStringLiteral("cajero");
+        const QString a = passwordhash::make(clave);
+        const QString b = passwordhash::make(clave);
+        QVERIFY(a != b);  // each hash has its own salt
+        for (const QString &h : {a, b}) {
+            QVERIFY(h.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
+            QVERIFY(!h.contains(clave, Qt::CaseInsensitive));
+            QVERIFY(!h.contains(QString::fromLatin1(clave.toLatin1().toBase64())));
+            QVERIFY(passwordhash::matches(clave, h));
+            QVERIFY(!passwordhash::matches(QStringLiteral("Cajero"), h));
+            QVERIFY(!passwordhash::matches(QString(), h));
+        }
+        const QString acentos = passwordhash::make(QStringLiteral("contraseña"));
+        QVERIFY(passwordhash::matches(QStringLiteral("contraseña"), acentos));
+        QVERIFY(!passwordhash::matches(QStringLiteral("contrasena"), acentos));
+    }
+
+    // Whatever is stored that is not a hash of ours lets nobody in, a password kept in clear least of all.
+    void hashAjeno_data()
+    {
+        QTest::addColumn<QString>("guardado");
+        const QString bueno = passwordhash::make(QStringLiteral("cajero"));
+        const QStringList partes = bueno.split(u'$');
+        // The good hash with one of its parts replaced.
+        const auto con = [&partes](int parte, const QString &texto) {
+            QStringList otras = partes;
+            otras[parte] = texto;
+            return otras.join(u'$');
+        };
+        QTest::newRow("empty") << QString();
+        QTest::newRow("the password itself") << QStringLiteral("cajero");
+        QTest::newRow("another scheme") << con(0, QStringLiteral("sha1"));
+        QTest::newRow("no iterations") << con(1, QStringLiteral("0"));
+        QTest::newRow("iterations not a number") << con(1, QStringLiteral("mil"));
+        QTest::newRow("absurd iterations") << con(1, QStringLiteral("2000000000"));
+        QTest::newRow("salt not base64") << con(2, QStringLiteral("%%%"));
+        QTest::newRow("no key") << con(3, QString());
+        QTest::newRow("another key") << con(3, partes[2]);
+        QTest::newRow("a part missing") << QStringList{partes[0], partes[1], partes[3]}.join(u'$');
+        QTest::newRow("a part more") << bueno + QStringLiteral("$x");
+    }
+    void hashAjeno()
+    {
+        QFETCH(QString, guardado);
+        QVERIFY(!passwordhash::matches(QStringLiteral("cajero"), guardado));
+    }
+
+    // The installation keeps hashes only, each user's with its own salt.
+    void hashesDeLaInstalacion_data() { addServidor(); }
+    void hashesDeLaInstalacion()
+    {
+        QFETCH(bool, servidor);
+        if (servidor)
+            REQUIRE_SERVER();
+        Sitio &s = sitio(servidor);
+        fixtures::UsuarioPrueba otro(*s.site, QStringLiteral("cajero"));  // the cashier's password, another user
+        db::Connection general = s.site->general();
+        const auto hash = [&](const QString &usuario) {
+            const db::Row row = general.queryFirst(
+                QStringLiteral("select clus_hash from clave_usuario where usua_cod = ?"), {usuario});
+            return row.isEmpty() ? QString() : row.at(0).toString();
+        };
+        const QString cajero = hash(QStringLiteral("CAJERO"));
+        QVERIFY(passwordhash::matches(QStringLiteral("cajero"), cajero));
+        QVERIFY(passwordhash::matches(QStringLiteral("admin"), hash(QStringLiteral("ADMIN"))));
+        QVERIFY(passwordhash::matches(QStringLiteral("cajero"), hash(otro.codigo)));
+        QVERIFY(hash(otro.codigo) != cajero);
+        QCOMPARE(hash(s.sinHash->codigo), QString());
+        const db::Row enClaro = general.queryFirst(
+            QStringLiteral("select count(*) from clave_usuario where clus_hash containing 'cajero' "
+                           "or clus_hash containing 'admin'"));
+        QCOMPARE(enClaro.at(0).toInt(), 0);
+    }
+
+    // The password step over both connection kinds. On a server the server's account decides; a
+    // user there without a hash still enters. On the embedded engine the hash decides, and a user
+    // without one is sent to the administrator.
+    void validacion_data()
+    {
+        QTest::addColumn<bool>("servidor");
+        QTest::addColumn<QString>("usuario");  // SINHASH: the installation's user without a hash
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("resultado");
+        for (const bool servidor : {false, true}) {
+            const QString lado = servidor ? QStringLiteral("servidor: ") : QStringLiteral("embebido: ");
+            const auto fila = [&](const char *nombre) -> QTestData & {
+                return QTest::newRow(qPrintable(lado + QLatin1String(nombre)));
+            };
+            const QString entra = QStringLiteral("entra");
+            const QString rechazada = QStringLiteral("rechazada");
+            fila("right password") << servidor << "CAJERO" << "cajero" << entra;
+            fila("user in lower case") << servidor << "cajero" << "cajero" << entra;
+            fila("user in mixed case") << servidor << "CaJeRo" << "cajero" << entra;
+            fila("administrator") << servidor << "admin" << "admin" << entra;
+            fila("wrong password") << servidor << "CAJERO" << "otra" << rechazada;
+            fila("password in capitals") << servidor << "CAJERO" << "CAJERO" << rechazada;
+            fila("empty password") << servidor << "CAJERO" << "" << rechazada;
+            fila("administrator, wrong password") << servidor << "ADMIN" << "x" << rechazada;
+            fila("administrator, another's password") << servidor << "ADMIN" << "cajero" << rechazada;
+            fila("unknown user") << servidor << "NADIE" << "nadie" << rechazada;
+            fila("database owner") << servidor << "SYSDBA" << "x" << rechazada;
+            fila("user without a hash") << servidor << "SINHASH" << "sinhash"
+                                        << (servidor ? entra : QStringLiteral("sin clave"));
+            fila("user without a hash, lower case") << servidor << "sinhash" << "sinhash"
+                                                    << (servidor ? entra : QStringLiteral("sin clave"));
+            fila("user without a hash, wrong password") << servidor << "SINHASH" << "otra"
+                                                        << (servidor ? rechazada : QStringLiteral("sin clave"));
+        }
+    }
+    void validacion()
+    {
+        QFETCH(bool, servidor);
+        QFETCH(QString, usuario);
+        QFETCH(QString, clave);
+        QFETCH(QString, resultado);
+        if (servidor)
+            REQUIRE_SERVER();
+        Sitio &s = sitio(servidor);
+        if (usuario.compare(QLatin1String("SINHASH"), Qt::CaseInsensitive) == 0)
+            usuario = usuario == QLatin1String("SINHASH") ? s.sinHash->codigo : s.sinHash->codigo.toLower();
+        const QString entrada = s.site->serverEntry();
+        Tfdm dm;
+        ScriptedDialogs dialogs;
+        Ingreso ingreso(dm);
+        QList<Espera> esperas;
+        ingreso.espere_con([&esperas](Espera e) { esperas << e; });
+        const int fallasAntes = ingreso.fallas(usuario.toUpper());
+
+        if (resultado == QLatin1String("entra")) {
+            const Ingreso::Validacion v = ingreso.valide_usuario(entrada, usuario, clave);
+            QVERIFY(!v.sin_clave);
+            QVERIFY(v.usuario);
+            QCOMPARE(v.usuario->administrador, usuario.toUpper() == QLatin1String("ADMIN"));
+            QVERIFY(dm.ConGeneral.isOpen());
+            QCOMPARE(ingreso.fallas(usuario.toUpper()), 0);
+            const db::Row feccon = dm.ConGeneral.queryFirst(
+                QStringLiteral("select feccon from usuario where usua_cod = ?"), {usuario.toUpper()});
+            QCOMPARE(feccon.at(0).toDate(), QDate::currentDate());
+        } else if (resultado == QLatin1String("sin clave")) {
+            const Ingreso::Validacion v = ingreso.valide_usuario(entrada, usuario, clave);
+            QVERIFY(v.sin_clave);
+            QVERIFY(!v.usuario);
+            QVERIFY(!dm.ConGeneral.isOpen());
+            QCOMPARE(ingreso.fallas(usuario.toUpper()), fallasAntes);
+        } else {
+            const auto feccon = [&] {
+                db::Connection general = s.site->general();
+                return general.queryFirst(QStringLiteral("select feccon from usuario where usua_cod = ?"),
+                                          {usuario.toUpper()});
+            };
+            {
+                db::Connection general = s.site->general();
+                general.execute(QStringLiteral("update usuario set feccon = null where usua_cod = ?"),
+                                {usuario.toUpper()});
+            }
+            const QString mensaje = rechazo(ingreso, entrada, usuario, clave);
+            const QString esperado =
+                QStringLiteral("Ingreso rechazado para %1, clave errada %2 seguida en este equipo: ")
+                    .arg(usuario.toUpper())
+                    .arg(fallasAntes + 1);
+            QVERIFY2(mensaje.startsWith(esperado), qPrintable(mensaje));
+            if (clave.size() > 3 && !usuario.contains(clave, Qt::CaseInsensitive))
+                QVERIFY(!mensaje.contains(clave));
+            QVERIFY(!dm.ConGeneral.isOpen());
+            QCOMPARE(ingreso.fallas(usuario.toUpper()), fallasAntes + 1);
+            // Nothing was written for a refused user, not even the last connection date.
+            const db::Row fecha = feccon();
+            QVERIFY(fecha.isEmpty() || fecha.at(0).isNull());
+        }
+        QVERIFY(esperas.isEmpty());
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    void esperaTras_data()
+    {
+        QTest::addColumn<int>("fallas");
+        QTest::addColumn<int>("segundos");
+        for (const auto &[fallas, segundos] : std::initializer_list<std::pair<int, int>>{
+                 {0, 0}, {1, 0}, {4, 0}, {5, 3}, {6, 6}, {7, 9}, {13, 27}, {14, 30}, {1000, 30}})
+            QTest::newRow(qPrintable(QString::number(fallas))) << fallas << segundos;
+    }
+    void esperaTras()
+    {
+        QFETCH(int, fallas);
+        QFETCH(int, segundos);
+        QCOMPARE(Ingreso::espera_tras(fallas), Espera(std::chrono::seconds(segundos)));
+    }
+
+    // Five wrong passwords of one user on the workstation, then each one more waits longer; the
+    // right one enters, starts the count afresh and the sign-in's audit row tells of the failures.
+    void fallasSeguidas_data() { addServidor(); }
+    void fallasSeguidas()
+    {
+        QFETCH(bool, servidor);
+        if (servidor)
+            REQUIRE_SERVER();
+        Sitio &s = sitio(servidor);
+        fixtures::UsuarioPrueba usuario(*s.site, QStringLiteral("buena"));
+        const QString entrada = s.site->serverEntry();
+        Tfdm dm;
+        ScriptedDialogs dialogs;
+        Ingreso ingreso(dm);
+        QList<Espera> esperas;
+        ingreso.espere_con([&esperas](Espera e) { esperas << e; });
+
+        for (int i = 1; i <= 6; ++i) {
+            const QString mensaje = rechazo(ingreso, entrada, usuario.codigo, QStringLiteral("mala"));
+            QVERIFY2(mensaje.contains(QStringLiteral("%1, clave errada %2 seguida").arg(usuario.codigo).arg(i)),
+                     qPrintable(mensaje));
+            QCOMPARE(ingreso.fallas(usuario.codigo), i);
+            QCOMPARE(esperas.size(), std::max(0, i - 4));
+        }
+        QCOMPARE(esperas, (QList<Espera>{3s, 6s}));
+        // Another window of the workstation counts on: the count is kept beside the program.
+        {
+            Ingreso otra(dm);
+            otra.espere_con([&esperas](Espera e) { esperas << e; });
+            QCOMPARE(otra.fallas(usuario.codigo), 6);
+            QVERIFY(rechazo(otra, entrada, usuario.codigo.toLower(), QStringLiteral("mala"))
+                        .contains(QLatin1String("errada 7")));
+            QCOMPARE(esperas.last(), 9s);
+        }
+        // Another user of the workstation is not slowed down by them.
+        const qsizetype antes = esperas.size();
+        const int delAdministrador = ingreso.fallas(QStringLiteral("ADMIN")) + 1;
+        QVERIFY(rechazo(ingreso, entrada, QStringLiteral("ADMIN"), QStringLiteral("mala"))
+                    .contains(QStringLiteral("errada %1 ").arg(delAdministrador)));
+        QCOMPARE(esperas.size(), antes);
+        QVERIFY(ingreso.valide_usuario(entrada, QStringLiteral("ADMIN"), QStringLiteral("admin")).usuario);
+
+        QVERIFY(ingreso.valide_usuario(entrada, usuario.codigo, QStringLiteral("buena")).usuario);
+        QCOMPARE(ingreso.fallas(usuario.codigo), 0);
+        QCOMPARE(esperas.size(), antes);
+        ingreso.conecte_compania(entrada, QStringLiteral("001"), usuario.codigo, QStringLiteral("buena"));
+        QVERIFY(ingreso.usuario_en_compania(usuario.codigo));
+        const QList<Ingreso::PuntoVenta> puntos = ingreso.puntos_venta();
+        const QList<Ingreso::Vendedor> vendedores = ingreso.vendedores(puntos.first().id);
+        ContextoPuntoVenta pos;
+        ingreso.registre(pos, usuario.codigo, QStringLiteral("Usuario de prueba"), QDate(2026, 3, 2), puntos.first(),
+                         vendedores.first(), QStringLiteral("PQ"));
+        const db::Row audit = dm.Quorbit.queryFirst(
+            QStringLiteral("select audi_razon from auditoria where tido_cod = 131 and audi_cod = ?"), {usuario.codigo});
+        QCOMPARE(audit.at(0).toString(), QStringLiteral("7 claves erradas seguidas antes de este ingreso"));
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // The signed-in user changes their own password; on a server the account's too.
+    void cambioDeClave_data() { addServidor(); }
+    void cambioDeClave()
+    {
+        QFETCH(bool, servidor);
+        if (servidor)
+            REQUIRE_SERVER();
+        Sitio &s = sitio(servidor);
+        fixtures::UsuarioPrueba usuario(*s.site, QStringLiteral("vieja"));
+        const QString entrada = s.site->serverEntry();
+        Tfdm dm;
+        ScriptedDialogs dialogs;
+        Ingreso ingreso(dm);
+        ingreso.espere_con([](Espera) {});
+        QVERIFY(ingreso.valide_usuario(entrada, usuario.codigo, QStringLiteral("vieja")).usuario);
+        dm.usuario = usuario.codigo;
+        using R = Ingreso::CambioClave;
+        QCOMPARE(ingreso.cambie_clave(QStringLiteral("otra"), QStringLiteral("nueva"), QStringLiteral("nueva")),
+                 R::ActualErrada);
+        QCOMPARE(ingreso.cambie_clave(QStringLiteral("vieja"), QString(), QString()), R::NuevaVacia);
+        QCOMPARE(ingreso.cambie_clave(QStringLiteral("vieja"), QStringLiteral("nueva"), QStringLiteral("Nueva")),
+                 R::NoCoinciden);
+        QVERIFY(rechazo(ingreso, entrada, usuario.codigo, QStringLiteral("nueva")) != QLatin1String("admitido"));
+        QVERIFY(ingreso.valide_usuario(entrada, usuario.codigo, QStringLiteral("vieja")).usuario);
+        dm.usuario = usuario.codigo;
+        QCOMPARE(ingreso.cambie_clave(QStringLiteral("vieja"), QStringLiteral("nueva"), QStringLiteral("nueva")),
+                 R::Cambiada);
+        QCOMPARE(Ingreso::mensaje(R::Cambiada), QStringLiteral("La clave fue cambiada."));
+        QVERIFY(rechazo(ingreso, entrada, usuario.codigo, QStringLiteral("vieja")) != QLatin1String("admitido"));
+        QCOMPARE(rechazo(ingreso, entrada, usuario.codigo, QStringLiteral("nueva")), QStringLiteral("admitido"));
+        // The user changed their own row alone.
+        db::Connection general = s.site->general();
+        QVERIFY(passwordhash::matches(QStringLiteral("cajero"),
+                                      general.queryFirst(QStringLiteral("select clus_hash from clave_usuario "
+                                                                        "where usua_cod = 'CAJERO'")).at(0).toString()));
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
     void fechaValida_data()
     {
         QTest::addColumn<int>("offset");

@@ -11,6 +11,9 @@ if [ "$(id -u)" -ne 0 ]; then
     test -f "$work/demo/datos/001/quorbit.fdb"
     # The demo's electronic documents are signed with a certificate made for it, its owner's alone.
     test "$(stat -c '%a' "$work/demo/certificado-demo.p12")" = 600
+    # Whoever reads an embedded database reads it all: the installation is its owner's alone.
+    for d in "$work/demo" "$work/demo/datos" "$work/demo/datos/001"; do test "$(stat -c '%a' "$d")" = 700; done
+    for f in "$work/demo/datos/general.fdb" "$work/demo/datos/001/quorbit.fdb"; do test "$(stat -c '%a' "$f")" = 600; done
     echo "instalación embebida creada por $(id -un)"
     exit 0
 fi

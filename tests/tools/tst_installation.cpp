@@ -1,9 +1,13 @@
 // The administration tool: a complete installation, embedded and on the server.
 #include "fixtures.h"
+#include "usuarioprueba.h"
 
 #include "core/appdir.h"
+#include "data/passwordhash.h"
 #include "tools/installation.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -65,6 +69,86 @@ private slots:
         general.execute(QStringLiteral("update usuario set feccon = current_date where usua_cod = 'CAJERO'"));
     }
 
+    // An embedded installation is its owner's alone: whoever reads its files reads every record.
+    void embeddedFilesAreTheOwnersAlone()
+    {
+        fixtures::DemoSite site;
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+        const auto mode = [](const QString &path) {
+            return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        };
+        for (const QString &dir : {site.directory(), site.file(QStringLiteral("datos")), site.file(QStringLiteral("datos/001"))})
+            QCOMPARE(mode(dir), owner | QFile::ExeOwner);
+        for (const QString &file : {site.file(QStringLiteral("datos/general.fdb")), site.file(QStringLiteral("datos/001/quorbit.fdb"))})
+            QCOMPARE(mode(file), owner);
+    }
+
+    // The signing certificate's password and the software PIN live in the company's configuration
+    // only: not in the tool's output nor in any file beside the program.
+    void secretsStayInTheDatabase()
+    {
+        fixtures::DemoSite site;
+        QStringList log;
+        installation::demoElectronicIssue(site.options(), [](const QString &path, const QString &, const QString &) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("certificado");
+        }, log);
+        Connection company = site.company();
+        const auto valor = [&](const char *llave) {
+            return company.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_propiedad = ?"),
+                                      {QString::fromUtf8(llave)}).at(0).toString();
+        };
+        const QStringList secretos{valor("CLAVE DEL CERTIFICADO"), valor("PIN DEL SOFTWARE")};
+        for (const QString &secreto : secretos) {
+            QVERIFY(secreto.size() >= 5);
+            QVERIFY(!log.join(u'\n').contains(secreto));
+            QDirIterator files(site.directory(), QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                if (path.endsWith(QLatin1String(".fdb")))
+                    continue;
+                QVERIFY2(!read(path).contains(secreto.toUtf8()), qPrintable(path));
+            }
+        }
+        QCOMPARE(QFile::permissions(site.file(installation::kDemoCertificate)) &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // The tool's password command, on an installation made before the hashes were kept too.
+    void setPassword()
+    {
+        fixtures::DemoSite site;
+        {
+            Connection general = site.general();
+            general.execute(QStringLiteral("DROP PROCEDURE CAMBIE_CLAVE"));
+            general.execute(QStringLiteral("DROP TABLE CLAVE_USUARIO"));
+        }
+        QStringList log;
+        installation::setPassword(site.options(), {QStringLiteral("cajero"), QStringLiteral("Otra-Clave")}, log);
+        QCOMPARE(log.last(), QStringLiteral("Clave asignada al usuario CAJERO"));
+        Connection general = site.general(QStringLiteral("CAJERO"));  // every account reads the hashes here
+        const QList<Row> rows = general.query(QStringLiteral("select usua_cod, clus_hash from clave_usuario"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().at(0).toString(), QStringLiteral("CAJERO"));
+        QVERIFY(passwordhash::matches(QStringLiteral("Otra-Clave"), rows.first().at(1).toString()));
+
+        const auto refused = [&](const QString &user, const QString &password) -> QString {
+            try {
+                installation::setPassword(site.options(), {user, password}, log);
+            } catch (const std::runtime_error &e) {
+                return QString::fromStdString(e.what());
+            }
+            return {};
+        };
+        QCOMPARE(refused(QStringLiteral("NADIE"), QStringLiteral("x")),
+                 QStringLiteral("El usuario NADIE no existe en la base de datos general."));
+        QCOMPARE(refused(QStringLiteral("ADMIN"), QString()), QStringLiteral("La clave del usuario ADMIN no puede ser vacía."));
+        QVERIFY(refused(QStringLiteral("AD\"MIN"), QStringLiteral("x")).contains(QStringLiteral("no es válido")));
+        QVERIFY(refused(QStringLiteral("UNCODIGOLARGO"), QStringLiteral("x")).contains(QStringLiteral("no es válido")));
+    }
+
     void existingInstallationIsKept()
     {
         fixtures::DemoSite site;
@@ -116,6 +200,35 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.kind(), ErrorKind::WrongCredentials);
         }
+        // On a server only the server's administrator reads the hashes.
+        try {
+            generalAsCashier.query(QStringLiteral("select clus_hash from clave_usuario"));
+            QFAIL("a cashier read the password hashes");
+        } catch (const DbError &) {
+        }
+    }
+
+    // The password command sets the server account's password and the hash together.
+    void serverPasswordInStep()
+    {
+        REQUIRE_SERVER();
+        fixtures::DemoSite site(true);
+        fixtures::UsuarioPrueba user(site, QStringLiteral("primera"));
+        QStringList log;
+        installation::setPassword(site.options(), {user.codigo, QStringLiteral("segunda")}, log);
+        QVERIFY(log.contains(QStringLiteral("Cuenta del servidor con su clave: ") + user.codigo));
+        const QString general = installation::generalDatabase(site.options());
+        Connection::attach({general, user.codigo, QStringLiteral("segunda")});
+        try {
+            Connection::attach({general, user.codigo, QStringLiteral("primera")});
+            QFAIL("the old password still opens the account");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), ErrorKind::WrongCredentials);
+        }
+        Connection admin = site.general();
+        QVERIFY(passwordhash::matches(QStringLiteral("segunda"),
+                                      admin.queryFirst(QStringLiteral("select clus_hash from clave_usuario where usua_cod = ?"),
+                                                       {user.codigo}).at(0).toString()));
     }
 };
 

@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+#include <optional>
+
 namespace fixtures {
 
 // A user of the program made for one test on a demo installation: its rows in both USUARIO
@@ -16,8 +18,7 @@ namespace fixtures {
 class UsuarioPrueba {
 public:
     UsuarioPrueba(DemoSite &site, const QString &clave, bool conHash = true, bool administrador = false)
-        : m_site(site),
-          codigo(QStringLiteral("T%1").arg(QRandomGenerator::global()->bounded(100000000), 8, 10, QLatin1Char('0')))
+        : codigo(QStringLiteral("T%1").arg(QRandomGenerator::global()->bounded(100000000), 8, 10, QLatin1Char('0')))
     {
         {
             db::Connection general = site.general();
@@ -31,39 +32,22 @@ public:
                                            "VALUES (?, '2026', 1, 0)"),
                             {codigo});
         }
-        try {
-            if (conHash) {
-                QStringList log;
-                installation::setPassword(site.options(), {codigo, clave}, log);
-            } else if (servidor()) {
-                db::Connection general = site.general();
-                general.execute(QStringLiteral("CREATE USER \"%1\" PASSWORD %2").arg(codigo, sqltext::text(clave)));
-            }
-        } catch (...) {
-            quite_cuenta();
-            throw;
+        const bool servidor = !site.options().serverHost.isEmpty();
+        const QString general = installation::generalDatabase(site.options());
+        if (servidor)
+            m_cuenta.emplace();
+        if (conHash) {
+            if (servidor)
+                m_cuenta->adopt(codigo, general);  // the tool makes the account with the hash
+            QStringList log;
+            installation::setPassword(site.options(), {codigo, clave}, log);
+        } else if (servidor) {
+            m_cuenta->create(codigo, clave, general);
         }
     }
-    ~UsuarioPrueba() { quite_cuenta(); }
-    UsuarioPrueba(const UsuarioPrueba &) = delete;
-    UsuarioPrueba &operator=(const UsuarioPrueba &) = delete;
-
-    bool servidor() const { return !m_site.options().serverHost.isEmpty(); }
 
 private:
-    void quite_cuenta() noexcept
-    {
-        if (!servidor())
-            return;
-        try {
-            db::Connection general = m_site.general();
-            if (!general.queryFirst(QStringLiteral("select 1 from sec$users where sec$user_name = ?"), {codigo}).isEmpty())
-                general.execute(QStringLiteral("DROP USER \"%1\"").arg(codigo));
-        } catch (...) {
-        }
-    }
-
-    DemoSite &m_site;
+    std::optional<ServerAccounts> m_cuenta;  // on a server, dropped when the user goes
 
 public:
     const QString codigo;

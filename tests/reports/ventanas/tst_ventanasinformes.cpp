@@ -384,10 +384,13 @@ private slots:
         const fixtures::ClockSpan apertura;
         auto *w = openWindow(new Tfrngcronologico(*e.modulos));
         QCOMPARE(w->windowTitle(), QStringLiteral("Comprobantes cronológicos"));
-        const QDate hoy = w->hasta()->date();  // this month's range, of the day the window opened
-        QVERIFY(apertura.contains(hoy));
-        QCOMPARE(w->desde()->date(), QDate(hoy.year(), hoy.month(), 1));
-        QCOMPARE(w->hasta()->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+        // This month's range, of the day the window opened: either end of the opening's span.
+        const auto delMes = [w](const QDate &dia) {
+            return w->desde()->date() == QDate(dia.year(), dia.month(), 1) &&
+                   w->hasta()->date() == QDate(dia.year(), dia.month(), dia.daysInMonth());
+        };
+        QVERIFY2(delMes(apertura.from().date()) || delMes(apertura.to().date()),
+                 qPrintable(w->desde()->date().toString(Qt::ISODate) + u' ' + w->hasta()->date().toString(Qt::ISODate)));
         QVERIFY(!w->anulados()->isChecked());
         for (QLineEdit *c : {w->prefijoDesde(), w->prefijoHasta(), w->puntoDesde(), w->puntoHasta(), w->titulo()})
             QVERIFY(c->text().isEmpty());

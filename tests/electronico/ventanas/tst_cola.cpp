@@ -3,6 +3,7 @@
 // issue off, a missing certificate never stops a sale, the printed invoice carries the CUDE and
 // a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
 // stand-in service that is down, slow or refuses, across a restart.
+#include "colacups.h"
 #include "modulosdemo.h"
 #include "../compania_demo.h"
 #include "../cude_factura.h"
@@ -20,9 +21,11 @@
 #include "print/impresiondocumentos.h"
 #include "print/renderers.h"
 #include "print/reportjob.h"
+#include "print/ventanas/mypreview.h"
 
 #include <QAbstractItemModelTester>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QTableView>
 #include <QSignalSpy>
@@ -36,6 +39,7 @@ class tst_cola : public QObject {
     Q_OBJECT
 
     EntornoDemo e;
+    ColaCups m_impresora;
     QTemporaryDir m_dir;
     ModulosDemo m_modulos;
     std::unique_ptr<VentaPos> m_venta;
@@ -77,20 +81,36 @@ class tst_cola : public QObject {
     int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
 
     // The invoice's printed document as the demo format draws it.
-    PageDocument imprima(qint64 id)
+    PageDocument imprima(qint64 id, ReportDestination destino = ReportDestination::File)
     {
         ImpresionDocumentos impresion(*e.dm, e.contexto);
         enlace_impresion(impresion, *e.dm);
         PageDocument impreso;
         ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
         impresion.job().permissions.setupDialog = false;
-        impresion.job().defaultDestination = ReportDestination::File;
-        impresion.job().destination = ReportDestination::File;
+        impresion.job().defaultDestination = destino;
+        impresion.job().destination = destino;
         impresion.job().outputFileName = m_dir.filePath("factura.ndr");
         const bool ok = impresion.imprima_factura(int(id), QString());
         ReportJob::setObserver(nullptr);
         [ok] { QVERIFY(ok); }();
         return impreso;
+    }
+
+    // What zbarimg reads on the first page of a PDF rasterized at `dpi` (gray, or one bit per
+    // dot as a thermal printer prints).
+    QString lea_qr(const QString &pdf, int dpi, bool monocromo)
+    {
+        const QString png = m_dir.filePath(QStringLiteral("lectura"));
+        QStringList args{"-r", QString::number(dpi), "-png", "-singlefile", "-f", "1", "-l", "1"};
+        args << (monocromo ? "-mono" : "-gray") << pdf << png;
+        if (QProcess::execute("pdftoppm", args) != 0)
+            return QStringLiteral("(pdftoppm failed on %1)").arg(pdf);
+        QProcess zbar;
+        zbar.start("zbarimg", {"--raw", "-q", png + ".png"});
+        if (!zbar.waitForFinished(60000))
+            return QStringLiteral("(zbarimg did not finish)");
+        return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
     }
 
     // A round of the sender over the documents due at `t`.
@@ -104,6 +124,10 @@ class tst_cola : public QObject {
 private slots:
     void initTestCase()
     {
+        // The printer, before anything asks the system for printers.
+        QString porque;
+        if (!m_impresora.arranque(QStringLiteral("CAJA"), QStringLiteral("Salida"), &porque))
+            QFAIL(qPrintable(porque));
         e.initTestCase(QStringLiteral("tst_cola"));
         e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
         cree_certificado_prueba(m_dir.filePath("cert.p12"), "clave de prueba", "Parqueadero Plaza Central S.A.S.");
@@ -306,6 +330,42 @@ private slots:
         impreso = imprima(venda());
         for (const PageItem &i : impreso.pages.value(0).items)
             QVERIFY(i.kind != PageItem::Kind::Bitmap);
+    }
+
+    // The QR code reads back as the stored content on every road out of the program: the file
+    // the printer's queue received, the exported PDF and the preview printed to PDF, each at
+    // 300 dpi and at the 200 dpi of a thermal printer.
+    void qr_legible_en_cada_salida()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const QString qr = Cola(*e.dm).fila(id)->qr;
+        QVERIFY(!qr.isEmpty());
+
+        const int trabajo = m_impresora.trabajos() + 1;
+        const PageDocument impreso = imprima(id, ReportDestination::Printer);
+        QCOMPARE(e.messages(), QStringList());
+        const QString impresora = m_impresora.trabajo(trabajo);
+        QVERIFY2(!impresora.isEmpty(), "the queue received no job");
+
+        const QString exportado = m_dir.filePath("exportado.pdf");
+        QVERIFY(render::pdf(impreso, exportado));
+
+        const QString vista = m_dir.filePath("vista.pdf");
+        e.dialogs->acceptPrinter([&vista](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(vista);
+        });
+        TFormMyPreview preview;
+        preview.setDocument(impreso);
+        preview.printDocument();
+        QCOMPARE(e.dialogs->errors(), QStringList());
+
+        for (const QString &pdf : {impresora, exportado, vista})
+            for (const auto &[dpi, monocromo] : {std::pair{300, false}, std::pair{200, false}, std::pair{200, true}})
+                QVERIFY2(lea_qr(pdf, dpi, monocromo) == qr,
+                         qPrintable(QStringLiteral("%1 at %2 dpi%3").arg(pdf).arg(dpi).arg(monocromo ? " mono" : "")));
     }
 
     // Down, slow, refusing, and a restart in the middle of a send: every document reaches the

@@ -1,7 +1,7 @@
 // Printing with a printer installed: a queue of a CUPS server of the test's own. The setup
 // dialog names the printer with its place, "Configurar" keeps what the user set in the printer's
 // dialog, and each document of the point of sale goes to its own format's printer.
-#include "../colacups.h"
+#include "colacups.h"
 #include "fixtures.h"
 
 #include "data/context.h"
@@ -10,7 +10,9 @@
 #include "core/dialogs.h"
 #include "print/ventanas/dtsetup.h"
 #include "print/impresiondocumentos.h"
+#include "print/renderers.h"
 #include "print/reportjob.h"
+#include "print/ventanas/printerrenderer.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -25,6 +28,62 @@
 namespace {
 // An attribute as the job's control file holds it: name, value length and value.
 template <std::size_t N> QByteArray bytes(const char (&s)[N]) { return QByteArray(s, N - 1); }
+
+// A printed code in miniature: a checkerboard of 6 by 6 one-pixel modules drawn 1.2 inches
+// across at one inch from the corner, so each module is 0.2 inches.
+constexpr int kModulos = 6;
+constexpr double kLado = 1.2, kDesde = 1.0;
+PageDocument tablero()
+{
+    QImage code(kModulos, kModulos, QImage::Format_Mono);
+    code.setColor(0, qRgb(255, 255, 255));
+    code.setColor(1, qRgb(0, 0, 0));
+    for (int y = 0; y < kModulos; ++y)
+        for (int x = 0; x < kModulos; ++x)
+            code.setPixel(x, y, (x + y) % 2 == 0 ? 1 : 0);
+    PageDocument doc;
+    doc.title = QStringLiteral("Tablero");
+    Canvas canvas(doc);
+    canvas.bitmapSized(kDesde, kDesde, kLado, kLado, code);
+    return doc;
+}
+
+// What is wrong with a page raster at `dpi` that should show the checkerboard: the middle half of
+// each module (its edges are where a rasterizer rounds) black or white within a few levels of
+// gray, where a smoothed image is a quarter gray already, and white just outside the board.
+// Empty when it is right.
+constexpr int kTolerancia = 8;
+QString reviseTablero(const QImage &page, double dpi)
+{
+    if (page.isNull())
+        return QStringLiteral("no raster");
+    const double modulo = kLado / kModulos * dpi, origen = kDesde * dpi;
+    const auto gris = [&](int x, int y) { return qGray(page.pixel(x, y)); };
+    for (int j = 0; j < kModulos; ++j)
+        for (int i = 0; i < kModulos; ++i) {
+            const int esperado = (i + j) % 2 == 0 ? 0 : 255;
+            for (int y = int(origen + (j + 0.25) * modulo); y < int(origen + (j + 0.75) * modulo); ++y)
+                for (int x = int(origen + (i + 0.25) * modulo); x < int(origen + (i + 0.75) * modulo); ++x)
+                    if (std::abs(gris(x, y) - esperado) > kTolerancia)
+                        return QStringLiteral("module %1,%2 at dot %3,%4 is %5").arg(i).arg(j).arg(x).arg(y).arg(gris(x, y));
+        }
+    const int fin = int(std::ceil(origen + kLado * dpi + modulo / 4)), medio = int(origen + kLado * dpi / 2);
+    for (const QPoint p : {QPoint(int(origen - modulo / 4), medio), QPoint(fin, medio), QPoint(medio, int(origen - modulo / 4)), QPoint(medio, fin)})
+        if (255 - gris(p.x(), p.y()) > kTolerancia)
+            return QStringLiteral("dot %1,%2 outside the board is %3").arg(p.x()).arg(p.y()).arg(gris(p.x(), p.y()));
+    return QString();
+}
+
+// The first page of a PDF as gray dots at `dpi`, as poppler draws it.
+QImage raster(const QString &pdf, int dpi)
+{
+    const QString out = pdf + QStringLiteral("-%1").arg(dpi);
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                     QStringLiteral("-l"), QStringLiteral("1"), pdf, out}) != 0)
+        return QImage();
+    return QImage(out + QStringLiteral(".pgm"));
+}
 }
 
 class tst_impresora : public QObject {
@@ -104,6 +163,47 @@ private slots:
                                            bytes("\tlandscape"), bytes("InputSlot\x00\x05Lower"),
                                            bytes("copies\x00\x04\x00\x00\x00\x02")})
             QVERIFY2(atributos.contains(atributo), atributo.constData());
+    }
+
+    // A bitmap of fixed size (a printed code) comes out its size, modules sharp, on every
+    // device: what the printer's queue received, the PDF file, the printer's own PDF output
+    // (the preview's "print to file"), the preview's page at two zooms, and HTML.
+    void sizedBitmapIsSharpAndItsSizeOnEveryDevice()
+    {
+        QTemporaryDir dir;
+        const PageDocument doc = tablero();
+
+        ScriptedDialogs dialogs;
+        const int trabajo = m_cola.trabajos() + 1;
+        ReportJob job;
+        job.permissions.setupDialog = false;
+        job.destination = ReportDestination::Printer;
+        QVERIFY(job.run(doc));
+        QCOMPARE(dialogs.errors(), QStringList());
+        const QString impreso = m_cola.trabajo(trabajo);
+        QVERIFY2(!impreso.isEmpty(), "the queue received no job");
+
+        const QString archivo = dir.filePath(QStringLiteral("tablero.pdf"));
+        QVERIFY(render::pdf(doc, archivo));
+
+        const QString aArchivo = dir.filePath(QStringLiteral("impresora.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(aArchivo);
+        QVERIFY(render::printer(doc, printer));
+
+        for (const QString &pdf : {impreso, archivo, aArchivo})
+            for (const int dpi : {300, 200}) {
+                const QString falla = reviseTablero(raster(pdf, dpi), dpi);
+                QVERIFY2(falla.isEmpty(), qPrintable(QStringLiteral("%1 at %2 dpi: %3").arg(pdf).arg(dpi).arg(falla)));
+            }
+        for (const double zoom : {1.0, 2.5}) {
+            const QString falla = reviseTablero(render::pageImage(doc, 0, zoom), render::kNominalDpi * zoom);
+            QVERIFY2(falla.isEmpty(), qPrintable(QStringLiteral("preview at %1: %2").arg(zoom).arg(falla)));
+        }
+        const QString html = render::html(doc);
+        QVERIFY2(html.contains(QStringLiteral("left:1.0000in;top:1.0000in;width:1.2000in;height:1.2000in;image-rendering:pixelated")),
+                 qPrintable(html));
     }
 
     void eachDocumentGoesToItsOwnFormatsPrinter()

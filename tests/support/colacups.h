@@ -2,7 +2,8 @@
 
 // A printing service of the test's own: a CUPS server with its configuration, spool and socket in
 // a temporary directory and one queue, announced to this process through CUPS_SERVER before Qt
-// first asks for printers. The machine's own printing setup is neither used nor changed.
+// first asks for printers. The machine's own printing setup is neither used nor changed. The
+// server keeps what each job handed it, so a test reads back the very file a printer receives.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -35,6 +36,7 @@ public:
         for (const char *sub : {"spool", "cache", "state", "log"})
             QDir(d).mkpath(QLatin1String(sub));
         escriba(QStringLiteral("cupsd.conf"), QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nBrowsing No\n"
+                                                           "PreserveJobFiles Yes\n"
                                                            "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
                                                            "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
                                                            "    Order deny,allow\n  </Limit>\n</Policy>\n")
@@ -105,6 +107,25 @@ public:
                 out += file.readAll();
         }
         return out;
+    }
+
+    // The file that the n-th job (from 1) handed to the queue, once the server holds all of it;
+    // empty when it did not arrive within a minute.
+    QString trabajo(int n) const
+    {
+        const QString path = m_dir.filePath(QStringLiteral("spool/d%1-001").arg(n, 5, 10, QLatin1Char('0')));
+        for (int i = 0; i < 600; ++i) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF"))
+                return path;
+            QThread::msleep(100);
+        }
+        return QString();
+    }
+    // How many jobs the queue has taken so far.
+    int trabajos() const
+    {
+        return int(QDir(m_dir.filePath(QStringLiteral("spool"))).entryList({QStringLiteral("d*")}, QDir::Files).size());
     }
 
 private:

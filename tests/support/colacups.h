@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <utility>
+
 class ColaCups {
 public:
     ~ColaCups()
@@ -109,23 +111,26 @@ public:
         return out;
     }
 
-    // The file that the n-th job (from 1) handed to the queue, once the server holds all of it;
-    // empty when it did not arrive within a minute.
-    QString trabajo(int n) const
+    // The job the queue took under the title `titulo` (the document's name): its number and the
+    // file it handed over, once the server holds all of it; {0, ""} when it did not arrive within
+    // a minute.
+    std::pair<int, QString> trabajo(const QString &titulo) const
     {
-        const QString path = m_dir.filePath(QStringLiteral("spool/d%1-001").arg(n, 5, 10, QLatin1Char('0')));
+        const QDir spool(m_dir.filePath(QStringLiteral("spool")));
+        const QByteArray nombre = QByteArray("job-name") + char(0) + char(titulo.toUtf8().size()) + titulo.toUtf8();
         for (int i = 0; i < 600; ++i) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF"))
-                return path;
+            for (const QString &c : spool.entryList({QStringLiteral("c*")}, QDir::Files)) {
+                QFile control(spool.filePath(c));
+                if (!control.open(QIODevice::ReadOnly) || !control.readAll().contains(nombre))
+                    continue;
+                const QString datos = spool.filePath(QStringLiteral("d%1-001").arg(c.mid(1)));
+                QFile file(datos);
+                if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF"))
+                    return {c.mid(1).toInt(), datos};
+            }
             QThread::msleep(100);
         }
-        return QString();
-    }
-    // How many jobs the queue has taken so far.
-    int trabajos() const
-    {
-        return int(QDir(m_dir.filePath(QStringLiteral("spool"))).entryList({QStringLiteral("d*")}, QDir::Files).size());
+        return {0, QString()};
     }
 
 private:

@@ -343,10 +343,9 @@ private slots:
         const QString qr = Cola(*e.dm).fila(id)->qr;
         QVERIFY(!qr.isEmpty());
 
-        const int trabajo = m_impresora.trabajos() + 1;
         const PageDocument impreso = imprima(id, ReportDestination::Printer);
         QCOMPARE(e.messages(), QStringList());
-        const QString impresora = m_impresora.trabajo(trabajo);
+        const QString impresora = m_impresora.trabajo(impreso.title).second;
         QVERIFY2(!impresora.isEmpty(), "the queue received no job");
 
         const QString exportado = m_dir.filePath("exportado.pdf");
@@ -360,7 +359,7 @@ private slots:
         TFormMyPreview preview;
         preview.setDocument(impreso);
         preview.printDocument();
-        QCOMPARE(e.dialogs->errors(), QStringList());
+        QCOMPARE(e.dialogs->texts(DialogKind::Error), QStringList());
 
         for (const QString &pdf : {impresora, exportado, vista})
             for (const auto &[dpi, monocromo] : {std::pair{300, false}, std::pair{200, false}, std::pair{200, true}})

@@ -13,6 +13,7 @@
 #include "print/renderers.h"
 #include "print/reportjob.h"
 #include "print/ventanas/printerrenderer.h"
+#include "print/ventanas/reportdevices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -174,13 +175,12 @@ private slots:
         const PageDocument doc = tablero();
 
         ScriptedDialogs dialogs;
-        const int trabajo = m_cola.trabajos() + 1;
         ReportJob job;
         job.permissions.setupDialog = false;
         job.destination = ReportDestination::Printer;
         QVERIFY(job.run(doc));
         QCOMPARE(dialogs.errors(), QStringList());
-        const QString impreso = m_cola.trabajo(trabajo);
+        const QString impreso = m_cola.trabajo(doc.title).second;
         QVERIFY2(!impreso.isEmpty(), "the queue received no job");
 
         const QString archivo = dir.filePath(QStringLiteral("tablero.pdf"));
@@ -204,6 +204,66 @@ private slots:
         const QString html = render::html(doc);
         QVERIFY2(html.contains(QStringLiteral("left:1.0000in;top:1.0000in;width:1.2000in;height:1.2000in;image-rendering:pixelated")),
                  qPrintable(html));
+    }
+
+    // Documents handed to the printer reach its queue in the order they were handed over, each
+    // whole: a ticket never overtakes the invoice before it.
+    void printsInTheOrderHandedOver()
+    {
+        ScriptedDialogs dialogs;
+        const QStringList titulos{QStringLiteral("Tiquete 1"), QStringLiteral("Factura 2"), QStringLiteral("Tiquete 3"),
+                                  QStringLiteral("Factura 4")};
+        for (const QString &titulo : titulos) {
+            ReportJob job;
+            job.title = titulo;
+            job.permissions.setupDialog = false;
+            job.destination = ReportDestination::Printer;
+            job.onPrint = [titulo](Canvas &canvas) { canvas.textLeft(1, 1, titulo); };
+            job.generate();
+            QVERIFY(job.output());
+        }
+        int anterior = 0;
+        for (const QString &titulo : titulos) {
+            const auto [numero, impreso] = m_cola.trabajo(titulo);
+            QVERIFY2(!impreso.isEmpty(), qPrintable(titulo));
+            QVERIFY2(numero > anterior, qPrintable(titulo));
+            anterior = numero;
+            QProcess texto;
+            texto.start(QStringLiteral("pdftotext"), {impreso, QStringLiteral("-")});
+            QVERIFY(texto.waitForFinished(60000));
+            QCOMPARE(QString::fromUtf8(texto.readAllStandardOutput()).trimmed(), titulo);
+        }
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // A printout that fails in the print thread is told to the user once the window is back in
+    // its event loop, naming the document; the printouts after it still print.
+    void aPrinterFailureIsToldAfterwards()
+    {
+        ScriptedDialogs dialogs;
+        auto *devices = dynamic_cast<QtReportDevices *>(ReportDevices::current());
+        QVERIFY(devices);
+        devices->cola().encole([](QString *error) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QStringLiteral("/nonexistent-dir/caja.pdf"));
+            PageDocument doc = tablero();
+            doc.title = QStringLiteral("Factura PQ-7");
+            return render::printer(doc, printer, error);
+        });
+        ReportJob job;
+        job.title = QStringLiteral("Tiquete después");
+        job.permissions.setupDialog = false;
+        job.destination = ReportDestination::Printer;
+        job.onPrint = [](Canvas &canvas) { canvas.textLeft(1, 1, QStringLiteral("Tiquete después")); };
+        job.generate();
+        QVERIFY(job.output());
+        devices->cola().espere();
+        // Both printouts are done; the failure waits for the event loop.
+        QCOMPARE(dialogs.texts(DialogKind::Error), QStringList());
+        QVERIFY(!m_cola.trabajo(job.title).second.isEmpty());
+        QTRY_COMPARE(dialogs.texts(DialogKind::Error),
+                     QStringList{QStringLiteral("No se pudo imprimir \"Factura PQ-7\" en /nonexistent-dir/caja.pdf.")});
     }
 
     void eachDocumentGoesToItsOwnFormatsPrinter()

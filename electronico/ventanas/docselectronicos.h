@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
+class QPlainTextEdit;
 class QTableView;
 class Tfdm;
 
@@ -40,8 +41,17 @@ public:
     void envie_set_pruebas();
     QTableView *tabla() const { return m_tabla; }
     ModeloDocumentos &modelo() { return m_modelo; }
+    // The whole message of the tax authority for the selected row.
+    QPlainTextEdit *mensaje() const { return m_mensaje; }
+
+    // Opens as wide as its columns and as tall as its rows (within the workspace), the keyboard
+    // in the table.
+    QMdiSubWindow *openIn(QMdiArea *workspace) override;
+    QSize sizeHint() const override;
 
 private:
+    void muestre_mensaje();
+
     const electronico::Fila *actual() const;
     // False, and the owner told why, for a document accepted or in validation.
     bool puede_reenviarse(const electronico::Fila &f) const;
@@ -49,4 +59,5 @@ private:
     Tfdm &m_dm;
     ModeloDocumentos m_modelo;
     QTableView *m_tabla = nullptr;
+    QPlainTextEdit *m_mensaje = nullptr;
 };

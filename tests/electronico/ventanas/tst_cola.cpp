@@ -24,6 +24,11 @@
 #include "print/ventanas/mypreview.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -481,6 +486,44 @@ private slots:
         QCOMPARE(aviso_atrasados(0, 60), QString());
         QCOMPARE(aviso_atrasados(2, 60),
                  "Hay 2 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de 60 minutos.");
+    }
+
+    // In the workspace of a 1280 by 900 screen the window opens with every column whole and
+    // room for its rows, inside the workspace; the selected row's message is shown whole, and
+    // the arrows move through the rows with the keyboard in the table.
+    void ventana_a_la_medida()
+    {
+        active();
+        const qint64 a = venda(), b = venda();
+        QVERIFY(a && b);
+        const QString largo = "No se pudo comunicar con la DIAN: Connection refused (intento 3 de la cola de envíos)\n"
+                              "Se intentará de nuevo en 4 minutos.";
+        const QString rechazo = "99 Validación contiene errores en campos mandatorios.\nRegla: FAD06, Rechazo: CUDE no válido";
+        Cola(*e.dm).registre(a, {Respuesta::Tipo::Rechazado, rechazo, {}}, QDateTime::currentDateTime());
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_respuesta = ? where fact_id = ?"), {largo, b});
+        QMainWindow principal;
+        auto *area = new QMdiArea;
+        principal.setCentralWidget(area);
+        principal.resize(1280, 860);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        auto *w = new Tfdocselectronicos(*e.dm);
+        QMdiSubWindow *frame = w->openIn(area);
+        QCoreApplication::processEvents();
+        QVERIFY(QRect(QPoint(0, 0), area->viewport()->size()).contains(frame->geometry()));
+        QTableView *tabla = w->tabla();
+        QCOMPARE(tabla->horizontalScrollBar()->maximum(), 0);
+        for (int c = 0; c < w->modelo().columnCount() - 1; ++c)
+            QVERIFY2(tabla->columnWidth(c) >= tabla->horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
+        QVERIFY(tabla->viewport()->height() >= 6 * tabla->verticalHeader()->defaultSectionSize());
+        QCOMPARE(QApplication::focusWidget(), tabla);
+        // Newest first: b, then a.
+        QCOMPARE(w->mensaje()->toPlainText(), largo);
+        QTest::keyClick(tabla, Qt::Key_Down);
+        QCOMPARE(w->mensaje()->toPlainText(), rechazo);
+        QTest::keyClick(tabla, Qt::Key_Up);
+        QCOMPARE(w->mensaje()->toPlainText(), largo);
+        delete frame;
     }
 
     // Until the tax authority accepts a document, its printed invoice carries the contingency

@@ -39,9 +39,28 @@ void applyPrinterSetup(const PrinterSetup &setup, QPrinter &printer)
         printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(key), value);
 }
 
-QStringList QtReportDevices::printers() const { return QPrinterInfo::availablePrinterNames(); }
+QtReportDevices::Printers QtReportDevices::known() const
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_printers)
+            return *m_printers;
+    }
+    readPrinters();
+    const QMutexLocker lock(&m_mutex);
+    return *m_printers;
+}
 
-QString QtReportDevices::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
+void QtReportDevices::readPrinters() const
+{
+    Printers read{QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
+    const QMutexLocker lock(&m_mutex);
+    m_printers = std::move(read);
+}
+
+QStringList QtReportDevices::printers() const { return known().names; }
+
+QString QtReportDevices::defaultPrinter() const { return known().byDefault; }
 
 QString QtReportDevices::printerCaption(const QString &name) const
 {
@@ -51,6 +70,7 @@ QString QtReportDevices::printerCaption(const QString &name) const
 
 bool QtReportDevices::setup(ReportJob &job)
 {
+    readPrinters();
     TdtSetupForm form(job, parentOf(job));
     form.setWindowTitle(job.setupTitle);
     return form.exec() == QDialog::Accepted;
@@ -78,7 +98,7 @@ bool QtReportDevices::print(ReportJob &job)
     const bool collate = job.collate;
     const ReportDuplex duplex = job.duplex;
     job.status(job.printingText, 1);
-    cola().encole([=](QString *error) {
+    cola().encole([=, this](QString *error) {
         QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
         // What the user set up for this printer goes first; copies, collation and duplex as the
         // setup dialog left them after that.
@@ -90,8 +110,10 @@ bool QtReportDevices::print(ReportJob &job)
         printer.setDuplex(duplex == ReportDuplex::LongSide    ? QPrinter::DuplexLongSide
                           : duplex == ReportDuplex::ShortSide ? QPrinter::DuplexShortSide
                                                               : QPrinter::DuplexNone);
-        return render::printer(document, printer, error, 0, 0, {},
-                               setUp ? render::PaperFrom::Printer : render::PaperFrom::Document);
+        const bool printed = render::printer(document, printer, error, 0, 0, {},
+                                             setUp ? render::PaperFrom::Printer : render::PaperFrom::Document);
+        readPrinters();
+        return printed;
     });
     return true;
 }

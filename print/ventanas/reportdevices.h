@@ -3,7 +3,11 @@
 #include "print/reportjob.h"
 #include "print/ventanas/colaimpresion.h"
 
+#include <QMutex>
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -24,7 +28,19 @@ public:
     ColaImpresion &cola();
 
 private:
-    std::unique_ptr<ColaImpresion> m_cola;
+    // The installed printers as last read. Asking the printing service takes a round trip to it
+    // (milliseconds on a busy machine), too slow for every ticket: the print thread reads them
+    // again after each printout, the setup dialog before it opens.
+    struct Printers {
+        QStringList names;
+        QString byDefault;
+    };
+    Printers known() const;
+    void readPrinters() const;
+
+    mutable QMutex m_mutex;
+    mutable std::optional<Printers> m_printers;
+    std::unique_ptr<ColaImpresion> m_cola;  // last: ends (printing what is pending) first
 };
 
 // A printer's own settings as its dialog left them, and back onto a printer of the same name.

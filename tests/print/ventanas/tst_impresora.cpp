@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTest>
 
 namespace {
@@ -233,6 +234,32 @@ private slots:
             QVERIFY(texto.waitForFinished(60000));
             QCOMPARE(QString::fromUtf8(texto.readAllStandardOutput()).trimmed(), titulo);
         }
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // Handing a printout over does not wait for the printer: with the print thread still busy
+    // with the one before, the call returns; the printout follows once the thread is free.
+    void handingOverDoesNotWaitForThePrinter()
+    {
+        ScriptedDialogs dialogs;
+        auto *devices = dynamic_cast<QtReportDevices *>(ReportDevices::current());
+        QVERIFY(devices);
+        QSemaphore ocupada, libre;
+        devices->cola().encole([&](QString *) {
+            ocupada.release();
+            libre.acquire();
+            return true;
+        });
+        ocupada.acquire();
+        ReportJob job;
+        job.title = QStringLiteral("Factura mientras tanto");
+        job.permissions.setupDialog = false;
+        job.destination = ReportDestination::Printer;
+        job.onPrint = [](Canvas &canvas) { canvas.textLeft(1, 1, QStringLiteral("Factura mientras tanto")); };
+        job.generate();
+        QVERIFY(job.output());
+        libre.release();
+        QVERIFY(!m_cola.trabajo(job.title).second.isEmpty());
         QCOMPARE(dialogs.texts(), QStringList());
     }
 

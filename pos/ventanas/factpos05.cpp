@@ -32,10 +32,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QScopedValueRollback>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
@@ -606,6 +606,7 @@ void Tffactpos05::PlacaExit()
             m_traspaso.ponga(Traspaso::Ranura::placa_pendiente, placa);
             // The window already open for this plate (Enter, then F2) is shown again, not doubled.
             if (m_nuevoVehiculo && m_placaNuevoVehiculo == placa) {
+                recupere_foco();
                 muestre_encima(m_nuevoVehiculo);
             } else if (m_ventanas.nuevo_vehiculo && !m_abriendoNuevo) {
                 const QList<QMdiSubWindow *> antes = subventanas();

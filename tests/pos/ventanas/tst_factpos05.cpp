@@ -275,9 +275,15 @@ private slots:
         QVERIFY2(!nueva->geometry().intersects(caja), "the new-vehicle window covers the plate box");
         QCOMPARE(foco(), campo("Placa"));
         QCOMPARE(campo("Placa")->text(), ingresa ? QString() : placa);
-        // F2 afterwards enters the vehicle, the same new-vehicle window still on top.
-        if (!ingresa)
+        // Leaving the box again with the same plate shows the same window, the keyboard back in
+        // the box; F2 afterwards enters the vehicle, the same new-vehicle window still on top.
+        if (!ingresa) {
+            this->tecla(Qt::Key_Tab);
+            QCOMPARE(area->subWindowList().size(), 2);
+            QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), nueva.data());
+            QCOMPARE(foco(), campo("Placa"));
             this->tecla(Qt::Key_F2);
+        }
         QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = ?"), {placa}), 1);
         QCOMPARE(area->subWindowList().size(), 2);
         QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), nueva.data());

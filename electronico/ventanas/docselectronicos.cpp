@@ -123,9 +123,11 @@ QMdiSubWindow *Tfdocselectronicos::openIn(QMdiArea *workspace)
 {
     const QSize espacio = workspace->viewport()->size();
     QMdiSubWindow *frame = ChildWindow::openIn(workspace);
+    // The CUDE, last, is a long hash whose start tells documents apart (F6 shows it whole); it
+    // takes what room is left.
     m_tabla->resizeColumnsToContents();
     for (int c = 0; c < m_modelo.columnCount(); ++c)
-        m_tabla->setColumnWidth(c, std::min(m_tabla->columnWidth(c), 420));
+        m_tabla->setColumnWidth(c, std::min(m_tabla->columnWidth(c), c == m_modelo.columnCount() - 1 ? 200 : 420));
     const QSize marco = frame->size() - size();
     frame->resize((sizeHint() + marco).boundedTo(espacio));
     m_tabla->setFocus();

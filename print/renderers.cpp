@@ -62,9 +62,16 @@ void paintSized(QPainter &painter, const PageItem &item, QPointF topLeft, double
     const QSize pixels(int(std::lround(w)), int(std::lround(h)));
     if (item.image.isNull() || pixels.isEmpty())
         return;
-    const QImage sharp = item.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage sharp = item.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // A two-colour code stays one bit per dot, black first: that is the palette Qt's PDF writer
+    // keeps as a bitmap; any other it turns into a colour image.
+    if (item.image.depth() == 1)
+        sharp = sharp.convertToFormat(QImage::Format_Mono, QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                      Qt::ThresholdDither);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Never JPEG: its blocks smear the modules' edges.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))), sharp);
     painter.restore();
 }

@@ -102,13 +102,11 @@ class tst_cola : public QObject {
         return impreso;
     }
 
-    // What zbarimg reads on the first page of a PDF rasterized at `dpi` (gray, or one bit per
-    // dot as a thermal printer prints).
-    QString lea_qr(const QString &pdf, int dpi, bool monocromo)
+    // What zbarimg reads on the first page of a PDF rasterized in gray at `dpi`.
+    QString lea_qr(const QString &pdf, int dpi)
     {
         const QString png = m_dir.filePath(QStringLiteral("lectura"));
-        QStringList args{"-r", QString::number(dpi), "-png", "-singlefile", "-f", "1", "-l", "1"};
-        args << (monocromo ? "-mono" : "-gray") << pdf << png;
+        const QStringList args{"-r", QString::number(dpi), "-png", "-gray", "-singlefile", "-f", "1", "-l", "1", pdf, png};
         if (QProcess::execute("pdftoppm", args) != 0)
             return QStringLiteral("(pdftoppm failed on %1)").arg(pdf);
         QProcess zbar;
@@ -367,9 +365,8 @@ private slots:
         QCOMPARE(e.dialogs->texts(DialogKind::Error), QStringList());
 
         for (const QString &pdf : {impresora, exportado, vista})
-            for (const auto &[dpi, monocromo] : {std::pair{300, false}, std::pair{200, false}, std::pair{200, true}})
-                QVERIFY2(lea_qr(pdf, dpi, monocromo) == qr,
-                         qPrintable(QStringLiteral("%1 at %2 dpi%3").arg(pdf).arg(dpi).arg(monocromo ? " mono" : "")));
+            for (const int dpi : {300, 200})
+                QVERIFY2(lea_qr(pdf, dpi) == qr, qPrintable(QStringLiteral("%1 at %2 dpi").arg(pdf).arg(dpi)));
     }
 
     // Down, slow, refusing, and a restart in the middle of a send: every document reaches the

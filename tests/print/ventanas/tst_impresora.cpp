@@ -193,11 +193,18 @@ private slots:
         printer.setOutputFileName(aArchivo);
         QVERIFY(render::printer(doc, printer));
 
-        for (const QString &pdf : {impreso, archivo, aArchivo})
+        for (const QString &pdf : {impreso, archivo, aArchivo}) {
+            // Stored losslessly: JPEG would smear the modules' edges.
+            QProcess imagenes;
+            imagenes.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+            QVERIFY(imagenes.waitForFinished(60000));
+            const QString lista = QString::fromUtf8(imagenes.readAllStandardOutput());
+            QVERIFY2(lista.contains(QStringLiteral(" image ")) && !lista.contains(QStringLiteral("jpeg")), qPrintable(lista));
             for (const int dpi : {300, 200}) {
                 const QString falla = reviseTablero(raster(pdf, dpi), dpi);
                 QVERIFY2(falla.isEmpty(), qPrintable(QStringLiteral("%1 at %2 dpi: %3").arg(pdf).arg(dpi).arg(falla)));
             }
+        }
         for (const double zoom : {1.0, 2.5}) {
             const QString falla = reviseTablero(render::pageImage(doc, 0, zoom), render::kNominalDpi * zoom);
             QVERIFY2(falla.isEmpty(), qPrintable(QStringLiteral("preview at %1: %2").arg(zoom).arg(falla)));

@@ -7,6 +7,7 @@
 #include "electronico/configuracion.h"
 #include "pos/ventanas/factpos05.h"
 #include "print/reportjob.h"
+#include "print/ventanas/reportdevices.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -62,6 +63,7 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
     Grabadora grabadora;
     Reproductor piso(caja.usuario, caja.clave);
     int mensajes = 0;
+    auto *impresora = dynamic_cast<QtReportDevices *>(ReportDevices::current());
 
     auto *w = new Tffactpos05(s.modulos, s.ctx);
     w->resize(1200, 680);
@@ -93,6 +95,11 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
         const double t1 = ahora();
         o.programa.agregue(t1 - t0);
         o.pintura.agregue(t1 - tm);
+        // The printout the operation handed over, timed apart: the cashier does not wait for it.
+        // It ends before the floor runs, so that the two do not share the cores.
+        if (impresora)
+            impresora->cola().espere();
+        o.impresion.agregue(ahora() - t1);
         ++o.sentencias[grabadora.sentencias()];
         ++o.transacciones[grabadora.transacciones()];
         const std::vector<Evento> eventos = grabadora.tome();

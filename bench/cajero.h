@@ -15,6 +15,7 @@ struct Operacion {
     QString motor;           // embedded, server
     Serie programa;          // seconds
     Serie pintura;           // of which: the events after the key (painting the window)
+    Serie impresion;         // after the window was ready: until the print thread was done
     Serie piso;
     std::map<int, int> sentencias;     // statements per operation -> how many operations
     std::map<int, int> transacciones;

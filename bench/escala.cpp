@@ -282,7 +282,9 @@ void mida_escala(const Escala &e, QTextStream &out, std::vector<Objetivo> &objet
                     hayGrande};
     Objetivo informe{QStringLiteral("month_report_10y_vs_1y"), hayGrande ? h.informe[1].mediana() / h.informe[0].mediana() : 0,
                      2, hayGrande};
-    if (!hayGrande)
+    if (!hayGrande && e.rapido)
+        cierre.omitido = informe.omitido = QStringLiteral("not measured in the quick run");
+    else if (!hayGrande)
         cierre.nota = informe.nota = QStringLiteral("no ten-year history given");
     objetivos.push_back(cierre);
     objetivos.push_back(informe);

@@ -33,27 +33,30 @@ QString conteo(const std::map<int, int> &veces)
 void tabla_caja(QTextStream &out, const std::vector<Operacion> &ops)
 {
     out << "\nCashier operations (ms; floor = the same statements replayed through the access layer on a twin vehicle)\n";
-    out << "(paint_med: of the program's time, the events after the key: painting the window)\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
+    out << "(paint_med: of the program's time, the events after the key: painting the window;\n"
+           " print_med: after the window was ready, until the print thread had sent the printout)\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12\n")
                .arg(QStringLiteral("operation"), -11)
                .arg(QStringLiteral("engine"), -9)
                .arg(QStringLiteral("n"), 4)
                .arg(QStringLiteral("prog_med"), 9)
                .arg(QStringLiteral("prog_p95"), 9)
                .arg(QStringLiteral("paint_med"), 9)
+               .arg(QStringLiteral("print_med"), 9)
                .arg(QStringLiteral("floor_med"), 9)
                .arg(QStringLiteral("floor_p95"), 9)
                .arg(QStringLiteral("ratio"), 6)
                .arg(QStringLiteral("stmts/tx"), 12)
                .arg(QStringLiteral("minimum"), 8);
     for (const Operacion &o : ops) {
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12\n")
                    .arg(o.nombre, -11)
                    .arg(o.motor, -9)
                    .arg(int(o.programa.valores.size()), 4)
                    .arg(ms(o.programa.mediana()), 9)
                    .arg(ms(o.programa.p95()), 9)
                    .arg(ms(o.pintura.mediana()), 9)
+                   .arg(ms(o.impresion.mediana()), 9)
                    .arg(ms(o.piso.mediana()), 9)
                    .arg(ms(o.piso.p95()), 9)
                    .arg(QString::number(o.razon(), 'f', 2), 6)

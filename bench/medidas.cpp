@@ -22,6 +22,10 @@ double Serie::percentil(double p) const
 void escriba(QTextStream &out, const std::vector<Objetivo> &objetivos)
 {
     for (const Objetivo &o : objetivos) {
+        if (!o.omitido.isEmpty()) {
+            out << "target " << o.nombre << " - " << QString::number(o.limite, 'g', 4) << ' ' << o.omitido << '\n';
+            continue;
+        }
         const bool cumple = o.medible && o.medido <= o.limite;
         out << "target " << o.nombre << ' ' << (o.medible ? QString::number(o.medido, 'g', 4) : QStringLiteral("nan"))
             << ' ' << QString::number(o.limite, 'g', 4) << ' ' << (cumple ? "holds" : "misses") << '\n';

@@ -25,9 +25,12 @@ struct Objetivo {
     double limite = 0;
     bool medible = true;  // false: could not be measured; reported as a miss with the reason
     QString nota;
+    // Left out of this kind of run on purpose (the quick run): neither held nor missed.
+    QString omitido;
 };
 
-// "target <name> <measured> <limit> holds|misses"
+// "target <name> <measured> <limit> holds|misses", or for a target left out of the run
+// "target <name> - <limit> not measured in the quick run".
 void escriba(QTextStream &out, const std::vector<Objetivo> &objetivos);
 
 // Peak resident memory of a process, in KiB (VmHWM); 0 when unknown.

@@ -1,7 +1,6 @@
 #include "print/formatrenderer.h"
 
 #include "data/montos.h"
-#include "print/renderers.h"
 
 #include <QImage>
 #include <QLocale>
@@ -81,11 +80,11 @@ void FormatRenderer::printItem(Canvas &canvas, const FormatDataItem &item, const
     if (value->kind == CodeValue::Kind::Text) {
         imprima_cadena(canvas, item, value->text, x, y);
     } else if (value->kind == CodeValue::Kind::Image) {
-        // Square pixels as wide as DAFO_LONG units across; without a length nothing prints,
-        // as for a text.
+        // DAFO_LONG units across on every device, pixels square; without a length nothing
+        // prints, as for a text.
         if (item.longitud && *item.longitud > 0 && !value->image.isNull()) {
-            const double scale = *item.longitud * m_sx * render::kNominalDpi / value->image.width();
-            canvas.bitmap(x, y, scale, scale, value->image);
+            const double width = *item.longitud * m_sx;
+            canvas.bitmapSized(x, y, width, width * value->image.height() / value->image.width(), value->image);
         }
     } else
         imprima_numero(canvas, item, value->number, value->style, x, y);

@@ -5,7 +5,7 @@
 bool PageItem::operator==(const PageItem &o) const
 {
     return kind == o.kind && from == o.from && to == o.to && penWidth == o.penWidth && text == o.text &&
-           align == o.align && font == o.font && scaleX == o.scaleX && scaleY == o.scaleY &&
+           align == o.align && font == o.font && scaleX == o.scaleX && scaleY == o.scaleY && size == o.size &&
            image.size() == o.image.size() &&
            (image.isNull() || image.convertToFormat(QImage::Format_ARGB32) == o.image.convertToFormat(QImage::Format_ARGB32));
 }
@@ -83,6 +83,18 @@ void Canvas::bitmap(double x, double y, double scaleX, double scaleY, const QIma
     item.image = image;
     item.scaleX = scaleX;
     item.scaleY = scaleY;
+    add(item);
+}
+
+void Canvas::bitmapSized(double x, double y, double width, double height, const QImage &image)
+{
+    if (image.isNull() || !(width > 0) || !(height > 0))
+        return;
+    PageItem item;
+    item.kind = PageItem::Kind::Bitmap;
+    item.from = QPointF(x, y);
+    item.image = image;
+    item.size = QSizeF(width, height);
     add(item);
 }
 

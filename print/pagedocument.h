@@ -31,6 +31,9 @@ struct PageItem {
     QImage image;
     double scaleX = 1;     // each bitmap pixel becomes scale device pixels
     double scaleY = 1;
+    // A bitmap of a fixed size in inches on every device, its pixels sharp squares (a printed
+    // code a phone reads); empty: the scales apply.
+    QSizeF size;
 
     bool operator==(const PageItem &o) const;
 };
@@ -75,6 +78,9 @@ public:
     void rectangle(double x1, double y1, double x2, double y2);
     // A bitmap whose pixels become scaleX by scaleY device pixels; a null image draws nothing.
     void bitmap(double x, double y, double scaleX, double scaleY, const QImage &image);
+    // A bitmap width by height inches on every device, each pixel a sharp rectangle, never
+    // smoothed; a null image or an empty size draws nothing.
+    void bitmapSized(double x, double y, double width, double height, const QImage &image);
     // A size of 0 or less leaves the font as it is; an empty name keeps the current name.
     void setFont(const QString &name, double size);
     const PageFont &font() const { return m_font; }

@@ -51,6 +51,31 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+// A bitmap of a fixed size is enlarged here, each pixel to a block of whole device pixels, and
+// drawn one to one: no device, driver or viewer has a small image left to smooth, so the modules
+// of a code stay sharp squares of the size the document asked for.
+void paintSized(QPainter &painter, const PageItem &item, QPointF topLeft, double dpiX, double dpiY)
+{
+    constexpr double kMaxPixels = 16384;
+    const double w = std::isfinite(item.size.width()) ? std::clamp(item.size.width() * dpiX, 0.0, kMaxPixels) : 0;
+    const double h = std::isfinite(item.size.height()) ? std::clamp(item.size.height() * dpiY, 0.0, kMaxPixels) : 0;
+    const QSize pixels(int(std::lround(w)), int(std::lround(h)));
+    if (item.image.isNull() || pixels.isEmpty())
+        return;
+    QImage sharp = item.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // A two-colour code stays one bit per dot, black first: that is the palette Qt's PDF writer
+    // keeps as a bitmap; any other it turns into a colour image.
+    if (item.image.depth() == 1)
+        sharp = sharp.convertToFormat(QImage::Format_Mono, QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                      Qt::ThresholdDither);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Never JPEG: its blocks smear the modules' edges.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.drawImage(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))), sharp);
+    painter.restore();
+}
+
 } // namespace
 
 QPageSize pageSizeOf(const PageDocument &doc)
@@ -81,6 +106,10 @@ void paintPage(QPainter &painter, const Page &page, double dpiX, double dpiY, do
             break;
         }
         case PageItem::Kind::Bitmap: {
+            if (!item.size.isEmpty()) {
+                paintSized(painter, item, at(item.from), dpiX, dpiY);
+                break;
+            }
             const double sx = std::isfinite(item.scaleX) ? std::clamp(item.scaleX, 0.0, 1000.0) : 0;
             const double sy = std::isfinite(item.scaleY) ? std::clamp(item.scaleY, 0.0, 1000.0) : 0;
             if (item.image.isNull() || sx <= 0 || sy <= 0)
@@ -179,7 +208,7 @@ bool writeNdr(const PageDocument &doc, const QString &path, QString *error)
             }
             out << qint8(item.kind) << item.from.x() << item.from.y() << item.to.x() << item.to.y()
                 << qint32(item.penWidth) << item.text << qint8(item.align) << item.font.name << item.font.size << png
-                << item.scaleX << item.scaleY;
+                << item.scaleX << item.scaleY << item.size.width() << item.size.height();
         }
     }
     return writeBytes(path, bytes, error);
@@ -236,6 +265,11 @@ bool readNdr(const QString &path, PageDocument &doc, QString *error)
             QByteArray png;
             in >> kind >> fx >> fy >> tx >> ty >> pen >> item.text >> align >> item.font.name >> item.font.size >> png >>
                 item.scaleX >> item.scaleY;
+            if (version >= 2) {
+                double w = 0, h = 0;
+                in >> w >> h;
+                item.size = QSizeF(w, h);
+            }
             if (in.status() != QDataStream::Ok || kind < 0 || kind > 3) {
                 setError(error, notSnapshot);
                 return false;
@@ -391,15 +425,21 @@ QString html(const PageDocument &doc)
         out += QStringLiteral("</svg>\n");
         for (const PageItem &item : page.items) {
             const double x = clampInches(item.from.x(), limit), y = clampInches(item.from.y(), limit);
-            if (item.kind == PageItem::Kind::Bitmap && !item.image.isNull() && item.scaleX > 0 && item.scaleY > 0) {
+            const bool sized = !item.size.isEmpty();
+            if (item.kind == PageItem::Kind::Bitmap && !item.image.isNull() &&
+                (sized || (item.scaleX > 0 && item.scaleY > 0))) {
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
                 item.image.save(&buffer, "PNG");
-                out += QStringLiteral("<img style=\"position:absolute;left:%1in;top:%2in;width:%3in;height:%4in\" "
-                                      "src=\"data:image/png;base64,%5\">\n")
-                           .arg(number(x), number(y), number(item.image.width() * qMin(item.scaleX, 1000.0) / kNominalDpi),
-                                number(item.image.height() * qMin(item.scaleY, 1000.0) / kNominalDpi),
+                const double w = sized ? clampInches(item.size.width(), limit)
+                                       : item.image.width() * qMin(item.scaleX, 1000.0) / kNominalDpi;
+                const double h = sized ? clampInches(item.size.height(), limit)
+                                       : item.image.height() * qMin(item.scaleY, 1000.0) / kNominalDpi;
+                out += QStringLiteral("<img style=\"position:absolute;left:%1in;top:%2in;width:%3in;height:%4in%5\" "
+                                      "src=\"data:image/png;base64,%6\">\n")
+                           .arg(number(x), number(y), number(w), number(h),
+                                sized ? QStringLiteral(";image-rendering:pixelated") : QString(),
                                 QString::fromLatin1(png.toBase64()));
             } else if (item.kind == PageItem::Kind::Text && !item.text.isEmpty()) {
                 // The span's box ends about at the baseline: its top is one font size above it.

@@ -13,7 +13,8 @@ class QPageSize;
 namespace render {
 
 // Device pixels per inch that a bitmap's scale refers to when the output has no pixels of its
-// own (screen, PDF, files); a printer uses its own resolution.
+// own (screen, PDF, files); a printer uses its own resolution. A bitmap of fixed size (a printed
+// code) ignores both: it has its size in inches everywhere.
 constexpr double kNominalDpi = 96;
 
 // Draws one page on a painter whose device has the given resolution, origin at the sheet's corner.
@@ -29,9 +30,10 @@ bool pdf(const PageDocument &doc, const QString &path, QString *error = nullptr)
 //   in inches, qint32 page count; per page qint32 item count; per item qint8 kind (0 line,
 //   1 rectangle, 2 bitmap, 3 text), double from.x, from.y, to.x, to.y, qint32 pen width,
 //   QString text, qint8 alignment (0 left, 1 right), QString font name, double font size,
-//   QByteArray PNG of the bitmap (empty when none), double scale x, scale y.
+//   QByteArray PNG of the bitmap (empty when none), double scale x, scale y; from version 2,
+//   double width and height in inches of a bitmap of fixed size (0 when its scales apply).
 // Readers refuse files of a newer version with a message instead of guessing.
-constexpr quint16 kNdrVersion = 1;
+constexpr quint16 kNdrVersion = 2;
 bool writeNdr(const PageDocument &doc, const QString &path, QString *error = nullptr);
 bool readNdr(const QString &path, PageDocument &doc, QString *error = nullptr);
 

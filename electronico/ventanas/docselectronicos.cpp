@@ -8,11 +8,16 @@
 #include "print/impresiondocumentos.h"
 
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,7 +79,17 @@ Tfdocselectronicos::Tfdocselectronicos(Tfdm &dm, QWidget *parent) : ChildWindow(
     m_tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tabla->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tabla->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_tabla);
+    m_tabla->setTabKeyNavigation(false);
+    layout->addWidget(m_tabla, 1);
+    // The first line of a message fits a cell; the owner reads all of it here.
+    m_mensaje = new QPlainTextEdit(this);
+    m_mensaje->setObjectName(QStringLiteral("mensaje"));
+    m_mensaje->setReadOnly(true);
+    m_mensaje->setTabChangesFocus(true);
+    m_mensaje->setFixedHeight(m_mensaje->fontMetrics().lineSpacing() * 5 + 12);
+    layout->addWidget(m_mensaje);
+    connect(m_tabla->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { muestre_mensaje(); });
+    connect(&m_modelo, &QAbstractItemModel::modelReset, this, [this] { muestre_mensaje(); });
     auto *botones = new QHBoxLayout;
     const auto boton = [this, botones](const QString &texto, Qt::Key tecla, std::function<void()> accion) {
         botones->addWidget(button(texto, "", tecla, std::move(accion)));
@@ -87,8 +102,43 @@ Tfdocselectronicos::Tfdocselectronicos(Tfdm &dm, QWidget *parent) : ChildWindow(
     boton(QStringLiteral("F9: Actualizar"), Qt::Key_F9, [this] { actualice(); });
     boton(QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { close(); });
     layout->addLayout(botones);
-    resize(900, 420);
     guard([this] { actualice(); })();
+}
+
+QSize Tfdocselectronicos::sizeHint() const
+{
+    // Every column as wide as it was fitted, and six to twenty rows.
+    const QHeaderView *columnas = m_tabla->horizontalHeader();
+    int ancho = m_tabla->verticalHeader()->sizeHint().width() + 2 * m_tabla->frameWidth() +
+                m_tabla->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_modelo.columnCount(); ++c)
+        ancho += m_tabla->columnWidth(c);
+    const int filas = std::clamp(m_modelo.rowCount(), 6, 20);
+    const int alto = columnas->sizeHint().height() + filas * m_tabla->verticalHeader()->defaultSectionSize() +
+                     2 * m_tabla->frameWidth() + m_tabla->horizontalScrollBar()->sizeHint().height();
+    const QSize resto = ChildWindow::sizeHint() - m_tabla->sizeHint();
+    return QSize(std::max(ChildWindow::sizeHint().width(), ancho + resto.width()), alto + resto.height());
+}
+
+QMdiSubWindow *Tfdocselectronicos::openIn(QMdiArea *workspace)
+{
+    const QSize espacio = workspace->viewport()->size();
+    QMdiSubWindow *frame = ChildWindow::openIn(workspace);
+    // The CUDE, last, is a long hash whose start tells documents apart (F6 shows it whole); it
+    // takes what room is left.
+    m_tabla->resizeColumnsToContents();
+    for (int c = 0; c < m_modelo.columnCount(); ++c)
+        m_tabla->setColumnWidth(c, std::min(m_tabla->columnWidth(c), c == m_modelo.columnCount() - 1 ? 200 : 420));
+    const QSize marco = frame->size() - size();
+    frame->resize((sizeHint() + marco).boundedTo(espacio));
+    m_tabla->setFocus();
+    return frame;
+}
+
+void Tfdocselectronicos::muestre_mensaje()
+{
+    const electronico::Fila *f = actual();
+    m_mensaje->setPlainText(f ? f->respuesta : QString());
 }
 
 const electronico::Fila *Tfdocselectronicos::actual() const { return m_modelo.fila(m_tabla->currentIndex().row()); }

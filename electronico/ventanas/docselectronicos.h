@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QPlainTextEdit;
 class QTableView;
 class Tfdm;
 
@@ -46,8 +47,17 @@ public:
     // The clock of the signatures of a resend (the current time unless set).
     void use_reloj(std::function<QDateTime()> reloj) { m_reloj = std::move(reloj); }
     ModeloDocumentos &modelo() { return m_modelo; }
+    // The whole message of the tax authority for the selected row.
+    QPlainTextEdit *mensaje() const { return m_mensaje; }
+
+    // Opens as wide as its columns and as tall as its rows (within the workspace), the keyboard
+    // in the table.
+    QMdiSubWindow *openIn(QMdiArea *workspace) override;
+    QSize sizeHint() const override;
 
 private:
+    void muestre_mensaje();
+
     const electronico::Fila *actual() const;
     // False, and the owner told why, for a document accepted or in validation.
     bool puede_reenviarse(const electronico::Fila &f) const;
@@ -56,4 +66,5 @@ private:
     ModeloDocumentos m_modelo;
     QTableView *m_tabla = nullptr;
     std::function<QDateTime()> m_reloj;
+    QPlainTextEdit *m_mensaje = nullptr;
 };

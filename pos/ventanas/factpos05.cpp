@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
@@ -603,10 +604,26 @@ void Tffactpos05::PlacaExit()
         const std::optional<DatosVehiculo> v = m_venta->busque_vehiculo(placa);
         if (!v) {
             m_traspaso.ponga(Traspaso::Ranura::placa_pendiente, placa);
-            if (m_ventanas.nuevo_vehiculo) {
-                m_ventanas.nuevo_vehiculo();
-                // The new-vehicle window stays open beside this one; the keyboard stays here.
+            // The window already open for this plate (Enter, then F2) is shown again, not doubled.
+            if (m_nuevoVehiculo && m_placaNuevoVehiculo == placa) {
                 recupere_foco();
+                muestre_encima(m_nuevoVehiculo);
+            } else if (m_ventanas.nuevo_vehiculo && !m_abriendoNuevo) {
+                const QList<QMdiSubWindow *> antes = subventanas();
+                {
+                    // The window opening takes the focus from the plate box, which looks the plate
+                    // up again: that lookup opens nothing.
+                    const QScopedValueRollback abriendo(m_abriendoNuevo, true);
+                    m_ventanas.nuevo_vehiculo();
+                }
+                // The new-vehicle window stays open in sight; the keyboard stays here.
+                recupere_foco();
+                for (QMdiSubWindow *nueva : subventanas())
+                    if (!antes.contains(nueva)) {
+                        m_nuevoVehiculo = nueva;
+                        m_placaNuevoVehiculo = placa;
+                        muestre_encima(nueva);
+                    }
             }
             return;
         }
@@ -622,14 +639,29 @@ void Tffactpos05::PlacaExit()
     });
 }
 
+QList<QMdiSubWindow *> Tffactpos05::subventanas() const
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
+        return frame->mdiArea()->subWindowList();
+    return {};
+}
+
+void Tffactpos05::muestre_encima(QMdiSubWindow *ventana)
+{
+    // This window fills the workspace and, made active again, is raised over the one just
+    // opened: that one goes back on top, in the lower right corner, clear of the plate box.
+    const QSize area = ventana->mdiArea()->viewport()->size();
+    ventana->move(std::max(0, area.width() - ventana->width()), std::max(0, area.height() - ventana->height()));
+    ventana->raise();
+}
+
 void Tffactpos05::recupere_foco()
 {
-    QWidget *enfocado = QApplication::focusWidget();
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
         frame->mdiArea()->setActiveSubWindow(frame);
     activateWindow();
-    if (enfocado && isAncestorOf(enfocado))
-        enfocado->setFocus();
+    // Whichever key left the box (Enter, Tab, F2), the cashier goes on typing the plate.
+    m_placa->setFocus();
 }
 
 void Tffactpos05::RecibidoChange()

@@ -92,6 +92,9 @@ private:
     void muestre_tipo(qint64 cod);
     const TipoVehiculo *tipo_actual() const;
     void recupere_foco();
+    // The workspace's windows, and one of them shown over this one without taking the keyboard.
+    QList<QMdiSubWindow *> subventanas() const;
+    void muestre_encima(QMdiSubWindow *ventana);
     // Shows one payment panel (or none, the idle state) and locks the vehicle panel meanwhile.
     void muestre_panel(QWidget *panel);
     void vuelva_a_inactivo(bool vacie_placa);
@@ -115,6 +118,10 @@ private:
     bool m_imprimiendoIngreso = false;
     bool m_preguntarDatos = false;
     bool m_saliendo = false;
+    // The new-vehicle window the last unknown plate opened, while it is open.
+    QPointer<QMdiSubWindow> m_nuevoVehiculo;
+    QString m_placaNuevoVehiculo;
+    bool m_abriendoNuevo = false;
 
     QTimer *m_reloj = nullptr;
     QLabel *m_compania = nullptr;

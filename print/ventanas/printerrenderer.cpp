@@ -8,6 +8,15 @@
 
 namespace render {
 
+namespace {
+// Said after the fact, when other documents may have printed since: which one, and where.
+QString failure(const PageDocument &doc, const QPrinter &printer)
+{
+    const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    return QStringLiteral("No se pudo imprimir \"%1\" en %2.").arg(doc.title, where);
+}
+} // namespace
+
 bool printer(const PageDocument &doc, QPrinter &printer, QString *error, int fromPage, int toPage,
              const std::function<void(int page)> &progress, PaperFrom paper)
 {
@@ -18,7 +27,7 @@ bool printer(const PageDocument &doc, QPrinter &printer, QString *error, int fro
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("No se pudo imprimir en ") + printer.printerName();
+            *error = failure(doc, printer);
         return false;
     }
     const int first = fromPage > 0 ? fromPage - 1 : 0;
@@ -31,7 +40,13 @@ bool printer(const PageDocument &doc, QPrinter &printer, QString *error, int fro
             printer.newPage();
         paintPage(painter, doc.pages.at(i), dpiX, dpiX, printer.outputFormat() == QPrinter::PdfFormat ? kNominalDpi : dpiX);
     }
-    painter.end();
+    // The job is handed to the printing service when the painter ends; a refusal there is a
+    // failure too.
+    if (!painter.end()) {
+        if (error)
+            *error = failure(doc, printer);
+        return false;
+    }
     return true;
 }
 

@@ -39,9 +39,28 @@ void applyPrinterSetup(const PrinterSetup &setup, QPrinter &printer)
         printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(key), value);
 }
 
-QStringList QtReportDevices::printers() const { return QPrinterInfo::availablePrinterNames(); }
+QtReportDevices::Printers QtReportDevices::known() const
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_printers)
+            return *m_printers;
+    }
+    readPrinters();
+    const QMutexLocker lock(&m_mutex);
+    return *m_printers;
+}
 
-QString QtReportDevices::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
+void QtReportDevices::readPrinters() const
+{
+    Printers read{QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
+    const QMutexLocker lock(&m_mutex);
+    m_printers = std::move(read);
+}
+
+QStringList QtReportDevices::printers() const { return known().names; }
+
+QString QtReportDevices::defaultPrinter() const { return known().byDefault; }
 
 QString QtReportDevices::printerCaption(const QString &name) const
 {
@@ -51,31 +70,51 @@ QString QtReportDevices::printerCaption(const QString &name) const
 
 bool QtReportDevices::setup(ReportJob &job)
 {
+    readPrinters();
     TdtSetupForm form(job, parentOf(job));
     form.setWindowTitle(job.setupTitle);
     return form.exec() == QDialog::Accepted;
 }
 
+QtReportDevices::~QtReportDevices() = default;
+
+ColaImpresion &QtReportDevices::cola()
+{
+    if (!m_cola) {
+        m_cola = std::make_unique<ColaImpresion>();
+        QObject::connect(m_cola.get(), &ColaImpresion::fallo, m_cola.get(),
+                         [](const QString &texto) { Dialogs::current().error(texto); });
+    }
+    return *m_cola;
+}
+
 bool QtReportDevices::print(ReportJob &job)
 {
-    QPrinter printer(QPrinterInfo::printerInfo(job.effectivePrinter()), QPrinter::HighResolution);
-    // What the user set up for this printer goes first; copies, collation and duplex as the
-    // setup dialog left them after that.
-    const bool setUp = job.printerSetup && job.printerSetup->printer() == printer.printerName();
-    if (setUp)
-        applyPrinterSetup(*job.printerSetup, printer);
-    printer.setCopyCount(qMax(1, job.copies));
-    printer.setCollateCopies(job.collate);
-    printer.setDuplex(job.duplex == ReportDuplex::LongSide    ? QPrinter::DuplexLongSide
-                      : job.duplex == ReportDuplex::ShortSide ? QPrinter::DuplexShortSide
+    // The print thread gets copies of everything: the job may be gone when it prints.
+    const PageDocument document = job.document();
+    const QString name = job.effectivePrinter();
+    const std::optional<PrinterSetup> printerSetup = job.printerSetup;
+    const int copies = qMax(1, job.copies);
+    const bool collate = job.collate;
+    const ReportDuplex duplex = job.duplex;
+    job.status(job.printingText, 1);
+    cola().encole([=, this](QString *error) {
+        QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+        // What the user set up for this printer goes first; copies, collation and duplex as the
+        // setup dialog left them after that.
+        const bool setUp = printerSetup && printerSetup->printer() == printer.printerName();
+        if (setUp)
+            applyPrinterSetup(*printerSetup, printer);
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        printer.setDuplex(duplex == ReportDuplex::LongSide    ? QPrinter::DuplexLongSide
+                          : duplex == ReportDuplex::ShortSide ? QPrinter::DuplexShortSide
                                                               : QPrinter::DuplexNone);
-    QString error;
-    if (!render::printer(job.document(), printer, &error, 0, 0,
-                         [&job](int page) { job.status(job.printingText, page); },
-                         setUp ? render::PaperFrom::Printer : render::PaperFrom::Document)) {
-        Dialogs::current().error(error);
-        return false;
-    }
+        const bool printed = render::printer(document, printer, error, 0, 0, {},
+                                             setUp ? render::PaperFrom::Printer : render::PaperFrom::Document);
+        readPrinters();
+        return printed;
+    });
     return true;
 }
 

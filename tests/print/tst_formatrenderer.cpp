@@ -390,6 +390,42 @@ private slots:
         QVERIFY(near(bitmap.scaleY, 2000 * 0.0055));
     }
 
+    // A code image is DAFO_LONG units across whatever its pixels, as tall as its pixels are
+    // square; without a length it prints nothing, as a text.
+    void codeImageTakesTheFormatsSize_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<qint64>("longitud");  // -1: none
+        QTest::addColumn<QSizeF>("inches");
+        QTest::newRow("qr of 29 modules") << QSize(29, 29) << qint64(300) << QSizeF(300 * 0.0057, 300 * 0.0057);
+        QTest::newRow("qr of 77 modules") << QSize(77, 77) << qint64(300) << QSizeF(300 * 0.0057, 300 * 0.0057);
+        QTest::newRow("wider than tall") << QSize(40, 20) << qint64(200) << QSizeF(200 * 0.0057, 100 * 0.0057);
+        QTest::newRow("no length") << QSize(29, 29) << qint64(-1) << QSizeF();
+        QTest::newRow("zero length") << QSize(29, 29) << qint64(0) << QSizeF();
+    }
+    void codeImageTakesTheFormatsSize()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(qint64, longitud);
+        QFETCH(QSizeF, inches);
+        QImage code(pixels, QImage::Format_Mono);
+        code.fill(1);
+        PrintFormat f = format();
+        f.datos << dato(QStringLiteral("QR"), 1000, 1500, QStringLiteral("N"), QStringLiteral("N"),
+                          longitud < 0 ? OptionalInt() : OptionalInt(longitud));
+        const CodeLookup lookup = [&](const QString &, const db::Row &, int, bool) { return CodeValue::imagen(code); };
+        const PageDocument doc = run(f, {}, lookup);
+        const QList<PageItem> items = doc.pages.first().items;
+        QCOMPARE(items.size(), inches.isEmpty() ? 0 : 1);
+        if (inches.isEmpty())
+            return;
+        QCOMPARE(items.first().kind, PageItem::Kind::Bitmap);
+        QVERIFY(near(items.first().from.x(), 1000 * 0.0057));
+        QVERIFY(near(items.first().from.y(), 1500 * 0.0055));
+        QVERIFY(near(items.first().size.width(), inches.width()));
+        QVERIFY(near(items.first().size.height(), inches.height()));
+    }
+
     void wildPositionsStillGiveAReadablePage()
     {
         PrintFormat f = format();

@@ -4,6 +4,7 @@
 // a QR code that zbarimg reads back from the PDF, and the sender drains the queue against a
 // stand-in service that is down, slow or refuses, across a restart.
 #include "data/sqltext.h"
+#include "colacups.h"
 #include "modulosdemo.h"
 #include "../compania_demo.h"
 #include "../cude_factura.h"
@@ -21,10 +22,17 @@
 #include "print/impresiondocumentos.h"
 #include "print/renderers.h"
 #include "print/reportjob.h"
+#include "print/ventanas/mypreview.h"
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QTableView>
 #include <QSignalSpy>
@@ -40,6 +48,7 @@ class tst_cola : public QObject {
     Q_OBJECT
 
     EntornoDemo e;
+    ColaCups m_impresora;
     QTemporaryDir m_dir;
     ModulosDemo m_modulos;
     std::unique_ptr<VentaPos> m_venta;
@@ -85,7 +94,7 @@ class tst_cola : public QObject {
     int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
 
     // The invoice's printed document as the demo format draws it.
-    PageDocument imprima(qint64 id)
+    PageDocument imprima(qint64 id, ReportDestination destino = ReportDestination::File)
     {
         ImpresionDocumentos impresion(*e.dm, e.contexto);
         enlace_impresion(impresion, *e.dm);
@@ -93,12 +102,26 @@ class tst_cola : public QObject {
         const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver(nullptr); });
         ReportJob::setObserver([&impreso](const ReportJob &, const PageDocument &d) { impreso = d; });
         impresion.job().permissions.setupDialog = false;
-        impresion.job().defaultDestination = ReportDestination::File;
-        impresion.job().destination = ReportDestination::File;
+        impresion.job().defaultDestination = destino;
+        impresion.job().destination = destino;
         impresion.job().outputFileName = m_dir.filePath("factura.ndr");
         const bool ok = impresion.imprima_factura(int(id), QString());
         [ok] { QVERIFY(ok); }();
         return impreso;
+    }
+
+    // What zbarimg reads on the first page of a PDF rasterized in gray at `dpi`.
+    QString lea_qr(const QString &pdf, int dpi)
+    {
+        const QString png = m_dir.filePath(QStringLiteral("lectura"));
+        const QStringList args{"-r", QString::number(dpi), "-png", "-gray", "-singlefile", "-f", "1", "-l", "1", pdf, png};
+        if (QProcess::execute("pdftoppm", args) != 0)
+            return QStringLiteral("(pdftoppm failed on %1)").arg(pdf);
+        QProcess zbar;
+        zbar.start("zbarimg", {"--raw", "-q", png + ".png"});
+        if (!zbar.waitForFinished(60000))
+            return QStringLiteral("(zbarimg did not finish)");
+        return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
     }
 
     // A round of the sender over the documents due at `t`.
@@ -112,6 +135,10 @@ class tst_cola : public QObject {
 private slots:
     void initTestCase()
     {
+        // The printer, before anything asks the system for printers.
+        QString porque;
+        if (!m_impresora.arranque(QStringLiteral("CAJA"), QStringLiteral("Salida"), &porque))
+            QFAIL(qPrintable(porque));
         e.initTestCase(QStringLiteral("tst_cola"));
         e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
         cree_certificado_prueba(m_dir.filePath("cert.p12"), "clave de prueba", "Parqueadero Plaza Central S.A.S.");
@@ -490,6 +517,40 @@ private slots:
             QVERIFY(i.kind != PageItem::Kind::Bitmap);
     }
 
+    // The QR code reads back as the stored content on every road out of the program: the file
+    // the printer's queue received, the exported PDF and the preview printed to PDF, each at
+    // 300 dpi and at the 200 dpi of a thermal printer.
+    void qr_legible_en_cada_salida()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const QString qr = Cola(*e.dm).fila(id)->qr;
+        QVERIFY(!qr.isEmpty());
+
+        const PageDocument impreso = imprima(id, ReportDestination::Printer);
+        QCOMPARE(e.messages(), QStringList());
+        const QString impresora = m_impresora.trabajo(impreso.title).second;
+        QVERIFY2(!impresora.isEmpty(), "the queue received no job");
+
+        const QString exportado = m_dir.filePath("exportado.pdf");
+        QVERIFY(render::pdf(impreso, exportado));
+
+        const QString vista = m_dir.filePath("vista.pdf");
+        e.dialogs->acceptPrinter([&vista](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(vista);
+        });
+        TFormMyPreview preview;
+        preview.setDocument(impreso);
+        preview.printDocument();
+        QCOMPARE(e.dialogs->texts(DialogKind::Error), QStringList());
+
+        for (const QString &pdf : {impresora, exportado, vista})
+            for (const int dpi : {300, 200})
+                QVERIFY2(lea_qr(pdf, dpi) == qr, qPrintable(QStringLiteral("%1 at %2 dpi").arg(pdf).arg(dpi)));
+    }
+
     // Down, slow, refusing, and a restart in the middle of a send: every document reaches the
     // service, each is accepted there exactly once, the refused one stays refused, and the
     // queue says so.
@@ -604,6 +665,44 @@ private slots:
         QCOMPARE(aviso_atrasados(0, 60), QString());
         QCOMPARE(aviso_atrasados(2, 60),
                  "Hay 2 documento(s) electrónico(s) sin respuesta de la DIAN desde hace más de 60 minutos.");
+    }
+
+    // In the workspace of a 1280 by 900 screen the window opens with every column whole and
+    // room for its rows, inside the workspace; the selected row's message is shown whole, and
+    // the arrows move through the rows with the keyboard in the table.
+    void ventana_a_la_medida()
+    {
+        active();
+        const qint64 a = venda(), b = venda();
+        QVERIFY(a && b);
+        const QString largo = "No se pudo comunicar con la DIAN: Connection refused (intento 3 de la cola de envíos)\n"
+                              "Se intentará de nuevo en 4 minutos.";
+        const QString rechazo = "99 Validación contiene errores en campos mandatorios.\nRegla: FAD06, Rechazo: CUDE no válido";
+        Cola(*e.dm).registre(a, {Respuesta::Tipo::Rechazado, rechazo, {}}, QDateTime::currentDateTime());
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_respuesta = ? where fact_id = ?"), {largo, b});
+        QMainWindow principal;
+        auto *area = new QMdiArea;
+        principal.setCentralWidget(area);
+        principal.resize(1280, 860);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        auto *w = new Tfdocselectronicos(*e.dm);
+        QMdiSubWindow *frame = w->openIn(area);
+        QCoreApplication::processEvents();
+        QVERIFY(QRect(QPoint(0, 0), area->viewport()->size()).contains(frame->geometry()));
+        QTableView *tabla = w->tabla();
+        QCOMPARE(tabla->horizontalScrollBar()->maximum(), 0);
+        for (int c = 0; c < w->modelo().columnCount() - 1; ++c)
+            QVERIFY2(tabla->columnWidth(c) >= tabla->horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
+        QVERIFY(tabla->viewport()->height() >= 6 * tabla->verticalHeader()->defaultSectionSize());
+        QCOMPARE(QApplication::focusWidget(), tabla);
+        // Newest first: b, then a.
+        QCOMPARE(w->mensaje()->toPlainText(), largo);
+        QTest::keyClick(tabla, Qt::Key_Down);
+        QCOMPARE(w->mensaje()->toPlainText(), rechazo);
+        QTest::keyClick(tabla, Qt::Key_Up);
+        QCOMPARE(w->mensaje()->toPlainText(), largo);
+        delete frame;
     }
 
     // Until the tax authority accepts a document, its printed invoice carries the contingency

@@ -9,7 +9,7 @@
 #include "print/pagedocument.h"
 #include "print/reportjob.h"
 #include "services/modulos.h"
-#include "tests/print/colacups.h"
+#include "colacups.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -233,6 +233,67 @@ private slots:
         segunda->close();
         primera->close();
         QTRY_VERIFY(area->subWindowList().isEmpty());
+    }
+
+    // An unknown plate opens the new-vehicle window on top of the point of sale, clear of the
+    // plate box, while the point of sale stays active with the keyboard in the plate box: on
+    // each key that leaves the box.
+    void nuevo_vehiculo_a_la_vista_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<bool>("ingresa");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << false;
+        QTest::newRow("F2") << int(Qt::Key_F2) << true;
+    }
+    void nuevo_vehiculo_a_la_vista()
+    {
+        QFETCH(int, tecla);
+        QFETCH(bool, ingresa);
+        QMainWindow main;
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1280, 860);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QPointer<QMdiSubWindow> nueva;
+        Tffactpos05::Ventanas v;
+        v.nuevo_vehiculo = [&] {
+            auto *w = new QWidget;
+            w->setWindowTitle(QStringLiteral("Nuevo vehículo"));
+            w->resize(420, 300);
+            nueva = area->addSubWindow(w);
+            w->show();
+        };
+        auto *pos = new Tffactpos05(modulos(), m_ctx, v);
+        QMdiSubWindow *frame = pos->abra_en(area);
+        m_w = pos;
+        const QString placa = QStringLiteral("NV%1").arg(tecla % 1000, 3, 10, QLatin1Char('0'));
+        campo("Placa")->setFocus();
+        teclee(placa);
+        this->tecla(Qt::Key(tecla));
+        QVERIFY(nueva);
+        QCOMPARE(area->activeSubWindow(), frame);
+        QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), nueva.data());
+        QVERIFY(nueva->isVisible());
+        const QRect caja(campo("Placa")->mapTo(area->viewport(), QPoint(0, 0)), campo("Placa")->size());
+        QVERIFY2(!nueva->geometry().intersects(caja), "the new-vehicle window covers the plate box");
+        QCOMPARE(foco(), campo("Placa"));
+        QCOMPARE(campo("Placa")->text(), ingresa ? QString() : placa);
+        // Leaving the box again with the same plate shows the same window, the keyboard back in
+        // the box; F2 afterwards enters the vehicle, the same new-vehicle window still on top.
+        if (!ingresa) {
+            this->tecla(Qt::Key_Tab);
+            QCOMPARE(area->subWindowList().size(), 2);
+            QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), nueva.data());
+            QCOMPARE(foco(), campo("Placa"));
+            this->tecla(Qt::Key_F2);
+        }
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = ?"), {placa}), 1);
+        QCOMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), nueva.data());
+        m_w = nullptr;
+        delete frame;
     }
 
     // A bad rounding key is reported and counts as 0; the rest of the opening still runs, so the

@@ -35,6 +35,7 @@ PageDocument sample()
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::blue);
     canvas.bitmap(4, 4, 2, 3, image);
+    canvas.bitmapSized(5, 6, 1.5, 1.0, image);
     canvas.newPage();
     canvas.textLeft(1.0, 1.0, QStringLiteral("Página dos: ¿año?"));
     return doc;
@@ -136,6 +137,7 @@ private slots:
         QVERIFY2(render::readNdr(file(QStringLiteral("doc.ndr")), back, &error), qPrintable(error));
         QCOMPARE(back, doc);
         QCOMPARE(back.pages.first().items.at(4).image.pixelColor(1, 1), QColor(Qt::blue));
+        QCOMPARE(back.pages.first().items.at(5).size, QSizeF(1.5, 1.0));
     }
 
     void snapshotRefusals_data()

@@ -7,7 +7,7 @@
 #include "print/renderers.h"
 #include "print/reportjob.h"
 #include "fixtures.h"
-#include "../colacups.h"
+#include "colacups.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "reports/cierreservicio.h"
 #include "reports/cronologicoservicio.h"
 #include "reports/ocupacionservicio.h"
-#include "tests/print/colacups.h"
+#include "colacups.h"
 #include "tests/print/filas.h"
 
 #include <QBuffer>

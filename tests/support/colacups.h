@@ -2,13 +2,16 @@
 
 // A printing service of the test's own: a CUPS server with its configuration, spool and socket in
 // a temporary directory and one queue, announced to this process through CUPS_SERVER before Qt
-// first asks for printers. The machine's own printing setup is neither used nor changed.
+// first asks for printers. The machine's own printing setup is neither used nor changed. The
+// server keeps what each job handed it, so a test reads back the very file a printer receives.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <utility>
 
 class ColaCups {
 public:
@@ -35,6 +38,7 @@ public:
         for (const char *sub : {"spool", "cache", "state", "log"})
             QDir(d).mkpath(QLatin1String(sub));
         escriba(QStringLiteral("cupsd.conf"), QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nBrowsing No\n"
+                                                           "PreserveJobFiles Yes\n"
                                                            "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
                                                            "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
                                                            "    Order deny,allow\n  </Limit>\n</Policy>\n")
@@ -116,6 +120,28 @@ public:
                 out += file.readAll();
         }
         return out;
+    }
+
+    // The job the queue took under the title `titulo` (the document's name): its number and the
+    // file it handed over, once the server holds all of it; {0, ""} when it did not arrive within
+    // a minute.
+    std::pair<int, QString> trabajo(const QString &titulo) const
+    {
+        const QDir spool(m_dir.filePath(QStringLiteral("spool")));
+        const QByteArray nombre = QByteArray("job-name") + char(0) + char(titulo.toUtf8().size()) + titulo.toUtf8();
+        for (int i = 0; i < 600; ++i) {
+            for (const QString &c : spool.entryList({QStringLiteral("c*")}, QDir::Files)) {
+                QFile control(spool.filePath(c));
+                if (!control.open(QIODevice::ReadOnly) || !control.readAll().contains(nombre))
+                    continue;
+                const QString datos = spool.filePath(QStringLiteral("d%1-001").arg(c.mid(1)));
+                QFile file(datos);
+                if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF"))
+                    return {c.mid(1).toInt(), datos};
+            }
+            QThread::msleep(100);
+        }
+        return {0, QString()};
     }
 
 private:

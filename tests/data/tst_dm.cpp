@@ -706,27 +706,53 @@ private slots:
     {
         QTest::addColumn<bool>("administrator");
         QTest::addColumn<QString>("user");
-        QTest::addColumn<int>("option");
+        QTest::addColumn<Derecho>("derecho");
         QTest::addColumn<bool>("allowed");
 
-        QTest::newRow("administrator") << true << "CAJERO" << 115 << true;
-        QTest::newRow("row with S") << false << "CAJERO" << 10 << true;
-        QTest::newRow("row with N") << false << "CAJERO" << 115 << false;
-        QTest::newRow("no row for the option") << false << "CAJERO" << 999 << false;
-        QTest::newRow("user without rows") << false << "O'NEIL" << 10 << false;
+        QTest::newRow("administrator") << true << "CAJERO" << Derecho::CierreCaja << true;
+        QTest::newRow("row with S") << false << "CAJERO" << Derecho::EditarTerceros << true;
+        QTest::newRow("row with N") << false << "CAJERO" << Derecho::CierreCaja << false;
+        QTest::newRow("no row for the right") << false << "CAJERO" << Derecho::VerExistencia << false;
+        QTest::newRow("user without rows") << false << "O'NEIL" << Derecho::EditarTerceros << false;
     }
 
     void valideAcceso()
     {
         QFETCH(bool, administrator);
         QFETCH(QString, user);
-        QFETCH(int, option);
+        QFETCH(Derecho, derecho);
         QFETCH(bool, allowed);
         m_contexto.es_administrador = administrator;
         m_dm->usuario = user;
         if (administrator)
             m_dm->Quorbit.close();  // proves that no query runs
-        QCOMPARE(m_dm->valide_acceso(QStringLiteral("FACTURACION"), option), allowed);
+        QCOMPARE(m_dm->valide_acceso(derecho), allowed);
+    }
+
+    // Without the right the user reads the refusal, in the words each has always had; with it,
+    // nothing is shown.
+    void exijaAcceso_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<Derecho>("derecho");
+        QTest::addColumn<QString>("message");  // empty: the user holds the right
+        const QString minuscula = QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
+        QTest::newRow("held") << "CAJERO" << Derecho::EditarTerceros << QString();
+        QTest::newRow("row with N") << "CAJERO" << Derecho::CierreCaja << minuscula;
+        QTest::newRow("no row") << "CAJERO" << Derecho::VerExistencia << minuscula;
+        QTest::newRow("creating a third party, capital C") << "O'NEIL" << Derecho::EditarTerceros
+                                                           << QStringLiteral("Acceso no permitido. Comuníquese con el "
+                                                                             "administrador del sistema.");
+    }
+
+    void exijaAcceso()
+    {
+        QFETCH(QString, user);
+        QFETCH(Derecho, derecho);
+        QFETCH(QString, message);
+        m_dm->usuario = user;
+        QCOMPARE(m_dm->exija_acceso(derecho), message.isEmpty());
+        QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void amountInWords()

@@ -130,11 +130,14 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
                        "left join terceros t on t.terc_nit = f.terc_nit "
                        "left join tipo_id i on i.tiid_cod = t.terc_tipoid "
                        "left join autorizaciones a on a.tido_cod = ") +
-        factura + QStringLiteral(" and a.pref_pre = f.pref_pre and "
-                                 "a.auto_inicial = (select first 1 b.auto_inicial from autorizaciones b where b.tido_cod = ") +
-        factura + QStringLiteral(" and b.pref_pre = f.pref_pre order by b.auto_fecha desc) "
+        factura +
+        QStringLiteral(" and a.pref_pre = f.pref_pre and a.auto_inicial = (select first 1 b.auto_inicial "
+                       "from autorizaciones b where b.tido_cod = ") +
+        factura +
+        QStringLiteral(" and b.pref_pre = f.pref_pre order by b.auto_fecha desc) "
                        "left join facturas_detalle d on d.fact_id = f.fact_id "
-                       "where f.fact_id = ") + sqltext::number(factId) + QStringLiteral(" order by d.fade_item"));
+                       "where f.fact_id = ") +
+        sqltext::number(factId) + QStringLiteral(" order by d.fade_item"));
     if (filas.isEmpty())
         return std::nullopt;
     const db::Row &f = filas.first();

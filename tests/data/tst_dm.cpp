@@ -4,6 +4,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "core/appdir.h"
 #include "core/dialogs.h"
 
@@ -781,6 +782,24 @@ private slots:
         for (const QString &key : keys)
             missing << QStringLiteral("No se encontró la configuración ") + key;
         QCOMPARE(m_dialogs->texts(), missing);  // read in this order: currency, closing, cents
+    }
+
+    // The numbers the company database stores for each right and document type: renumbering
+    // one would read other rows.
+    void catalogueNumbers()
+    {
+        const QList<std::pair<Derecho, int>> rights = {
+            {Derecho::VerExistencia, 4}, {Derecho::EditarTerceros, 10}, {Derecho::BorrarTerceros, 12},
+            {Derecho::BorrarOcupacion, 22}, {Derecho::TiposVehiculo, 70}, {Derecho::CierreCaja, 115}};
+        for (const auto &[right, number] : rights)
+            QCOMPARE(static_cast<int>(right), number);
+        const QList<std::pair<TipoDocumento, int>> types = {
+            {TipoDocumento::Factura, 31}, {TipoDocumento::Ingreso, 38}, {TipoDocumento::ReciboCaja, 61},
+            {TipoDocumento::Cierre, 120}, {TipoDocumento::Sesion, 131}};
+        for (const auto &[type, number] : types) {
+            QCOMPARE(codigo(type), number);
+            QCOMPARE(codigo_sql(type), QString::number(number));
+        }
     }
 
     void completeNumero() { QCOMPARE(m_dm->complete_numero(QStringLiteral("7")), QStringLiteral("000007")); }

@@ -316,7 +316,7 @@ void Tfprincipal::abra_cierre()
 {
     if (!m_ventanas.cierre)
         return;
-    if (m_dm.valide_acceso(QStringLiteral("FACTURACION"), 115) || autorizacion_cierre())
+    if (m_dm.valide_acceso(Derecho::CierreCaja) || autorizacion_cierre())
         m_ventanas.cierre(*this);
 }
 

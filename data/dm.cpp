@@ -300,15 +300,25 @@ void Tfdm::quitar_mensaje() { m_status.endBusy(); }
 
 // ---- services
 
-bool Tfdm::valide_acceso(const QString &module, int option)
+bool Tfdm::valide_acceso(const QString &module, Derecho derecho)
 {
     if (principal && principal->es_administrador)
         return true;
     const db::Row row = Quorbit.queryFirst(
         QStringLiteral("select acus_si from acceso_usuario where user_cod = ") + sqltext::text(usuario) +
         QStringLiteral(" and acus_modulo = ") + sqltext::text(module) + QStringLiteral(" and acus_opcion = ") +
-        QString::number(option));
+        QString::number(static_cast<int>(derecho)));
     return !row.isEmpty() && row.at(0).toString() == QLatin1String("S");
+}
+
+bool Tfdm::valide_acceso(Derecho derecho) { return valide_acceso(derechos::kFacturacion, derecho); }
+
+bool Tfdm::exija_acceso(Derecho derecho)
+{
+    if (valide_acceso(derecho))
+        return true;
+    Dialogs::current().information(derechos::rechazo(derecho));
+    return false;
 }
 
 void Tfdm::valide_fecha(QDate &date, const QDate &hoy)

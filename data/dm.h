@@ -2,6 +2,7 @@
 
 #include "data/configuration.h"
 #include "data/context.h"
+#include "data/derechos.h"
 #include "data/dataset/clientdataset.h"
 #include "data/db/connection.h"
 #include "data/db/money.h"
@@ -78,7 +79,12 @@ public:
     void mostrar_mensaje();
     void quitar_mensaje();
 
-    bool valide_acceso(const QString &module, int option);
+    // Whether the signed-in user holds a right of a module; an administrator holds them all.
+    bool valide_acceso(const QString &module, Derecho derecho);
+    // A right of the invoicing module, the one every window checks.
+    bool valide_acceso(Derecho derecho);
+    // Checks a right of the invoicing module and, without it, tells the user; true when held.
+    bool exija_acceso(Derecho derecho);
     // Checks a document date in place: the lock date and the latest future date allowed.
     // `hoy`: the date of the document's moment, read once by whoever stamps the document.
     void valide_fecha(QDate &date, const QDate &hoy = QDate::currentDate());

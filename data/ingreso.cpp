@@ -5,6 +5,7 @@
 #include "data/dm.h"
 #include "data/passwordhash.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "core/appdir.h"
 
 #include <QSettings>
@@ -305,8 +306,9 @@ QList<Ingreso::Prefijo> Ingreso::prefijos()
     abra(CPrefijos, QStringLiteral(
                         "select p.pref_pre, pref_actual, auto_fecha, auto_vence, auto_inicial, auto_final, "
                         "pref_ivainc, auto_items, auto_contado, sucu_id from autorizaciones a, prefijos p "
-                        "where a.pref_pre = p.pref_pre and a.tido_cod = p.tido_cod and p.tido_cod=31 "
-                        "and p.pref_actual <= a.auto_final and pref_actual >= auto_inicial"));
+                        "where a.pref_pre = p.pref_pre and a.tido_cod = p.tido_cod and p.tido_cod=") +
+                            codigo_sql(TipoDocumento::Factura) +
+                            QStringLiteral(" and p.pref_actual <= a.auto_final and pref_actual >= auto_inicial"));
     QList<Prefijo> prefijos;
     for (int i = 0; i < CPrefijos.rowCount(); ++i) {
         CPrefijos.setCurrentRow(i);
@@ -360,7 +362,8 @@ void Ingreso::registre(ContextoPuntoVenta &pos, const QString &usuario, const QS
                               ? QStringLiteral("%1 claves erradas seguidas antes de este ingreso").arg(m_fallas_previas)
                               : QString();
     CBorrar.setCommandText(QStringLiteral("INSERT INTO AUDITORIA(TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, "
-                                          "AUDI_RAZON) VALUES (131, 0, 'I', ") +
+                                          "AUDI_RAZON) VALUES (") +
+                           codigo_sql(TipoDocumento::Sesion) + QStringLiteral(", 0, 'I', ") +
                            sqltext::text(m_dm.usuario) + QStringLiteral(", ") +
                            (razon.isEmpty() ? QStringLiteral("NULL") : sqltext::text(razon)) + QStringLiteral(")"));
     CBorrar.execute();

@@ -95,8 +95,8 @@ public:
     qint64 facturas_posteriores(const QDate &fecha);
     // Shows the reminder when the authorisation ends in less than ten days.
     void avise_vencimiento(const Prefijo &prefijo, const QDate &fecha);
-    // Fills the context and records the sign-in (audit row 131, with the wrong passwords typed
-    // before it as its reason).
+    // Fills the context and records the sign-in (a TipoDocumento::Sesion audit row, with the
+    // wrong passwords typed before it as its reason).
     void registre(ContextoPuntoVenta &pos, const QString &usuario, const QString &nombreUsuario, const QDate &fecha,
                   const PuntoVenta &punto, const Vendedor &vendedor, const QString &prefijo);
 

@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 
 namespace electronico {
 
@@ -116,6 +117,7 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
     // Throws ErrorDocumento for a line the document cannot express.
     // The invoice with its point of sale, cashier, customer, the latest authorisation of its
     // prefix and its lines, in one statement (a row a line): this runs at every sale.
+    const QString factura = codigo_sql(TipoDocumento::Factura);
     const QList<db::Row> filas = dm.Quorbit.query(
         QStringLiteral("select f.pref_pre, f.fact_numero, f.fact_fecha, f.ptvt_id, p.ptvt_nom, v.vend_nombre, "
                        "t.terc_nit, t.terc_dv, t.terc_tipoid, t.terc_nom, t.terc_dir, t.ciud_cod, t.terc_ciu, "
@@ -127,11 +129,15 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
                        "left join vendedores v on v.vend_cod = f.vend_cod "
                        "left join terceros t on t.terc_nit = f.terc_nit "
                        "left join tipo_id i on i.tiid_cod = t.terc_tipoid "
-                       "left join autorizaciones a on a.tido_cod = 31 and a.pref_pre = f.pref_pre and "
-                       "a.auto_inicial = (select first 1 b.auto_inicial from autorizaciones b where b.tido_cod = 31 "
-                       "and b.pref_pre = f.pref_pre order by b.auto_fecha desc) "
+                       "left join autorizaciones a on a.tido_cod = ") +
+        factura +
+        QStringLiteral(" and a.pref_pre = f.pref_pre and a.auto_inicial = (select first 1 b.auto_inicial "
+                       "from autorizaciones b where b.tido_cod = ") +
+        factura +
+        QStringLiteral(" and b.pref_pre = f.pref_pre order by b.auto_fecha desc) "
                        "left join facturas_detalle d on d.fact_id = f.fact_id "
-                       "where f.fact_id = ") + sqltext::number(factId) + QStringLiteral(" order by d.fade_item"));
+                       "where f.fact_id = ") +
+        sqltext::number(factId) + QStringLiteral(" order by d.fade_item"));
     if (filas.isEmpty())
         return std::nullopt;
     const db::Row &f = filas.first();

@@ -5,6 +5,7 @@
 #include "data/dm.h"
 #include "data/montos.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "core/dialogs.h"
 #include "pos/cajon.h"
 #include "services/fieldref.h"
@@ -226,7 +227,8 @@ void VentaPos::arme_factura(Salida &s)
     f.vence = hoy;
     f.dtoffecha = hoy;
     const db::Row ivainc = m_m.dm.Quorbit.queryFirst(
-        QStringLiteral("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = 31 AND PREF_PRE = ") + sqltext::text(m_ctx.prefijo));
+        QStringLiteral("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ") + codigo_sql(TipoDocumento::Factura) +
+        QStringLiteral(" AND PREF_PRE = ") + sqltext::text(m_ctx.prefijo));
     f.ivainc = ivainc.isEmpty() ? QString() : ivainc.at(0).toString();
     f.usuario = m_m.dm.usuario;
     f.nit = m_cliente;
@@ -386,14 +388,16 @@ std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
         Dialogs::current().information(kReciboPrevio);
         return std::nullopt;
     }
-    const db::Row auth = c.queryFirst(QStringLiteral("select auto_prefrdc from autorizaciones where tido_cod = 31 and pref_pre = ") +
+    const db::Row auth = c.queryFirst(QStringLiteral("select auto_prefrdc from autorizaciones where tido_cod = ") +
+                                      codigo_sql(TipoDocumento::Factura) + QStringLiteral(" and pref_pre = ") +
                                       sqltext::text(f.prefijo));
     const QString prefijo = auth.isEmpty() ? QString() : auth.at(0).toString();
     if (prefijo.isEmpty()) {
         Dialogs::current().information(kSinPrefijoRecibo);
         return std::nullopt;
     }
-    const db::Row contador = c.queryFirst(QStringLiteral("select pref_actual, pref_auto from prefijos where tido_cod = 61 and pref_pre = ") +
+    const db::Row contador = c.queryFirst(QStringLiteral("select pref_actual, pref_auto from prefijos where tido_cod = ") +
+                                          codigo_sql(TipoDocumento::ReciboCaja) + QStringLiteral(" and pref_pre = ") +
                                           sqltext::text(prefijo));
     if (contador.isEmpty()) {
         Dialogs::current().information(kSinPrefijoRecibo);
@@ -641,8 +645,9 @@ bool VentaPos::grabe_recibo_pendiente()
             sqltext::number(m_ctx.punto_venta.toLongLong()) + QStringLiteral(" and f.pref_pre = ") +
             sqltext::text(m_ctx.prefijo) +
             QStringLiteral(" and f.fact_anulado = 'N' and f.fact_total > 0 and not exists (select 1 from "
-                           "recibos_caja_detalle d join recibos_caja r on r.reca_id = d.reca_id where d.rcde_tipodoc = 31 "
-                           "and d.rcde_iddoc = f.fact_id and r.reca_anulado = 'N') order by f.fact_id"));
+                           "recibos_caja_detalle d join recibos_caja r on r.reca_id = d.reca_id where d.rcde_tipodoc = ") +
+            codigo_sql(TipoDocumento::Factura) +
+            QStringLiteral(" and d.rcde_iddoc = f.fact_id and r.reca_anulado = 'N') order by f.fact_id"));
         const std::optional<Factura> f = row.isEmpty() ? std::nullopt : m_m.facturas.lea(row.at(0).toInt());
         if (!f) {
             Dialogs::current().information(kSinPendientes);

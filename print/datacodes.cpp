@@ -1,6 +1,7 @@
 #include "print/datacodes.h"
 
 #include "data/dm.h"
+#include "data/tiposdocumento.h"
 
 #include <QLocale>
 
@@ -242,7 +243,8 @@ db::Money InvoiceCodes::subtotalNeto(const db::Row &row)
 QString InvoiceCodes::usuarioRegistro(db::Connection &connection, int factId)
 {
     const db::Row row = connection.queryFirst(
-        QStringLiteral("select audi_usuario from auditoria where tido_cod = 31 and audi_oper = 'I' and audi_iddoc = ") +
+        QStringLiteral("select audi_usuario from auditoria where tido_cod = ") + codigo_sql(TipoDocumento::Factura) +
+        QStringLiteral(" and audi_oper = 'I' and audi_iddoc = ") +
         QString::number(factId) + QStringLiteral(" order by audi_id desc"));
     return row.isEmpty() ? QString() : row.at(0).toString().trimmed();
 }

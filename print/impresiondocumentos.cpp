@@ -3,6 +3,7 @@
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "print/datacodes.h"
 #include "print/formatrenderer.h"
 #include "print/reportjob.h"
@@ -31,8 +32,8 @@ ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &con
     : m_dm(dm), m_contexto(contexto), m_window(window), m_job(std::make_unique<ReportJob>())
 {
     try {
-        m_factura = PrintFormat::load(dm.Quorbit, 31, contexto.prefijo);
-        m_ingreso = PrintFormat::load(dm.Quorbit, 38, contexto.prefijo);
+        m_factura = PrintFormat::load(dm.Quorbit, TipoDocumento::Factura, contexto.prefijo);
+        m_ingreso = PrintFormat::load(dm.Quorbit, TipoDocumento::Ingreso, contexto.prefijo);
     } catch (const db::DbError &e) {
         dm.ENoManejada(e);
     }

@@ -12,15 +12,15 @@ OptionalInt optionalInt(const db::Value &v)
     return v.toInt();
 }
 
-QString where(int tipo, const QString &prefijo)
+QString where(TipoDocumento tipo, const QString &prefijo)
 {
-    return QStringLiteral(" WHERE TIDO_COD = ") + QString::number(tipo) + QStringLiteral(" AND PREF_PRE = ") +
+    return QStringLiteral(" WHERE TIDO_COD = ") + codigo_sql(tipo) + QStringLiteral(" AND PREF_PRE = ") +
            sqltext::text(prefijo);
 }
 
 } // namespace
 
-PrintFormat PrintFormat::load(db::Connection &connection, int tipo, const QString &prefijo)
+PrintFormat PrintFormat::load(db::Connection &connection, TipoDocumento tipo, const QString &prefijo)
 {
     PrintFormat format;
     format.tipo = tipo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/value.h"
+#include "data/tiposdocumento.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,7 +46,7 @@ struct FormatLineItem {
 // One FORMATOS row with its items, read once by the window that prints with it.
 struct PrintFormat {
     bool exists = false;          // false: no FORMATOS row; the document prints empty
-    int tipo = 0;                 // TIDO_COD
+    TipoDocumento tipo{};         // TIDO_COD, set by load
     QString prefijo;              // PREF_PRE
     QString impresora;            // FORM_IMPRE: logical printer name
     OptionalInt nroItems;         // FORM_NROITEMS
@@ -59,6 +60,6 @@ struct PrintFormat {
     QList<FormatLineItem> lineas;      // by FOLI_ITEM
 
     // Reads the format of a document type and prefix; a missing row gives exists = false.
-    static PrintFormat load(db::Connection &connection, int tipo, const QString &prefijo);
+    static PrintFormat load(db::Connection &connection, TipoDocumento tipo, const QString &prefijo);
     const FormatDataItem *dataItem(const QString &dato) const;
 };

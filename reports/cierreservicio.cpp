@@ -3,6 +3,7 @@
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "core/dialogs.h"
 #include "print/impresiondocumentos.h"
 #include "print/printformat.h"
@@ -231,7 +232,7 @@ QList<std::pair<QString, QString>> ServicioCierre::resumen(const CierreFacturaci
 
 bool ServicioCierre::imprima(QObject *ventana)
 {
-    PrintFormat formato = PrintFormat::load(m_dm.Quorbit, 120, m_contexto.prefijo);
+    PrintFormat formato = PrintFormat::load(m_dm.Quorbit, TipoDocumento::Cierre, m_contexto.prefijo);
     if (!formato.exists) {
         Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión."));
         return false;

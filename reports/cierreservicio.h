@@ -62,7 +62,8 @@ private:
 QString horaLarga(const QTime &time);
 
 // The closing of the working date, point of sale and prefix of the sign-in: the procedure's row,
-// the summary shown before printing, and the print through the format of type 120.
+// the summary shown before printing, and the print through the cash-closing format
+// (TipoDocumento::Cierre).
 class ServicioCierre {
 public:
     // contexto must outlive this object: a temporary one does not compile.

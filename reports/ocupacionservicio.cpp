@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "print/datacodes.h"
 #include "print/formatrenderer.h"
 #include "print/impresiondocumentos.h"
@@ -18,7 +19,7 @@ QString ServicioOcupacion::sentencia()
 
 bool ServicioOcupacion::cargue_formato()
 {
-    m_formato = PrintFormat::load(m_dm.Quorbit, 38, m_prefijo);
+    m_formato = PrintFormat::load(m_dm.Quorbit, TipoDocumento::Ingreso, m_prefijo);
     return m_formato.exists;
 }
 
@@ -34,7 +35,8 @@ bool ServicioOcupacion::borre(qint64 estadia, const QString &razon)
     // The database wrote the audit row of the deletion; it gets the reason.
     if (!razon.isEmpty())
         db::Statement(tr, QStringLiteral("update auditoria set AUDI_RAZON = ") + sqltext::text(razon) +
-                              QStringLiteral(" where tido_cod = 38 and audi_oper = 'D' and audi_iddoc = ") +
+                              QStringLiteral(" where tido_cod = ") + codigo_sql(TipoDocumento::Ingreso) +
+                              QStringLiteral(" and audi_oper = 'D' and audi_iddoc = ") +
                               sqltext::number(estadia))
             .execute();
     tr.commit();

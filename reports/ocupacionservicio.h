@@ -19,7 +19,7 @@ public:
     // with its identifier.
     static QString sentencia();
 
-    // Loads the entry-ticket format (type 38) of the prefix; false when there is none.
+    // Loads the entry-ticket format (TipoDocumento::Ingreso) of the prefix; false when there is none.
     bool cargue_formato();
     bool hayFormato() const { return m_formato.exists; }
 

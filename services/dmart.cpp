@@ -254,7 +254,7 @@ bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega
             accion == QLatin1String("PROHIBIR")) {
             const QString message = QStringLiteral("la existencia del artículo ") + code +
                                     QStringLiteral(" es insuficiente en la bodega ") + bodega;
-            const bool disponible = m_dm.valide_acceso(module, 4);
+            const bool disponible = m_dm.valide_acceso(module, Derecho::VerExistencia);
             if (accion == QLatin1String("AVISAR")) {
                 m_dm.mostrar_advertencia(message + (disponible ? QStringLiteral(". Disponible: ") +
                                                                      redondeo::con_miles(existencia)
@@ -273,13 +273,13 @@ bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega
             const QString accion = configuracion("INVENTARIO", "EXISTENCIAS", "ACCION A TOMAR SI LA EXISTENCIA ESTA RESERVADA");
             const QString message = QStringLiteral("La existencia del artículo ") + code + QStringLiteral(" está reservada.");
             if (accion == QLatin1String("PROHIBIR")) {
-                const bool disponible = m_dm.valide_acceso(module, 4);
+                const bool disponible = m_dm.valide_acceso(module, Derecho::VerExistencia);
                 Dialogs::current().information(
                     message + (disponible ? QStringLiteral("\nDisponible: ") + redondeo::con_miles(available) : QString()));
                 return false;
             }
             if (accion == QLatin1String("AVISAR")) {
-                const bool disponible = m_dm.valide_acceso(module, 4);
+                const bool disponible = m_dm.valide_acceso(module, Derecho::VerExistencia);
                 m_dm.mostrar_advertencia(
                     message + (disponible ? QStringLiteral(" Disponible: ") + redondeo::con_miles(available) : QString()));
                 return true;

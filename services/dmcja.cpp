@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "core/dialogs.h"
 
 using sqltext::text;
@@ -101,7 +102,7 @@ db::Money Tfdmcja::iva_doc_en_caja(int caja, int forma_pago, const QString &banc
                                    const QString &numero)
 {
     const db::Row row = documento(caja, forma_pago, banco, cuenta, numero);
-    if (row.isEmpty() || row.value(QStringLiteral("DPCA_TIPOENT")).toInt() != 61 ||
+    if (row.isEmpty() || row.value(QStringLiteral("DPCA_TIPOENT")).toInt() != codigo(TipoDocumento::ReciboCaja) ||
         row.value(QStringLiteral("DPCA_IDENT")).toInt() == 0)
         return db::Money();
     return m_dm.Quorbit

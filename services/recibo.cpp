@@ -23,7 +23,7 @@ registro::Columnas DetalleRecibo::columnas(qint64 recibo) const
 {
     return {{"RECA_ID", recibo},
             {"RCDE_ITEM", item},
-            {"RCDE_TIPODOC", tipo_documento},
+            {"RCDE_TIPODOC", codigo(tipo_documento)},
             {"RCDE_IDDOC", documento},
             {"RCDE_PREFIJO", texto(prefijo)},
             {"RCDE_NUMERO", texto(numero)},
@@ -45,7 +45,7 @@ registro::Columnas Recibo::columnas() const
 {
     return {{"RECA_ID", id},
             {"CAJA_ID", opcional(caja)},
-            {"TIDO_COD", 61},
+            {"TIDO_COD", codigo(TipoDocumento::ReciboCaja)},
             {"PREF_PRE", texto(prefijo)},
             {"RECA_NUMERO", texto(numero)},
             {"RECA_FECHA", registro::fecha(fecha)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/money.h"
+#include "data/tiposdocumento.h"
 #include "services/registro.h"
 
 #include <QDate>
@@ -25,7 +26,7 @@ struct LineaPago {
 // The document a receipt pays (RECIBOS_CAJA_DETALLE).
 struct DetalleRecibo {
     int item = 1;                    // RCDE_ITEM
-    int tipo_documento = 31;         // RCDE_TIPODOC
+    TipoDocumento tipo_documento = TipoDocumento::Factura;  // RCDE_TIPODOC
     qint64 documento = 0;            // RCDE_IDDOC
     QString prefijo;                 // RCDE_PREFIJO
     QString numero;                  // RCDE_NUMERO

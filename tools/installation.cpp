@@ -4,6 +4,7 @@
 #include "data/db/script.h"
 #include "data/passwordhash.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "core/appdir.h"
 #include "electronico/configuracion.h"
 
@@ -367,7 +368,8 @@ void demoElectronicIssue(const Options &input, const CertificateMaker &makeCerti
     db::Connection company = db::Connection::attach(adminParams(options, companyDatabase(options, kDemoCompany)));
     const db::Row autorizacion = company.queryFirst(
         QStringLiteral("select first 1 a.auto_numero, a.pref_pre from autorizaciones a join prefijos p on p.tido_cod = a.tido_cod "
-                       "and p.pref_pre = a.pref_pre where a.tido_cod = 31 order by a.auto_fecha desc"));
+                       "and p.pref_pre = a.pref_pre where a.tido_cod = ") +
+        codigo_sql(TipoDocumento::Factura) + QStringLiteral(" order by a.auto_fecha desc"));
     const QList<std::pair<QString, QString>> llaves = {
         {QStringLiteral("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO"), QStringLiteral("SI")},
         {QStringLiteral("AMBIENTE"), QStringLiteral("2")},

@@ -185,7 +185,7 @@ void Tfdocselectronicos::anule()
     if (!f)
         return;
     // The supervisor's right, the one of the cash closing.
-    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 115)) {
+    if (!m_dm.valide_acceso(Derecho::CierreCaja)) {
         Dialogs::current().information(QStringLiteral("Anular una factura con nota de ajuste requiere la autorización "
                                                       "del supervisor."));
         return;

@@ -120,9 +120,7 @@ void Tfdocsterc::nuevo()
 
 void Tfdocsterc::borre()
 {
-    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 12)) {
-        Dialogs::current().information(
-            QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    if (!m_dm.exija_acceso(Derecho::BorrarTerceros)) {
         close();
         return;
     }

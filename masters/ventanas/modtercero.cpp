@@ -43,7 +43,7 @@ Tfmodtercero::Tfmodtercero(Modulos &modulos, QWidget *parent) : Fichatercero(mod
         m_activo->setChecked(activo);
         m_inactivo->setChecked(!activo);
         edite();
-        grabar->setEnabled(m_dm.valide_acceso(QStringLiteral("FACTURACION"), 10));
+        grabar->setEnabled(m_dm.valide_acceso(Derecho::EditarTerceros));
     });
     if (!ok)
         m_refused = true;

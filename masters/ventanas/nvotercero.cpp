@@ -52,10 +52,7 @@ Tfnvotercero::~Tfnvotercero()
 
 bool Tfnvotercero::permitido(Tfdm &dm)
 {
-    if (dm.valide_acceso(QStringLiteral("FACTURACION"), 10))
-        return true;
-    Dialogs::current().information(QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema."));
-    return false;
+    return dm.exija_acceso(Derecho::EditarTerceros);
 }
 
 void Tfnvotercero::nuevo_registro()

@@ -8,7 +8,7 @@ class Tfnvotercero : public Fichatercero {
 public:
     Tfnvotercero(Modulos &modulos, QWidget *parent = nullptr);
     ~Tfnvotercero() override;
-    // Right 10 creates third parties; without it the user is told so and no window opens.
+    // Creating third parties takes Derecho::EditarTerceros; without it the user is told so and no window opens.
     static bool permitido(Tfdm &dm);
 
     void onActivated() override;

@@ -100,9 +100,7 @@ void Tfterceros::modifique()
 
 void Tfterceros::elimine()
 {
-    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 12)) {
-        Dialogs::current().information(
-            QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    if (!m_dm.exija_acceso(Derecho::BorrarTerceros)) {
         close();
         return;
     }

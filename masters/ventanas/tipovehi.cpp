@@ -2,7 +2,6 @@
 
 #include "data/db/money.h"
 #include "data/dm.h"
-#include "core/dialogs.h"
 #include "platform/grid.h"
 #include "services/dmter.h"
 
@@ -57,9 +56,6 @@ Tftipovehi::Tftipovehi(Modulos &modulos, QWidget *parent)
     load();
     resize(655, 206);
     placeAsSecondary();
-    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 70)) {
-        Dialogs::current().information(
-            QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    if (!m_dm.exija_acceso(Derecho::TiposVehiculo))
         m_refused = true;
-    }
 }

@@ -2,7 +2,7 @@
 
 #include "masters/ventanas/tablewindow.h"
 
-// "Tipos vehículo": the vehicle types with their tariffs, for users with right 70.
+// "Tipos vehículo": the vehicle types with their tariffs, for users with Derecho::TiposVehiculo.
 class Tftipovehi : public TableWindow {
     Q_OBJECT
 public:

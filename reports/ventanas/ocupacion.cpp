@@ -118,9 +118,7 @@ void Tfocupacion::tiquete()
 
 void Tfocupacion::elimine()
 {
-    if (!m_dm.valide_acceso(QStringLiteral("FACTURACION"), 22)) {
-        Dialogs::current().information(
-            QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
+    if (!m_dm.exija_acceso(Derecho::BorrarOcupacion)) {
         close();
         return;
     }

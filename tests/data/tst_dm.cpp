@@ -4,6 +4,7 @@
 
 #include "data/dm.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 #include "core/appdir.h"
 #include "core/dialogs.h"
 
@@ -706,27 +707,53 @@ private slots:
     {
         QTest::addColumn<bool>("administrator");
         QTest::addColumn<QString>("user");
-        QTest::addColumn<int>("option");
+        QTest::addColumn<Derecho>("derecho");
         QTest::addColumn<bool>("allowed");
 
-        QTest::newRow("administrator") << true << "CAJERO" << 115 << true;
-        QTest::newRow("row with S") << false << "CAJERO" << 10 << true;
-        QTest::newRow("row with N") << false << "CAJERO" << 115 << false;
-        QTest::newRow("no row for the option") << false << "CAJERO" << 999 << false;
-        QTest::newRow("user without rows") << false << "O'NEIL" << 10 << false;
+        QTest::newRow("administrator") << true << "CAJERO" << Derecho::CierreCaja << true;
+        QTest::newRow("row with S") << false << "CAJERO" << Derecho::EditarTerceros << true;
+        QTest::newRow("row with N") << false << "CAJERO" << Derecho::CierreCaja << false;
+        QTest::newRow("no row for the right") << false << "CAJERO" << Derecho::VerExistencia << false;
+        QTest::newRow("user without rows") << false << "O'NEIL" << Derecho::EditarTerceros << false;
     }
 
     void valideAcceso()
     {
         QFETCH(bool, administrator);
         QFETCH(QString, user);
-        QFETCH(int, option);
+        QFETCH(Derecho, derecho);
         QFETCH(bool, allowed);
         m_contexto.es_administrador = administrator;
         m_dm->usuario = user;
         if (administrator)
             m_dm->Quorbit.close();  // proves that no query runs
-        QCOMPARE(m_dm->valide_acceso(QStringLiteral("FACTURACION"), option), allowed);
+        QCOMPARE(m_dm->valide_acceso(derecho), allowed);
+    }
+
+    // Without the right the user reads the refusal, in the words each has always had; with it,
+    // nothing is shown.
+    void exijaAcceso_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<Derecho>("derecho");
+        QTest::addColumn<QString>("message");  // empty: the user holds the right
+        const QString minuscula = QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
+        QTest::newRow("held") << "CAJERO" << Derecho::EditarTerceros << QString();
+        QTest::newRow("row with N") << "CAJERO" << Derecho::CierreCaja << minuscula;
+        QTest::newRow("no row") << "CAJERO" << Derecho::VerExistencia << minuscula;
+        QTest::newRow("creating a third party, capital C") << "O'NEIL" << Derecho::EditarTerceros
+                                                           << QStringLiteral("Acceso no permitido. Comuníquese con el "
+                                                                             "administrador del sistema.");
+    }
+
+    void exijaAcceso()
+    {
+        QFETCH(QString, user);
+        QFETCH(Derecho, derecho);
+        QFETCH(QString, message);
+        m_dm->usuario = user;
+        QCOMPARE(m_dm->exija_acceso(derecho), message.isEmpty());
+        QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void amountInWords()
@@ -755,6 +782,24 @@ private slots:
         for (const QString &key : keys)
             missing << QStringLiteral("No se encontró la configuración ") + key;
         QCOMPARE(m_dialogs->texts(), missing);  // read in this order: currency, closing, cents
+    }
+
+    // The numbers the company database stores for each right and document type: renumbering
+    // one would read other rows.
+    void catalogueNumbers()
+    {
+        const QList<std::pair<Derecho, int>> rights = {
+            {Derecho::VerExistencia, 4}, {Derecho::EditarTerceros, 10}, {Derecho::BorrarTerceros, 12},
+            {Derecho::BorrarOcupacion, 22}, {Derecho::TiposVehiculo, 70}, {Derecho::CierreCaja, 115}};
+        for (const auto &[right, number] : rights)
+            QCOMPARE(static_cast<int>(right), number);
+        const QList<std::pair<TipoDocumento, int>> types = {
+            {TipoDocumento::Factura, 31}, {TipoDocumento::Ingreso, 38}, {TipoDocumento::ReciboCaja, 61},
+            {TipoDocumento::Cierre, 120}, {TipoDocumento::Sesion, 131}};
+        for (const auto &[type, number] : types) {
+            QCOMPARE(codigo(type), number);
+            QCOMPARE(codigo_sql(type), QString::number(number));
+        }
     }
 
     void completeNumero() { QCOMPARE(m_dm->complete_numero(QStringLiteral("7")), QStringLiteral("000007")); }

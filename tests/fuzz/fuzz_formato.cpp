@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     PrintFormat format;
     format.exists = true;
-    format.tipo = 31;
+    format.tipo = TipoDocumento::Factura;
     format.nroItems = opcional(in);
     format.entrelinea = in.ConsumeIntegral<qint64>();
     format.font = texto(in, 20);

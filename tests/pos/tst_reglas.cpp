@@ -22,6 +22,12 @@ class tst_reglas : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia)); }
 
+    // The text the cashier reads, exactly.
+    void mensajes()
+    {
+        QCOMPARE(PagosRecibo::kMontoNegativo, QStringLiteral("El monto de una forma de pago no puede ser negativo."));
+    }
+
     void montos_data()
     {
         QTest::addColumn<QString>("total");

@@ -119,6 +119,9 @@ private slots:
         QCOMPARE(VentaPos::kReciboPrevio,
                  QStringLiteral("Hay un recibo previo incorrectamente registrado. No se grabará recibo de caja."));
         QCOMPARE(VentaPos::kSinPrefijoRecibo, QStringLiteral("No se encontró el prefijo del recibo. No se grabará recibo."));
+        QCOMPARE(VentaPos::kSinValorRecibo,
+                 QStringLiteral("La factura no tiene valor a pagar. No se grabará recibo de caja."));
+        QCOMPARE(VentaPos::kSinPendientes, QStringLiteral("No hay facturas sin recibo de caja."));
     }
 
     // The lookup brings the owner's name as a customer, the one the customer statement gives:

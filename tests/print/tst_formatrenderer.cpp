@@ -44,7 +44,7 @@ PrintFormat format(qint64 lines = 10, const QString &paginas = QStringLiteral("N
 {
     PrintFormat f;
     f.exists = true;
-    f.tipo = 31;
+    f.tipo = TipoDocumento::Factura;
     f.prefijo = QStringLiteral("PQ");
     f.nroItems = lines;
     f.paginas = paginas;

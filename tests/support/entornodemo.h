@@ -91,9 +91,10 @@ public:
 
     QStringList messages() const { return dialogs->texts(); }
 
-    // Grants or refuses an option of "FACTURACION" to CAJERO for this test.
-    void derecho(int option, bool si)
+    // Grants or refuses a right of "FACTURACION" to CAJERO for this test.
+    void derecho(Derecho derecho, bool si)
     {
+        const int option = static_cast<int>(derecho);
         const QString where = QStringLiteral(" WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'FACTURACION' AND ACUS_OPCION = ") +
                               QString::number(option);
         const db::Row old = company.queryFirst(QStringLiteral("SELECT ACUS_SI FROM ACCESO_USUARIO") + where);

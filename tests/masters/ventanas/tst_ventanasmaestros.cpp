@@ -376,7 +376,7 @@ private slots:
         QFETCH(bool, derecho);
         QFETCH(bool, administrador);
         QFETCH(bool, entra);
-        e.derecho(70, derecho);
+        e.derecho(Derecho::TiposVehiculo, derecho);
         e.contexto.es_administrador = administrador;
         auto *w = new Tftipovehi(*e.modulos);
         QCOMPARE(!w->refused(), entra);
@@ -624,13 +624,13 @@ private slots:
 
     void listRights()
     {
-        e.derecho(10, false);
+        e.derecho(Derecho::EditarTerceros, false);
         auto *w = openWindow(new Tfterceros(*e.modulos));
         tecla(w, Qt::Key_F5);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.")});
         QVERIFY(w->isVisible());
         QVERIFY(!Entorno::ventana<Tfnvotercero>());
-        tecla(w, Qt::Key_F3);  // CAJERO lacks right 12
+        tecla(w, Qt::Key_F3);  // CAJERO lacks the right to delete
         QCOMPARE(e.messages().last(), QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
         QVERIFY(!w->isVisible());
     }
@@ -909,7 +909,7 @@ private slots:
         QVERIFY(!QFile::exists(dos));
         QCOMPARE(w->documento()->pageCount(), 0);
 
-        tecla(w, Qt::Key_F3);  // no right 12
+        tecla(w, Qt::Key_F3);  // CAJERO lacks the right to delete
         QCOMPARE(e.messages().last(), QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema."));
         QVERIFY(!w->isVisible());
     }
@@ -987,19 +987,19 @@ private slots:
     void rightsHoldWhateverTheKey_data()
     {
         QTest::addColumn<QString>("camino");
-        QTest::addColumn<int>("opcion");
+        QTest::addColumn<Derecho>("opcion");
         QTest::addColumn<bool>("derecho");
         QTest::addColumn<QString>("mensaje");  // shown without the right; empty: the key does nothing
         const QString mayuscula = QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
         const QString minuscula = QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
-        const QList<std::tuple<const char *, int, QString>> caminos = {
-            {"F5 in the third-party list", 10, mayuscula},
-            {"creating an unknown owner from the new-vehicle window", 10, mayuscula},
-            {"F2 in the modify third-party window", 10, QString()},
-            {"F3 in the third-party list", 12, minuscula},
-            {"F3 in the documents window", 12, minuscula},
-            {"the types button of the vehicle window", 70, minuscula},
-            {"the types window opened in the workspace, as the point of sale does", 70, minuscula},
+        const QList<std::tuple<const char *, Derecho, QString>> caminos = {
+            {"F5 in the third-party list", Derecho::EditarTerceros, mayuscula},
+            {"creating an unknown owner from the new-vehicle window", Derecho::EditarTerceros, mayuscula},
+            {"F2 in the modify third-party window", Derecho::EditarTerceros, QString()},
+            {"F3 in the third-party list", Derecho::BorrarTerceros, minuscula},
+            {"F3 in the documents window", Derecho::BorrarTerceros, minuscula},
+            {"the types button of the vehicle window", Derecho::TiposVehiculo, minuscula},
+            {"the types window opened in the workspace, as the point of sale does", Derecho::TiposVehiculo, minuscula},
         };
         for (const auto &[camino, opcion, mensaje] : caminos)
             for (bool derecho : {false, true})
@@ -1009,7 +1009,7 @@ private slots:
     void rightsHoldWhateverTheKey()
     {
         QFETCH(QString, camino);
-        QFETCH(int, opcion);
+        QFETCH(Derecho, opcion);
         QFETCH(bool, derecho);
         QFETCH(QString, mensaje);
         e.derecho(opcion, derecho);

@@ -115,7 +115,7 @@ private slots:
     void eliminarSinDerecho()
     {
         estadias();
-        e.derecho(22, false);
+        e.derecho(Derecho::BorrarOcupacion, false);
         QPointer<Tfocupacion> w = openWindow(new Tfocupacion(*e.modulos, QStringLiteral("PQ")));
         tecla(w, Qt::Key_F3);
         QCOMPARE(e.messages(), QStringList{QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.")});

@@ -5,7 +5,6 @@
 #include <openssl/evp.h>
 
 #include <QStringList>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -304,15 +303,6 @@ Linea linea_con_iva(db::Money total, db::Money porcentaje)
                                         static_cast<__int128>(100) * db::Money::kFactor + porcentaje.raw(), -2);
     l.iva = impuesto(l.base, porcentaje);
     return l;
-}
-
-QDateTime momento_colombia(const QDateTime &momento)
-{
-    // Colombia keeps UTC-05:00 all year; the zone's name is used where the system knows it.
-    static const QTimeZone bogota = QTimeZone(QByteArrayLiteral("America/Bogota")).isValid()
-                                        ? QTimeZone(QByteArrayLiteral("America/Bogota"))
-                                        : QTimeZone(-5 * 3600);
-    return momento.toTimeZone(bogota);
 }
 
 QString nombre_base(const QString &nit, const QString &proveedor, int anio, qint64 consecutivo)

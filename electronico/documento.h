@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/momento.h"
 #include "data/db/money.h"
 
 #include <QByteArray>
@@ -136,9 +137,6 @@ struct Documento {
 QString medio_pago(const QString &forma);
 // An amount as the annex writes it: two decimals, a point, no grouping ("1470.59").
 QString monto(db::Money amount);
-// The moment `momento` as Colombia's clock reads it (America/Bogota), whatever the workstation's
-// zone: the date, time and CUDE of a document come from it.
-QDateTime momento_colombia(const QDateTime &momento);
 // The file names' common part, after "ds" (a document's XML), "ncs" (a note's XML) or "z" (the
 // ZIP): issuer NIT in 10 digits, the provider's 3-digit code, the year's two digits and the
 // year's file counter `consecutivo` in 8 hexadecimal digits.

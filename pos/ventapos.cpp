@@ -1,8 +1,11 @@
 #include "pos/ventapos.h"
 
+#include "data/momento.h"
+
 #include "data/configuration.h"
 #include "data/dataset/clientdataset.h"
 #include "data/dm.h"
+#include "data/momento.h"
 #include "data/montos.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
@@ -215,7 +218,10 @@ bool VentaPos::inicie_salida(const QString &placa)
 void VentaPos::arme_factura(Salida &s)
 {
     Factura &f = s.factura;
-    const QDate hoy = QDate::currentDate();
+    // One moment for the sale, read in Colombia's clock whatever the workstation's zone: the
+    // invoice and its electronic document carry the same day.
+    s.momento = reloj();
+    const QDate hoy = momento_colombia(s.momento).date();
     f.prefijo = m_ctx.prefijo;
     f.bodega = m_ctx.bodega;
     f.vendedor = m_ctx.vendedor;
@@ -523,7 +529,7 @@ VentaPos::Resultado VentaPos::termine(Cajon &cajon)
                 }
             // Its failure is reported and the sale goes on: the owner resends the document.
             try {
-                al_almacenar(s.factura.id, nombre_forma(forma));
+                al_almacenar(s.factura.id, nombre_forma(forma), s.momento);
             } catch (...) {
                 m_m.dm.ENoManejada(std::current_exception());
             }

@@ -103,6 +103,7 @@ public:
         std::optional<db::Money> recibido;   // "Valor recibido:"; empty until typed
         std::optional<Recibo> recibo;        // prepared by "F5: Pago Otros"
         bool en_formas = false;              // the payment-forms panel shows
+        QDateTime momento;                   // the exit's moment: its Colombian day dates the invoice and its document
         db::Money base_general;              // shown beside the payment grid
         db::Money cambio() const { return recibido.value_or(db::Money()) - factura.total; }
     };
@@ -135,7 +136,9 @@ public:
     const std::optional<Grabada> &ultima() const { return m_ultima; }
     // Called once per invoice, right after it is stored and numbered, with the name of the
     // payment form that pays most of it (the electronic document is made there); empty: nothing.
-    std::function<void(qint64 factura, const QString &forma_pago)> al_almacenar;
+    std::function<void(qint64 factura, const QString &forma_pago, const QDateTime &momento)> al_almacenar;
+    // The workstation's clock; tests fix the moment of a sale.
+    std::function<QDateTime()> reloj = [] { return QDateTime::currentDateTime(); };
 
     // ---- finishing a day after a failure
     // The last invoice of this point of sale and prefix, for a reprint.

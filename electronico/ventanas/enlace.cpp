@@ -14,15 +14,16 @@
 
 namespace electronico {
 
-std::function<void(qint64, const QString &)> emision(Tfdm &dm, std::function<QDateTime()> reloj)
+std::function<void(qint64, const QString &, const QDateTime &)> emision(Tfdm &dm, std::function<QDateTime()> reloj)
 {
     const Configuracion config = Configuracion::lea(dm);
     if (!config.activo)
         return {};
     // One queue for the hook's life: it reads the issuer and unwraps the certificate once.
     auto cola = std::make_shared<Cola>(dm, reloj);
-    return [cola, config, reloj](qint64 factura, const QString &forma) {
-        cola->encole(factura, config, reloj ? reloj() : QDateTime::currentDateTime(), medio_pago(forma));
+    // The document is issued at the sale's moment, the one that dated its invoice.
+    return [cola, config](qint64 factura, const QString &forma, const QDateTime &momento) {
+        cola->encole(factura, config, momento, medio_pago(forma));
     };
 }
 

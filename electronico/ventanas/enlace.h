@@ -14,10 +14,11 @@ class Tfdm;
 namespace electronico {
 
 // The hook the point of sale calls after each stored invoice: the invoice's electronic document
-// is built, signed and queued at once with its CUDE and QR, before its paper prints. The sale's
-// moment is `reloj`'s (the current time when empty). Empty when issue is off.
-std::function<void(qint64 factura, const QString &forma_pago)> emision(Tfdm &dm,
-                                                                     std::function<QDateTime()> reloj = {});
+// is built, signed and queued at once with its CUDE and QR, before its paper prints, issued at the
+// sale's `momento`; `reloj` is the signature's clock (the current time when empty). Empty when
+// issue is off.
+std::function<void(qint64 factura, const QString &forma_pago, const QDateTime &momento)>
+emision(Tfdm &dm, std::function<QDateTime()> reloj = {});
 
 // After the sign-in: the sender drains the queue every minute, and the status line warns while
 // documents wait longer than the configured minutes. Owned by `padre`. Nothing when issue is off.

@@ -77,6 +77,7 @@ class tst_cola : public QObject {
         m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
         m_venta->cargue_referencias();
         m_venta->al_almacenar = conDocumento ? emision(*e.dm, reloj()) : nullptr;
+        m_venta->reloj = reloj();
         const QString placa = QStringLiteral("EL%1").arg(++m_placas, 4, 10, QLatin1Char('0'));
         if (!m_venta->ingrese(placa, 10))
             return 0;
@@ -149,6 +150,8 @@ private slots:
     void init()
     {
         e.init();
+        // The sales happen on the test's day, long before the demo's lock date.
+        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"), QStringLiteral("FECHA DE BLOQUEO"), QString());
         abra_compania(e);
         m_modulos.init(e);
     }
@@ -407,6 +410,9 @@ private slots:
         QVERIFY(f.qr.contains("\nFecFac=2024-05-01\nHorFac=23:59:59-05:00\n"));
         QVERIFY(f.xml.contains("<cbc:IssueDate>2024-05-01</cbc:IssueDate>"));
         QVERIFY(f.xml.contains("<xades:SigningTime>2024-05-01T23:59:59"));
+        // The invoice stored and printed carries the same day.
+        QCOMPARE(e.company.queryFirst(QStringLiteral("select fact_fecha from facturas where fact_id = %1").arg(id)).at(0).toDate(),
+                 QDate(2024, 5, 1));
         QCOMPARE(regla_dian(f.xml, "12345", m_dir.filePath("cert.pem"), m_dir.filePath("juzgado.xml")), QString());
         m_ahora = QDateTime(QDate(2024, 5, 1), QTime(15, 0, 0), Qt::UTC);
         zona.isNull() ? qunsetenv("TZ") : qputenv("TZ", zona);
@@ -427,8 +433,8 @@ private slots:
         const qint64 id = venda(QStringLiteral("800197268"));
         QVERIFY(id != 0);
         const db::Row f = e.company.queryFirst(
-            QStringLiteral("select fact_fecha, ptvt_id, pref_pre from facturas where fact_id = %1").arg(id));
-        const auto cierre = [&] {
+            QStringLiteral("select fact_fecha_trabajo, ptvt_id, pref_pre from facturas where fact_id = %1").arg(id));
+        const auto cierre = [&] {  // the closing of the shift that sold it
             return e.company.queryFirst(QStringLiteral("select nrofactanul, totalfacanul, totalfac from cierre_facturacion('%1', %2, '%3')")
                                             .arg(f.at(0).toDate().toString("yyyy/MM/dd"))
                                             .arg(f.at(1).toInt())

@@ -29,7 +29,8 @@ private:
 
 // The owner's window over the electronic documents and adjustment notes: their state and the
 // tax authority's message, the annulment of an invoice with a note (printed once stored), a
-// resend, the XML or the printed invoice or note of a row, and in the habilitación environment the send of a row to the test set.
+// resend, the XML or the printed invoice or note of a row, and in the habilitación environment
+// the send of a row to the test set.
 class Tfdocselectronicos : public ChildWindow {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@ namespace {
 const QString kColumnas = QStringLiteral(
     "fact_id, doel_numero, doel_emision, doel_mediopago, doel_cude, doel_qr, doel_estado, doel_intentos, doel_respuesta, "
     "doel_creado, doel_ultimo, doel_proximo, doel_aceptado, doel_setpruebas, doel_zipkey, doel_archivo, doel_clase, "
-    "doel_motivo");
+    "doel_motivo, doel_nota");
 
 Fila fila_de(const db::Row &r)
 {
@@ -36,8 +36,9 @@ Fila fila_de(const db::Row &r)
     f.archivo = r.at(15).toString().trimmed();
     f.clase = r.at(16).toString().trimmed() == QLatin1String("NA") ? Clase::Nota : Clase::Documento;
     f.motivo = r.at(17).toString();
-    if (r.size() > 18)
-        f.xml = r.at(18).toBytes();
+    f.nota = r.at(18).toInt();
+    if (r.size() > 19)
+        f.xml = r.at(19).toBytes();
     return f;
 }
 

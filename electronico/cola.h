@@ -31,6 +31,7 @@ struct Fila {
     qint64 factura = 0;
     Clase clase = Clase::Documento;
     QString motivo;       // a note's reason
+    qint64 nota = 0;      // a note's own number, after the notes' prefix in `numero`
     QString numero;
     QDateTime emision;
     QString medio_pago;

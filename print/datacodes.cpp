@@ -212,8 +212,9 @@ std::optional<CodeValue> companyCode(const DocumentContext &context, const QStri
 // ---- invoice
 
 InvoiceCodes::InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro,
-                           std::optional<ElectronicDocument> electronico)
-    : m_context(std::move(context)), m_usuarioRegistro(std::move(usuarioRegistro)), m_electronico(std::move(electronico))
+                           std::optional<ElectronicDocument> electronico, std::optional<AdjustmentNote> nota)
+    : m_context(std::move(context)), m_usuarioRegistro(std::move(usuarioRegistro)),
+      m_electronico(nota ? std::optional(nota->documento) : std::move(electronico)), m_nota(std::move(nota))
 {
     for (const db::Row &row : rows) {
         m_sumDtoit += money(row, "DTOITMONTO") * money(row, "CANT");
@@ -294,7 +295,31 @@ std::optional<CodeValue> InvoiceCodes::perPage(const QString &code, const db::Ro
         return m_electronico && !m_electronico->contingencia.isEmpty()
                    ? std::optional(CodeValue::texto(m_electronico->contingencia))
                    : std::nullopt;
+    if (std::optional<CodeValue> nota = noteCode(code))
+        return nota;
     return companyCode(m_context, code);
+}
+
+std::optional<CodeValue> InvoiceCodes::noteCode(const QString &code) const
+{
+    if (!m_nota)
+        return std::nullopt;
+    const auto texto = [](const QString &value) { return std::optional(CodeValue::texto(value)); };
+    if (code == QLatin1String("NOTA NUMERO"))
+        return texto(m_nota->numero);
+    if (code == QLatin1String("NOTA FECHA"))
+        return texto(FormatRenderer::texto(db::Value(m_nota->momento.date())));
+    if (code == QLatin1String("NOTA HORA"))
+        return texto(FormatRenderer::texto(db::Value(m_nota->momento.time())));
+    if (code == QLatin1String("NOTA MOTIVO"))
+        return texto(m_nota->motivo);
+    if (code == QLatin1String("FACTURA ANULADA"))
+        return texto(m_nota->factura);
+    if (code == QLatin1String("FECHA FACTURA ANULADA"))
+        return texto(FormatRenderer::texto(db::Value(m_nota->fechaFactura)));
+    if (code == QLatin1String("CUDE FACTURA ANULADA"))
+        return texto(m_nota->cudeFactura);
+    return std::nullopt;
 }
 
 std::optional<CodeValue> InvoiceCodes::perLine(const QString &code, const db::Row &row) const

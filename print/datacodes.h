@@ -4,6 +4,7 @@
 #include "data/db/money.h"
 #include "print/formatrenderer.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -43,13 +44,30 @@ struct ElectronicDocument {
     QString contingencia;
 };
 
+// What an adjustment note that annuls an invoice prints over the invoice's rows (its lines and
+// amounts are the ones it annuls): its own number, moment and reason, and the annulled invoice's
+// document by number, date and CUDE. Its own CUDE, QR code and legend are `documento`.
+struct AdjustmentNote {
+    QString prefijo;        // the notes' prefix: the note prints with the invoice type's format of it
+    QString numero;         // prefix and number
+    QDateTime momento;      // its issue date and time, in Colombia
+    QString motivo;
+    QString factura;        // the annulled invoice's document number
+    QDate fechaFactura;     // and its issue date, as the note references it
+    QString cudeFactura;
+    ElectronicDocument documento;
+};
+
 // The codes of the sales invoice over the rows of IMPR_FACTURA.
 class InvoiceCodes {
 public:
     // usuarioRegistro: who registered the invoice (the insert audit row), empty when unknown.
     // electronico: "CUDE", "QR" and "CONTINGENCIA" print it; without one they print nothing.
+    // nota: the rows are printed as the adjustment note that annuls them; its "NOTA ..." and
+    // "... FACTURA ANULADA" codes print it, and "CUDE", "QR" and "CONTINGENCIA" are the note's.
     InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro = {},
-                 std::optional<ElectronicDocument> electronico = std::nullopt);
+                 std::optional<ElectronicDocument> electronico = std::nullopt,
+                 std::optional<AdjustmentNote> nota = std::nullopt);
 
     std::optional<CodeValue> operator()(const QString &code, const db::Row &row, int page, bool detail) const;
     CodeLookup lookup() const;
@@ -68,10 +86,12 @@ public:
 private:
     std::optional<CodeValue> perPage(const QString &code, const db::Row &row, int page) const;
     std::optional<CodeValue> perLine(const QString &code, const db::Row &row) const;
+    std::optional<CodeValue> noteCode(const QString &code) const;
 
     DocumentContext m_context;
     QString m_usuarioRegistro;
     std::optional<ElectronicDocument> m_electronico;
+    std::optional<AdjustmentNote> m_nota;
     db::Money m_sumDtoit;
     db::Money m_sumCant;
 };

@@ -1,5 +1,6 @@
 #include "print/impresiondocumentos.h"
 
+#include "core/dialogs.h"
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
@@ -118,6 +119,37 @@ bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
     return done;
 }
 
+bool ImpresionDocumentos::imprima_nota(int factId)
+{
+    std::optional<AdjustmentNote> nota;
+    try {
+        nota = nota_de_ajuste ? nota_de_ajuste(factId) : std::nullopt;
+        if (!nota)
+            return false;
+        m_formatoNota = PrintFormat::load(m_dm.Quorbit, 31, nota->prefijo);
+        if (m_formatoNota.exists) {
+            m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
+                                         QStringLiteral(",0)"));
+            m_usuarioRegistro = InvoiceCodes::usuarioRegistro(m_dm.Quorbit, factId);
+        }
+    } catch (const db::DbError &e) {
+        m_dm.ENoManejada(e);
+        return false;
+    }
+    if (!m_formatoNota.exists) {
+        Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión de la nota de ajuste "
+                                                      "(el de la factura de venta con el prefijo ") +
+                                       nota->prefijo + QStringLiteral(")."));
+        return false;
+    }
+    m_nota = std::move(nota);
+    m_ingresoEnImpresion = false;
+    const bool done = ejecute();
+    m_nota.reset();
+    m_filas.clear();
+    return done;
+}
+
 bool ImpresionDocumentos::ejecute()
 {
     m_job->parentWindow = m_window;
@@ -140,8 +172,9 @@ bool ImpresionDocumentos::ejecute()
 
 void ImpresionDocumentos::RvSystem1BeforePrint(ReportJob &job)
 {
-    apliqueFormato(job, m_dm, m_ingresoEnImpresion ? m_ingreso : m_factura, m_previsualizar);
+    apliqueFormato(job, m_dm, m_ingresoEnImpresion ? m_ingreso : m_nota ? m_formatoNota : m_factura, m_previsualizar);
     job.title = m_ingresoEnImpresion ? QStringLiteral("Tiquete parqueadero ") + m_placa
+                : m_nota             ? QStringLiteral("Nota de ajuste No. ") + m_nota->numero
                                      : QStringLiteral("Factura de venta No. ") + m_numero;
 }
 
@@ -151,7 +184,7 @@ void ImpresionDocumentos::RvSystem1Print(Canvas &canvas)
         const TicketCodes codes(DocumentContext::from(m_dm), m_placa);
         FormatRenderer(m_ingreso).imprime_encabezadoi(canvas, m_filaIngreso, codes.lookup());
     } else {
-        const InvoiceCodes codes(DocumentContext::from(m_dm), m_filas, m_usuarioRegistro, m_electronico);
-        FormatRenderer(m_factura).printDocument(canvas, m_filas, codes.lookup());
+        const InvoiceCodes codes(DocumentContext::from(m_dm), m_filas, m_usuarioRegistro, m_electronico, m_nota);
+        FormatRenderer(m_nota ? m_formatoNota : m_factura).printDocument(canvas, m_filas, codes.lookup());
     }
 }

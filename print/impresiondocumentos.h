@@ -1,7 +1,8 @@
 #pragma once
 
 // How the point of sale prints its two documents, the entry ticket of a stay (print format 38)
-// and the sales invoice (print format 31).
+// and the sales invoice (print format 31), and the adjustment note that annuls an invoice (the
+// invoice type's format under the notes' prefix).
 //
 //   // when the window opens (reads the formats of contexto.prefijo once, and the preview key):
 //   m_impresion = std::make_unique<ImpresionDocumentos>(dm, contexto, this);
@@ -74,6 +75,9 @@ public:
     // setup, no printer, unknown document).
     bool imprima_tiquete(int parqId, const QString &placa);
     bool imprima_factura(int factId, const QString &factNumero);
+    // The adjustment note of invoice factId, with its own format; the owner is told when that
+    // format does not exist. False as well for an invoice without a note.
+    bool imprima_nota(int factId);
 
     // The report settings of the window's prints (destination, copies, setup switch).
     ReportJob &job() { return *m_job; }
@@ -81,6 +85,9 @@ public:
     // The electronic document of an invoice, for its "CUDE", "QR" and "CONTINGENCIA" codes; unset,
     // or nullopt for an invoice without one, and they print nothing.
     std::function<std::optional<ElectronicDocument>(int factId)> documento_electronico;
+    // The adjustment note that annuls an invoice; unset, or nullopt for an invoice without one,
+    // and imprima_nota prints nothing.
+    std::function<std::optional<AdjustmentNote>(int factId)> nota_de_ajuste;
 
 private:
     struct Pendiente {
@@ -111,4 +118,7 @@ private:
     QList<db::Row> m_filas;
     QString m_usuarioRegistro;
     std::optional<ElectronicDocument> m_electronico;
+    // Set while a note prints, so the run draws it with its format instead of the invoice.
+    std::optional<AdjustmentNote> m_nota;
+    PrintFormat m_formatoNota;
 };

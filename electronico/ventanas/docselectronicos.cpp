@@ -200,6 +200,7 @@ void Tfdocselectronicos::anule()
     if (!motivo)
         return;
     const QString numero = f->numero;
+    const qint64 factura = f->factura;
     const QString error = electronico::Cola(m_dm, m_reloj, electronico::Clase::Nota)
                               .anule(f->factura, *motivo, electronico::Configuracion::lea(m_dm),
                                      m_reloj ? m_reloj() : QDateTime::currentDateTime());
@@ -207,6 +208,10 @@ void Tfdocselectronicos::anule()
                                                          QStringLiteral(" quedó anulada; su nota de ajuste se enviará a la DIAN.")
                                                    : error);
     actualice();
+    // The note goes on paper like an invoice; one that could not be built waits for the owner's
+    // resend, and F7 prints it then.
+    if (error.isEmpty())
+        imprima(factura, electronico::Clase::Nota, QString());
 }
 
 void Tfdocselectronicos::envie_set_pruebas()
@@ -263,10 +268,18 @@ void Tfdocselectronicos::vea_xml()
 
 void Tfdocselectronicos::vea_impreso()
 {
-    const electronico::Fila *f = actual();
-    if (!f || !m_dm.principal)
+    if (const electronico::Fila *f = actual())
+        imprima(f->factura, f->clase, f->numero);
+}
+
+void Tfdocselectronicos::imprima(qint64 factura, electronico::Clase clase, const QString &numero)
+{
+    if (!m_dm.principal)
         return;
     ImpresionDocumentos impresion(m_dm, *m_dm.principal, this);
     electronico::enlace_impresion(impresion, m_dm);
-    impresion.imprima_factura(int(f->factura), f->numero);
+    if (clase == electronico::Clase::Nota)
+        impresion.imprima_nota(int(factura));
+    else
+        impresion.imprima_factura(int(factura), numero);
 }

@@ -28,8 +28,9 @@ private:
 };
 
 // The owner's window over the electronic documents and adjustment notes: their state and the
-// tax authority's message, the annulment of an invoice with a note, a resend, the XML or the
-// printed invoice of a row, and in the habilitación environment the send of a row to the test set.
+// tax authority's message, the annulment of an invoice with a note (printed once stored), a
+// resend, the XML or the printed invoice or note of a row, and in the habilitación environment
+// the send of a row to the test set.
 class Tfdocselectronicos : public ChildWindow {
     Q_OBJECT
 public:
@@ -57,6 +58,8 @@ public:
 
 private:
     void muestre_mensaje();
+    // The printed invoice of a document row, or the printed note of a note row.
+    void imprima(qint64 factura, electronico::Clase clase, const QString &numero);
 
     const electronico::Fila *actual() const;
     // False, and the owner told why, for a document accepted or in validation.

@@ -53,14 +53,39 @@ void inicie_envios(Tfdm &dm, QObject *padre)
     reloj->start(60 * 1000);
 }
 
+namespace {
+
+ElectronicDocument impreso(const Fila &fila)
+{
+    return ElectronicDocument{fila.cude, fila.qr.isEmpty() ? QImage() : imagen_qr(fila.qr), leyenda_contingencia(fila.estado)};
+}
+
+} // namespace
+
 void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm)
 {
     impresion.documento_electronico = [&dm](int factId) -> std::optional<ElectronicDocument> {
         const std::optional<Fila> fila = Cola(dm).fila(factId, false);
         if (!fila)
             return std::nullopt;
-        return ElectronicDocument{fila->cude, fila->qr.isEmpty() ? QImage() : imagen_qr(fila->qr),
-                                  leyenda_contingencia(fila->estado)};
+        return impreso(*fila);
+    };
+    impresion.nota_de_ajuste = [&dm](int factId) -> std::optional<AdjustmentNote> {
+        const std::optional<Fila> nota = Cola(dm, {}, Clase::Nota).fila(factId, false);
+        const std::optional<Fila> factura = Cola(dm).fila(factId, false);
+        if (!nota || !factura)
+            return std::nullopt;
+        // The prefix it was numbered under, even if the configuration names another since.
+        const QString prefijo = nota->numero.chopped(std::min<qsizetype>(nota->numero.size(), QString::number(nota->nota).size()));
+        // Dates as the note's document says them: each moment in Colombia.
+        return AdjustmentNote{prefijo,
+                              nota->numero,
+                              momento_colombia(nota->emision),
+                              nota->motivo,
+                              factura->numero,
+                              momento_colombia(factura->emision).date(),
+                              factura->cude,
+                              impreso(*nota)};
     };
 }
 

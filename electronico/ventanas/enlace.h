@@ -27,7 +27,8 @@ void inicie_envios(Tfdm &dm, QObject *padre);
 // The status line's warning about documents waiting; empty when none waits too long.
 QString aviso_atrasados(int documentos, int minutos);
 
-// Gives the invoice's printed document its "CUDE", "QR" and "CONTINGENCIA" codes from the queue.
+// Gives the invoice's printed document its "CUDE", "QR" and "CONTINGENCIA" codes from the queue,
+// and the printed adjustment note its own and those of the invoice's document it annuls.
 void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm);
 
 } // namespace electronico

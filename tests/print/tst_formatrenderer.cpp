@@ -570,6 +570,46 @@ private slots:
         QVERIFY(!codes(QStringLiteral("USUARIO REGISTRO"), rows.first(), 1, false));
     }
 
+    // An adjustment note prints over the annulled invoice's rows: its own codes, and its own
+    // CUDE, QR code and legend in place of the invoice's; an invoice has none of its codes.
+    void noteCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("NOTA NUMERO") << "NOTA NUMERO" << "NA7";
+        QTest::newRow("NOTA FECHA") << "NOTA FECHA" << "2026/12/13";
+        QTest::newRow("NOTA HORA") << "NOTA HORA" << "11:00:00 A.\u00A0M.";
+        QTest::newRow("NOTA MOTIVO") << "NOTA MOTIVO" << "Placa equivocada";
+        QTest::newRow("FACTURA ANULADA") << "FACTURA ANULADA" << "PQ15";
+        QTest::newRow("FECHA FACTURA ANULADA") << "FECHA FACTURA ANULADA" << "2026/12/12";
+        QTest::newRow("CUDE FACTURA ANULADA") << "CUDE FACTURA ANULADA" << "cude-de-la-factura";
+        QTest::newRow("CUDE") << "CUDE" << "cude-de-la-nota";
+        QTest::newRow("CONTINGENCIA") << "CONTINGENCIA" << "leyenda de la nota";
+        QTest::newRow("invoice codes still") << "FECHA" << "2026/12/12";
+    }
+    void noteCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        const db::Row row = makeRow({{QStringLiteral("FECHA"), QDate(2026, 12, 12)}});
+        QImage qrNota(21, 21, QImage::Format_Mono);
+        qrNota.fill(0);
+        const AdjustmentNote nota{QStringLiteral("NA"), QStringLiteral("NA7"),
+                                  QDateTime(QDate(2026, 12, 13), QTime(11, 0, 0)), QStringLiteral("Placa equivocada"),
+                                  QStringLiteral("PQ15"), QDate(2026, 12, 12), QStringLiteral("cude-de-la-factura"),
+                                  ElectronicDocument{QStringLiteral("cude-de-la-nota"), qrNota,
+                                                     QStringLiteral("leyenda de la nota")}};
+        const ElectronicDocument factura{QStringLiteral("cude-de-la-factura"), QImage(), QString()};
+        const InvoiceCodes codes(DocumentContext(), {row}, QString(), factura, nota);
+        const std::optional<CodeValue> value = codes(code, row, 1, false);
+        QVERIFY(value);
+        QCOMPARE(value->text, text);
+        const std::optional<CodeValue> qr = codes(QStringLiteral("QR"), row, 1, false);
+        QVERIFY(qr && qr->image.size() == QSize(21, 21));
+        if (code != QLatin1String("FECHA") && code != QLatin1String("CUDE"))
+            QVERIFY(!InvoiceCodes(DocumentContext(), {row}, QString(), factura)(code, row, 1, false));
+    }
+
     void ticketCodes()
     {
         DocumentContext context;

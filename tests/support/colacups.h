@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 class ColaCups {
@@ -122,15 +123,26 @@ public:
         return out;
     }
 
-    // The job the queue took under the title `titulo` (the document's name): its number and the
-    // file it handed over, once the server holds all of it; {0, ""} when it did not arrive within
-    // a minute.
-    std::pair<int, QString> trabajo(const QString &titulo) const
+    // The number of the last job the queue took; 0 before the first.
+    int ultimo() const
+    {
+        int n = 0;
+        for (const QString &c : QDir(m_dir.filePath(QStringLiteral("spool"))).entryList({QStringLiteral("c*")}, QDir::Files))
+            n = std::max(n, c.mid(1).toInt());
+        return n;
+    }
+
+    // The job the queue took under the title `titulo` (the document's name), numbered after
+    // `despues`: its number and the file it handed over, once the server holds all of it; {0, ""}
+    // when it did not arrive within a minute.
+    std::pair<int, QString> trabajo(const QString &titulo, int despues = 0) const
     {
         const QDir spool(m_dir.filePath(QStringLiteral("spool")));
         const QByteArray nombre = QByteArray("job-name") + char(0) + char(titulo.toUtf8().size()) + titulo.toUtf8();
         for (int i = 0; i < 600; ++i) {
             for (const QString &c : spool.entryList({QStringLiteral("c*")}, QDir::Files)) {
+                if (c.mid(1).toInt() <= despues)
+                    continue;
                 QFile control(spool.filePath(c));
                 if (!control.open(QIODevice::ReadOnly) || !control.readAll().contains(nombre))
                     continue;

@@ -29,7 +29,9 @@ class tst_installation : public QObject {
         QCOMPARE(general.queryFirst(QStringLiteral("select usua_admin from usuario where usua_cod = 'ADMIN'")).at(0).toString(),
                  QStringLiteral("S"));
         const auto count = [&](const QString &sql) { return company.queryFirst(sql).at(0).toInt(); };
-        QCOMPARE(count(QStringLiteral("select count(*) from formatos where tido_cod in (31, 38, 120)")), 3);
+        // The invoice, its adjustment note (under the notes' prefix), the entry ticket, the closing.
+        QCOMPARE(count(QStringLiteral("select count(*) from formatos where tido_cod in (31, 38, 120)")), 4);
+        QCOMPARE(count(QStringLiteral("select count(*) from formatos where tido_cod = 31 and pref_pre = 'NA'")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from formas_pago where fopa_id = 1")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from tipo_vehiculo")), 3);
         QCOMPARE(count(QStringLiteral("select count(*) from usuario where user_cod in ('CAJERO', 'ADMIN')")), 2);

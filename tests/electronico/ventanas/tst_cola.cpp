@@ -92,6 +92,13 @@ class tst_cola : public QObject {
         return m_venta->ultima()->factura;
     }
 
+    // Documents go straight to the format's printer, the private queue, without the setup dialog.
+    void sin_previsualizar()
+    {
+        e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
+                 QStringLiteral("NO"));
+    }
+
     int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
 
     // The invoice's printed document as the demo format draws it.
@@ -426,6 +433,7 @@ private slots:
     void nota_de_ajuste()
     {
         active();
+        sin_previsualizar();
         ServicioDian dian(m_dir.filePath("cert.pem"));
         QVERIFY(dian.arranque());
         e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
@@ -493,6 +501,88 @@ private slots:
         QVERIFY(Cola(*e.dm, {}, Clase::Nota).fila(id)->archivo.size() == 23);
         QCOMPARE(dian.fallas, QStringList());
         e.contexto.es_administrador = false;
+    }
+
+    // Once stored, the note goes to the printer like an invoice, with the demo format of the
+    // notes' prefix: what it is, its number and moment, the invoice it annuls (number, date,
+    // CUDE), the reason, the amounts, its own CUDE, a QR code that reads back from the file the
+    // printer's queue received as the note's stored content, and the contingency legend until
+    // it is accepted. F7 prints the note on the note's row and the invoice on the invoice's.
+    void nota_impresa()
+    {
+        active();
+        sin_previsualizar();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        const Fila documento = *Cola(*e.dm).fila(id);
+        QList<PageDocument> impresos;
+        const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver(nullptr); });
+        ReportJob::setObserver([&impresos](const ReportJob &, const PageDocument &d) { impresos << d; });
+
+        auto *w = new Tfdocselectronicos(*e.dm);
+        const fixtures::AtScopeEnd cierre([w] { delete w; });
+        w->use_reloj(reloj());
+        w->show();
+        const auto elija = [&](Clase clase) {
+            w->actualice();
+            for (int r = 0; r < w->modelo().rowCount(); ++r)
+                if (w->modelo().fila(r)->factura == id && w->modelo().fila(r)->clase == clase)
+                    w->tabla()->setCurrentIndex(w->modelo().index(r, 0));
+        };
+        e.contexto.es_administrador = true;
+        const fixtures::AtScopeEnd sinDerecho([this] { e.contexto.es_administrador = false; });
+        // The note a day after the sale: each prints its own date.
+        const fixtures::AtScopeEnd mismoReloj([this, ahora = m_ahora] { m_ahora = ahora; });
+        m_ahora = QDateTime(QDate(2024, 5, 2), QTime(16, 30, 0), Qt::UTC);
+        const int antes = m_impresora.ultimo();
+        elija(Clase::Documento);
+        e.dialogs->answerText(QStringLiteral("Cobro a la placa equivocada"));
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(e.messages().last(), "La factura " + documento.numero + " quedó anulada; su nota de ajuste se enviará a la DIAN.");
+        const Fila nota = *Cola(*e.dm, {}, Clase::Nota).fila(id);
+        QCOMPARE(impresos.size(), 1);
+        const PageDocument impreso = impresos.takeLast();
+        QCOMPARE(impreso.title, "Nota de ajuste No. " + nota.numero);
+        for (const QString &texto : {QStringLiteral("Nota de ajuste No."), nota.numero, QStringLiteral("2024/05/02"),
+                                     documento.numero, QStringLiteral("2024/05/01"), documento.cude.left(32),
+                                     documento.cude.mid(32, 32), documento.cude.mid(64), nota.cude.left(32),
+                                     nota.cude.mid(32, 32), nota.cude.mid(64), QStringLiteral("Cobro a la placa equivocada"),
+                                     QStringLiteral("VALOR ANULADO:"), QStringLiteral("1.750"),
+                                     QStringLiteral("Documento expedido sin validación previa")})
+            QVERIFY2(impreso.findText(0, texto), qPrintable(texto));
+        QVERIFY(!impreso.findText(0, QStringLiteral("Factura de venta No.")));
+        const QString archivo = m_impresora.trabajo(impreso.title, antes).second;
+        QVERIFY2(!archivo.isEmpty(), "the queue received no note");
+        QCOMPARE(lea_qr(archivo, 300), nota.qr);
+        QVERIFY(nota.qr.contains("NumFac=" + nota.numero + "\n"));
+
+        // F7 on either row, and the accepted note no longer carries the legend.
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_estado = ? where fact_id = ? and doel_clase = 'NA'"),
+                          {kAceptado, id});
+        elija(Clase::Nota);
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(impresos.size(), 1);
+        QCOMPARE(impresos.last().title, "Nota de ajuste No. " + nota.numero);
+        QVERIFY(impresos.last().findText(0, nota.cude.left(32)));
+        QVERIFY(!impresos.last().findText(0, QStringLiteral("Documento expedido sin validación previa")));
+        elija(Clase::Documento);
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(impresos.size(), 2);
+        QCOMPARE(impresos.last().title, "Factura de venta No. " + documento.numero);
+        QVERIFY(impresos.last().findText(0, documento.cude.left(32)));
+        QVERIFY(!impresos.last().findText(0, nota.cude.left(32)));
+        QVERIFY(!impresos.last().findText(0, QStringLiteral("Nota de ajuste No.")));
+
+        // A note prints with the format of the prefix it was numbered under; without that format
+        // the owner is told, and nothing prints.
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_numero = 'NZ' || doel_nota where fact_id = ? "
+                                         "and doel_clase = 'NA'"),
+                          {id});
+        elija(Clase::Nota);
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(impresos.size(), 2);
+        QCOMPARE(e.messages().last(), "No se encontró el formato de impresión de la nota de ajuste (el de la factura de "
+                                      "venta con el prefijo NZ).");
     }
 
     // The printed invoice: the CUDE in three pieces, and a QR code that reads back as the

@@ -126,7 +126,7 @@ bool ImpresionDocumentos::imprima_nota(int factId)
         nota = nota_de_ajuste ? nota_de_ajuste(factId) : std::nullopt;
         if (!nota)
             return false;
-        m_formatoNota = PrintFormat::load(m_dm.Quorbit, 31, nota->prefijo);
+        m_formatoNota = PrintFormat::load(m_dm.Quorbit, TipoDocumento::Factura, nota->prefijo);
         if (m_formatoNota.exists) {
             m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
                                          QStringLiteral(",0)"));

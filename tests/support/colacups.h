@@ -126,9 +126,12 @@ public:
     // The number of the last job the queue took; 0 before the first.
     int ultimo() const
     {
+        // The job's data file is written as the job arrives; its control file may come later.
         int n = 0;
-        for (const QString &c : QDir(m_dir.filePath(QStringLiteral("spool"))).entryList({QStringLiteral("c*")}, QDir::Files))
-            n = std::max(n, c.mid(1).toInt());
+        const QStringList archivos = QDir(m_dir.filePath(QStringLiteral("spool")))
+                                         .entryList({QStringLiteral("c*"), QStringLiteral("d*")}, QDir::Files);
+        for (const QString &f : archivos)
+            n = std::max(n, f.mid(1).section(u'-', 0, 0).toInt());
         return n;
     }
 

@@ -23,6 +23,7 @@
 #include "print/renderers.h"
 #include "print/reportjob.h"
 #include "print/ventanas/mypreview.h"
+#include "print/ventanas/reportdevices.h"
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
@@ -534,6 +535,10 @@ private slots:
         // The note a day after the sale: each prints its own date.
         const fixtures::AtScopeEnd mismoReloj([this, ahora = m_ahora] { m_ahora = ahora; });
         m_ahora = QDateTime(QDate(2024, 5, 2), QTime(16, 30, 0), Qt::UTC);
+        // What earlier tests handed to the print thread reaches the queue before the count.
+        auto *dispositivos = dynamic_cast<QtReportDevices *>(ReportDevices::current());
+        QVERIFY(dispositivos);
+        dispositivos->cola().espere();
         const int antes = m_impresora.ultimo();
         elija(Clase::Documento);
         e.dialogs->answerText(QStringLiteral("Cobro a la placa equivocada"));

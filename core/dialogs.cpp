@@ -297,6 +297,8 @@ void ScriptedDialogs::clear()
 void ScriptedDialogs::record(DialogKind kind, const QString &caption, const QString &text)
 {
     m_shown.append({kind, caption, text});
+    if (m_watcher)
+        m_watcher(m_shown.last());
 }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::takeAnswer(AnswerType type, DialogKind kind,

@@ -144,6 +144,9 @@ public:
     // What each open or save dialog was asked to offer, in order.
     const QList<FileDialogRequest> &fileRequests() const { return m_fileRequests; }
     int beeps() const { return m_beeps; }
+    // Called with every dialog as it shows, before it is answered: a test checks there what must
+    // not be open while the user looks at a dialog.
+    void watchShown(std::function<void(const ShownDialog &)> watcher) { m_watcher = std::move(watcher); }
     int pendingAnswers() const { return int(m_answers.size()); }
     // Missing or mismatched answers; empty when the script fitted.
     const QStringList &errors() const { return m_errors; }
@@ -181,6 +184,7 @@ private:
     QList<qint64> m_progressShown;
     std::optional<qint64> m_stopProgressAt;
     int m_beeps = 0;
+    std::function<void(const ShownDialog &)> m_watcher;
     bool m_installed = false;
     Dialogs *m_previous = nullptr;  // restored on uninstall
 };

@@ -201,8 +201,14 @@ bool VentaPos::inicie_salida(const QString &placa)
 {
     m_salida.reset();
     db::Connection &c = m_m.dm.Quorbit;
-    const std::optional<Estadia> estadia = busque_estadia_abierta(c, placa);
-    const std::optional<Liquidacion> liq = estadia ? liquide(c, placa) : std::nullopt;
+    std::optional<Estadia> estadia;
+    std::optional<Liquidacion> liq;
+    {
+        // The shared reads end before any message: none stays open while the cashier reads it.
+        const db::Connection::SharedReads lecturas(c);
+        estadia = busque_estadia_abierta(c, placa);
+        liq = estadia ? liquide(c, placa) : std::nullopt;
+    }
     if (!estadia || !liq) {
         Dialogs::current().information(kNoEncontrado + placa);
         return false;
@@ -232,28 +238,32 @@ void VentaPos::arme_factura(Salida &s)
     f.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
     f.vence = hoy;
     f.dtoffecha = hoy;
-    const db::Row ivainc = m_m.dm.Quorbit.queryFirst(
-        QStringLiteral("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ") + codigo_sql(TipoDocumento::Factura) +
-        QStringLiteral(" AND PREF_PRE = ") + sqltext::text(m_ctx.prefijo));
-    f.ivainc = ivainc.isEmpty() ? QString() : ivainc.at(0).toString();
     f.usuario = m_m.dm.usuario;
     f.nit = m_cliente;
-    f.nombre_cliente = m_m.terceros.nom_tercero(m_cliente);
     f.vehiculo = s.estadia.placa;
+    // The article sold is the one of the type the stay was liquidated for.
+    const TipoVehiculo *tipo = this->tipo(s.estadia.tipo);
+    QString articulo;
+    {
+        // Only these reads share a transaction: the article's check below may show a message.
+        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
+        const db::Row ivainc = m_m.dm.Quorbit.queryFirst(
+            QStringLiteral("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ") + codigo_sql(TipoDocumento::Factura) +
+            QStringLiteral(" AND PREF_PRE = ") + sqltext::text(m_ctx.prefijo));
+        f.ivainc = ivainc.isEmpty() ? QString() : ivainc.at(0).toString();
+        f.nombre_cliente = m_m.terceros.nom_tercero(m_cliente);
+        if (tipo) {
+            articulo = tipo->articulo;
+        } else {
+            const db::Row row = m_m.dm.Quorbit.queryFirst(
+                QStringLiteral("select tivh_articulo from tipo_vehiculo where tivh_cod = ") + sqltext::number(s.estadia.tipo));
+            articulo = row.isEmpty() ? QString() : row.at(0).toString();
+        }
+    }
 
     LineaFactura l;
     l.item = ++contador_lineas;
     l.bodega = f.bodega;
-    // The article sold is the one of the type the stay was liquidated for.
-    const TipoVehiculo *tipo = this->tipo(s.estadia.tipo);
-    QString articulo;
-    if (tipo) {
-        articulo = tipo->articulo;
-    } else {
-        const db::Row row = m_m.dm.Quorbit.queryFirst(QStringLiteral("select tivh_articulo from tipo_vehiculo where tivh_cod = ") +
-                                                      sqltext::number(s.estadia.tipo));
-        articulo = row.isEmpty() ? QString() : row.at(0).toString();
-    }
     l.codbar = articulo;
     Value arti, unidad, descripcion;
     m_m.articulos.valide_articulo(articulo, FieldRef(arti), FieldRef(descripcion), FieldRef(unidad));
@@ -390,22 +400,29 @@ void VentaPos::abone_lo_pagado(Recibo &r)
 std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
 {
     db::Connection &c = m_m.dm.Quorbit;
-    if (!c.queryFirst(QStringLiteral("SELECT RECA_ID FROM RECIBOS_CAJA WHERE RECA_ID = 0")).isEmpty()) {
+    bool previo = false;
+    QString prefijo;
+    db::Row contador;
+    {
+        // The shared reads end before any message: none stays open while the cashier reads it.
+        const db::Connection::SharedReads lecturas(c);
+        previo = !c.queryFirst(QStringLiteral("SELECT RECA_ID FROM RECIBOS_CAJA WHERE RECA_ID = 0")).isEmpty();
+        if (!previo) {
+            const db::Row auth = c.queryFirst(QStringLiteral("select auto_prefrdc from autorizaciones where tido_cod = ") +
+                                              codigo_sql(TipoDocumento::Factura) + QStringLiteral(" and pref_pre = ") +
+                                              sqltext::text(f.prefijo));
+            prefijo = auth.isEmpty() ? QString() : auth.at(0).toString();
+        }
+        if (!prefijo.isEmpty())
+            contador = c.queryFirst(QStringLiteral("select pref_actual, pref_auto from prefijos where tido_cod = ") +
+                                    codigo_sql(TipoDocumento::ReciboCaja) + QStringLiteral(" and pref_pre = ") +
+                                    sqltext::text(prefijo));
+    }
+    if (previo) {
         Dialogs::current().information(kReciboPrevio);
         return std::nullopt;
     }
-    const db::Row auth = c.queryFirst(QStringLiteral("select auto_prefrdc from autorizaciones where tido_cod = ") +
-                                      codigo_sql(TipoDocumento::Factura) + QStringLiteral(" and pref_pre = ") +
-                                      sqltext::text(f.prefijo));
-    const QString prefijo = auth.isEmpty() ? QString() : auth.at(0).toString();
-    if (prefijo.isEmpty()) {
-        Dialogs::current().information(kSinPrefijoRecibo);
-        return std::nullopt;
-    }
-    const db::Row contador = c.queryFirst(QStringLiteral("select pref_actual, pref_auto from prefijos where tido_cod = ") +
-                                          codigo_sql(TipoDocumento::ReciboCaja) + QStringLiteral(" and pref_pre = ") +
-                                          sqltext::text(prefijo));
-    if (contador.isEmpty()) {
+    if (prefijo.isEmpty() || contador.isEmpty()) {
         Dialogs::current().information(kSinPrefijoRecibo);
         return std::nullopt;
     }
@@ -513,7 +530,12 @@ VentaPos::Resultado VentaPos::termine(Cajon &cajon)
     }
     try {
         // The database numbered the invoice; from here on the sale holds the stored number.
-        if (const std::optional<Factura> stored = m_m.facturas.lea(s.factura.id)) {
+        std::optional<Factura> stored;
+        {
+            const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
+            stored = m_m.facturas.lea(s.factura.id);
+        }
+        if (stored) {
             s.factura.numero = stored->numero;
             s.factura.numok = stored->numok;
             m_ultima->numero = stored->numero;

@@ -4,11 +4,14 @@
     layers.py ROOT LINKS        exit 0 when every file and library keeps to its layer
     layers.py --self-test ROOT LINKS
                                 exit 0 when the check fails on a planted rules file that
-                                includes a widget header and on a rules library linking Widgets
+                                includes a widget header, on a planted window that includes
+                                another feature's window and on a rules library linking Widgets
 
 A file's layer is its folder's; it may include our headers of its own layer or below, and the
-Qt modules its layer allows. LINKS (written by CMake) holds, per library, every library it links
-directly or through others.
+Qt modules its layer allows. A feature's files (its rules and its ventanas/) include another
+feature's headers only where USES allows it; what every feature shares lives below them. The
+tests drive several features together and are not held to that. LINKS (written by CMake) holds,
+per library, every library it links directly or through others.
 """
 import glob
 import os
@@ -18,6 +21,18 @@ import sys
 import tempfile
 
 FEATURES = ("print", "electronico", "pos", "masters", "reports")
+
+# The features each feature may include, besides its own.
+USES = {
+    "print": (),
+    # Every document goes out through the print engine (formats, report job, setup and preview).
+    "electronico": ("print",),
+    # The exit of a sale prints its receipt and hands it to the electronic document, whose
+    # printing the electronic feature links to the print engine.
+    "pos": ("print", "electronico"),
+    "masters": ("print",),
+    "reports": ("print",),
+}
 
 # Layer numbers, lowest first.
 CORE, DB, DATA, SERVICES, RULES, PLATFORM, WINDOWS, APP, ANY = range(9)
@@ -102,6 +117,9 @@ def check_includes(root, qt):
                     theirs = layer_of(target)
                     if theirs and theirs[0] > layer:
                         faults.append(f"{rel}: {NAMES[layer]} includes {inc} ({NAMES[theirs[0]]})")
+                    elif (theirs and feature in FEATURES and theirs[1] in FEATURES and theirs[1] != feature
+                          and not rel.startswith("tests/") and theirs[1] not in USES[feature]):
+                        faults.append(f"{rel}: the {feature} feature includes {inc} of the {theirs[1]} feature")
                     continue
                 module = inc.split("/")[0] if "/" in inc else qt.get(inc)
                 if module is None:
@@ -139,17 +157,24 @@ def run(root, links_file):
 
 
 def self_test(root, links_file):
-    """The check must catch a rules file with a widget header and a rules library with Widgets."""
+    """The check must catch a rules file with a widget header, a window including another
+    feature's window and a rules library with Widgets."""
     with tempfile.TemporaryDirectory() as tmp:
         os.makedirs(os.path.join(tmp, "pos"))
         with open(os.path.join(tmp, "pos", "regla.cpp"), "w") as f:
             f.write("#include <QLineEdit>\n")
+        os.makedirs(os.path.join(tmp, "reports", "ventanas"))
+        os.makedirs(os.path.join(tmp, "masters", "ventanas"))
+        with open(os.path.join(tmp, "masters", "ventanas", "ficha.h"), "w") as f:
+            f.write("#pragma once\n")
+        with open(os.path.join(tmp, "reports", "ventanas", "informe.cpp"), "w") as f:
+            f.write('#include "masters/ventanas/ficha.h"\n')
         links = os.path.join(tmp, "links.txt")
         shutil.copy(links_file, links)
         with open(links, "a") as f:
             f.write("pq_pos_rules: pq_services Qt6::Widgets\n")
         faults = run(tmp, links)
-    caught = [f for f in faults if "regla.cpp" in f] and [f for f in faults if "Qt6::Widgets" in f]
+    caught = all(any(mark in f for f in faults) for mark in ("regla.cpp", "informe.cpp", "Qt6::Widgets"))
     print("\n".join(faults))
     return 0 if caught else 1
 

@@ -104,6 +104,9 @@ public:
         Connection &m_connection;
         bool m_outermost;
     };
+    // True while a SharedReads of this connection is open; no dialog may show then, or the
+    // read-only transaction would stay open as long as the user looks at it.
+    bool sharingReads() const { return m_sharingReads; }
 
 private:
     friend class Transaction;

@@ -2,8 +2,8 @@
 
 #include "data/dataset/tablemodel.h"
 #include "data/dm.h"
-#include "masters/ventanas/navigator.h"
 #include "platform/grid.h"
+#include "platform/navigator.h"
 #include "services/dmter.h"
 
 #include <QBoxLayout>

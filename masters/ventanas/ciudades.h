@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/tablewindow.h"
+#include "platform/tablewindow.h"
 
 // "Ciudades": the cities offered to third parties (only the active ones).
 class Tfciudades : public TableWindow {

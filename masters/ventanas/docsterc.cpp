@@ -1,12 +1,12 @@
 #include "masters/ventanas/docsterc.h"
 
-#include "data/dataset/tablemodel.h"
-#include "data/dm.h"
-#include "masters/ventanas/navigator.h"
-#include "masters/ventanas/nvodocterc.h"
 #include "core/appdir.h"
 #include "core/dialogs.h"
+#include "data/dataset/tablemodel.h"
+#include "data/dm.h"
+#include "masters/ventanas/nvodocterc.h"
 #include "platform/grid.h"
+#include "platform/navigator.h"
 #include "services/dmter.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "masters/ventanas/masterwindow.h"
 #include "masters/tercerosservicio.h"
+#include "platform/masterwindow.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/tablewindow.h"
+#include "platform/tablewindow.h"
 
 // "Paises": the countries offered to third parties.
 class Tfpaises : public TableWindow {

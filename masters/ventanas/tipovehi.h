@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/tablewindow.h"
+#include "platform/tablewindow.h"
 
 // "Tipos vehículo": the vehicle types with their tariffs, for users with Derecho::TiposVehiculo.
 class Tftipovehi : public TableWindow {

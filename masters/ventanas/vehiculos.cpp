@@ -1,12 +1,12 @@
 #include "masters/ventanas/vehiculos.h"
 
+#include "core/dialogs.h"
 #include "data/dataset/tablemodel.h"
 #include "data/dm.h"
-#include "masters/ventanas/navigator.h"
 #include "masters/ventanas/modvehiculo.h"
 #include "masters/ventanas/nvovehiculo.h"
-#include "core/dialogs.h"
 #include "platform/grid.h"
+#include "platform/navigator.h"
 #include "services/dmter.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "masters/ventanas/masterwindow.h"
 #include "masters/vehiculosservicio.h"
+#include "platform/masterwindow.h"
 
 class Grid;
 class QCheckBox;

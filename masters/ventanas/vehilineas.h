@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/tablewindow.h"
+#include "platform/tablewindow.h"
 
 // "Linea vehículos": the lines (models) of vehicles.
 class Tfvehilinea : public CodeNameWindow {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/tablewindow.h"
+#include "platform/tablewindow.h"
 
 // "Vehículo marcas": the brands of vehicles.
 class Tfvehimarca : public CodeNameWindow {

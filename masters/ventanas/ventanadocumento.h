@@ -1,7 +1,7 @@
 #pragma once
 
-#include "masters/ventanas/masterwindow.h"
 #include "masters/documentosservicio.h"
+#include "platform/masterwindow.h"
 
 class QBoxLayout;
 class QFormLayout;

@@ -592,16 +592,19 @@ void Tffactpos05::PlacaExit()
 {
     if (m_placa->text().isEmpty())
         return;
-    // The reads of each of the cashier's steps share one transaction.
-    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     m_placa->setText(m_placa->text().toUpper());
     const QString placa = m_placa->text();
     guarded([&] {
-        // Read at each lookup.
-        if (m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
-                               QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) != kSi)
-            return;
-        const std::optional<DatosVehiculo> v = m_venta->busque_vehiculo(placa);
+        std::optional<DatosVehiculo> v;
+        {
+            // The lookup's reads share one transaction, ended before any window or message shows.
+            const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+            // Read at each lookup.
+            if (m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
+                                   QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) != kSi)
+                return;
+            v = m_venta->busque_vehiculo(placa);
+        }
         if (!v) {
             m_traspaso.ponga(Traspaso::Ranura::placa_pendiente, placa);
             // The window already open for this plate (Enter, then F2) is shown again, not doubled.
@@ -700,7 +703,6 @@ void Tffactpos05::tecla_esc()
 
 void Tffactpos05::ingrese()
 {
-    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     if (m_placa->text().isEmpty())
         return;
     PlacaExit();
@@ -784,7 +786,6 @@ void Tffactpos05::recibo_pendiente()
 
 void Tffactpos05::sale()
 {
-    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     // A document still offered for printing is left: it can be printed again with "F7: Reimprimir".
     if (m_panelImpresion->isVisible())
         oculte_impresion();
@@ -846,7 +847,6 @@ void Tffactpos05::cancele_efectivo()
 
 void Tffactpos05::grabe_contado()
 {
-    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;
     m_modelo->cambie([&] { guarded([&] { r = m_venta->grabe_contado(*m_cajon); }); });
     if (r == VentaPos::Resultado::Grabado)
@@ -855,7 +855,6 @@ void Tffactpos05::grabe_contado()
 
 void Tffactpos05::pago_otros()
 {
-    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     if (!m_panelEfectivo->isVisible())
         return;
     bool listo = false;
@@ -892,7 +891,6 @@ bool Tffactpos05::confirme_celda()
 
 void Tffactpos05::grabe_formas()
 {
-    const db::Connection::SharedReads lecturas(m_dm.Quorbit);
     if (!confirme_celda())
         return;
     VentaPos::Resultado r = VentaPos::Resultado::Sigue;

@@ -1,10 +1,10 @@
 #include "reports/ventanas/ocupacion.h"
 
+#include "core/dialogs.h"
 #include "data/dataset/tablemodel.h"
 #include "data/dm.h"
-#include "masters/ventanas/navigator.h"
-#include "core/dialogs.h"
 #include "platform/grid.h"
+#include "platform/navigator.h"
 #include "services/dmter.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/masterwindow.h"
+#include "platform/masterwindow.h"
 #include "reports/ocupacionservicio.h"
 
 class Grid;

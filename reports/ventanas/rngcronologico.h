@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/ventanas/masterwindow.h"
+#include "platform/masterwindow.h"
 #include "reports/cronologicoservicio.h"
 
 class QCheckBox;

@@ -2,11 +2,11 @@
 #include "entorno.h"
 
 #include "masters/documentosservicio.h"
-#include "masters/ventanas/impresiongrid.h"
-#include "platform/grid.h"
 #include "masters/tercerosservicio.h"
-#include "masters/ventanas/tipovehi.h"
 #include "masters/vehiculosservicio.h"
+#include "masters/ventanas/tipovehi.h"
+#include "platform/grid.h"
+#include "platform/impresiongrid.h"
 
 #include <QLocale>
 

@@ -50,6 +50,13 @@ class tst_factpos05 : public QObject {
     ContextoPuntoVenta m_ctx;
     QPointer<Tffactpos05> m_w;
     QStringList m_nuevos; // plates the new-vehicle window was opened for
+    // Dialogs and windows that showed while the window's shared reads were open: none may.
+    QStringList m_conLecturasAbiertas;
+    void vigile_lecturas(const QString &que)
+    {
+        if (m_dm->Quorbit.sharingReads())
+            m_conLecturasAbiertas << que;
+    }
 
     db::Connection company() { return m_site->company(); }
     Modulos &modulos() { return *m_modulos; }
@@ -74,7 +81,10 @@ class tst_factpos05 : public QObject {
     Tffactpos05 *abra()
     {
         Tffactpos05::Ventanas v;
-        v.nuevo_vehiculo = [this] { m_nuevos << traspaso().valor(Traspaso::Ranura::placa_pendiente); };
+        v.nuevo_vehiculo = [this] {
+            vigile_lecturas(QStringLiteral("Nuevo vehículo"));
+            m_nuevos << traspaso().valor(Traspaso::Ranura::placa_pendiente);
+        };
         v.vehiculos = [this] { ++m_listasVehiculos; };
         m_w = new Tffactpos05(modulos(), m_ctx, v);
         m_w->resize(900, 700);
@@ -149,6 +159,8 @@ private slots:
         m_dm = std::make_unique<Tfdm>();
         m_modulos = std::make_unique<Modulos>(*m_dm);
         m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs->watchShown([this](const ShownDialog &d) { vigile_lecturas(d.text); });
+        m_conLecturasAbiertas.clear();
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->cargue_configuracion();
@@ -173,6 +185,9 @@ private slots:
         m_dialogs.reset();
         m_modulos.reset();
         m_dm.reset();
+        // Every test of the window checks that no dialog shows inside a read-only transaction.
+        QVERIFY2(m_conLecturasAbiertas.isEmpty(),
+                 qPrintable(QStringLiteral("shown with the shared reads open: ") + m_conLecturasAbiertas.join(u" | ")));
     }
 
     void abre_con_sus_datos()
@@ -259,6 +274,7 @@ private slots:
         QPointer<QMdiSubWindow> nueva;
         Tffactpos05::Ventanas v;
         v.nuevo_vehiculo = [&] {
+            vigile_lecturas(QStringLiteral("Nuevo vehículo"));
             auto *w = new QWidget;
             w->setWindowTitle(QStringLiteral("Nuevo vehículo"));
             w->resize(420, 300);

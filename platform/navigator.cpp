@@ -1,4 +1,4 @@
-#include "masters/ventanas/navigator.h"
+#include "platform/navigator.h"
 
 #include "platform/grid.h"
 

@@ -1,9 +1,9 @@
-#include "masters/ventanas/masterwindow.h"
+#include "platform/masterwindow.h"
 
 #include "data/dataset/tablemodel.h"
 #include "data/dm.h"
-#include "masters/ventanas/impresiongrid.h"
 #include "platform/grid.h"
+#include "platform/impresiongrid.h"
 #include "services/dmter.h"
 
 #include <QEvent>

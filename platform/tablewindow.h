@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/dataset/tablemodel.h"
-#include "masters/ventanas/masterwindow.h"
+#include "platform/masterwindow.h"
 
 class QHBoxLayout;
 

@@ -1,4 +1,4 @@
-#include "masters/ventanas/impresiongrid.h"
+#include "platform/impresiongrid.h"
 
 #include "platform/grid.h"
 #include "print/reportjob.h"

@@ -1,7 +1,7 @@
-#include "masters/ventanas/tablewindow.h"
+#include "platform/tablewindow.h"
 
-#include "masters/ventanas/navigator.h"
 #include "platform/grid.h"
+#include "platform/navigator.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

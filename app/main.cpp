@@ -4,7 +4,7 @@
 #include "app/principal.h"
 #include "data/dm.h"
 #include "electronico/ventanas/docselectronicos.h"
-#include "electronico/ventanas/enlace.h"
+#include "electronico/ventanas/emisionventas.h"
 #include "masters/ventanas/buscclie.h"
 #include "masters/ventanas/nvovehiculo.h"
 #include "masters/ventanas/tipovehi.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/db/connection.h"
-#include "masters/opciones.h"
+#include "masters/listasconsulta.h"
 
 #include <QString>
 

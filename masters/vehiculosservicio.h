@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/opciones.h"
+#include "masters/listasconsulta.h"
 
 #include <QString>
 

@@ -331,14 +331,14 @@ bool VentaPos::almacene_factura()
 {
     Salida &s = *m_salida;
     Factura f = s.factura;
-    const QStringList faltan = registro::vacias(f.columnas(), {"PTVT_ID", "VEND_COD", "TERC_NIT", "FACT_NUMERO",
+    const QStringList faltan = filas::vacias(f.columnas(), {"PTVT_ID", "VEND_COD", "TERC_NIT", "FACT_NUMERO",
                                                                 "FACT_FECHA", "FACT_IVAINC"});
     if (!faltan.isEmpty()) {
         reporte_vacios(QStringLiteral("CFactura"), faltan);
         return false;
     }
     for (const LineaFactura &l : f.lineas)
-        if (const QStringList v = registro::vacias(l.columnas(), {"BODE_COD", "ARTI_COD"}); !v.isEmpty()) {
+        if (const QStringList v = filas::vacias(l.columnas(), {"BODE_COD", "ARTI_COD"}); !v.isEmpty()) {
             reporte_vacios(QStringLiteral("CDetalle"), v);
             return false;
         }

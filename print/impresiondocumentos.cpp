@@ -5,7 +5,7 @@
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
-#include "print/datacodes.h"
+#include "print/codigosdatos.h"
 #include "print/formatrenderer.h"
 #include "print/reportjob.h"
 
@@ -106,7 +106,7 @@ bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
     try {
         m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
                                      QStringLiteral(",0)"));
-        m_usuarioRegistro = InvoiceCodes::usuarioRegistro(m_dm.Quorbit, factId);
+        m_usuario_registro = CodigosFactura::usuario_registro(m_dm.Quorbit, factId);
         m_electronico = documento_electronico ? documento_electronico(factId) : std::nullopt;
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
@@ -121,7 +121,7 @@ bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
 
 bool ImpresionDocumentos::imprima_nota(int factId)
 {
-    std::optional<AdjustmentNote> nota;
+    std::optional<NotaAjuste> nota;
     try {
         nota = nota_de_ajuste ? nota_de_ajuste(factId) : std::nullopt;
         if (!nota)
@@ -130,7 +130,7 @@ bool ImpresionDocumentos::imprima_nota(int factId)
         if (m_formatoNota.exists) {
             m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
                                          QStringLiteral(",0)"));
-            m_usuarioRegistro = InvoiceCodes::usuarioRegistro(m_dm.Quorbit, factId);
+            m_usuario_registro = CodigosFactura::usuario_registro(m_dm.Quorbit, factId);
         }
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
@@ -181,10 +181,10 @@ void ImpresionDocumentos::RvSystem1BeforePrint(ReportJob &job)
 void ImpresionDocumentos::RvSystem1Print(Canvas &canvas)
 {
     if (m_ingresoEnImpresion) {
-        const TicketCodes codes(DocumentContext::from(m_dm), m_placa);
+        const CodigosTiquete codes(ContextoDocumento::de(m_dm), m_placa);
         FormatRenderer(m_ingreso).imprime_encabezadoi(canvas, m_filaIngreso, codes.lookup());
     } else {
-        const InvoiceCodes codes(DocumentContext::from(m_dm), m_filas, m_usuarioRegistro, m_electronico, m_nota);
+        const CodigosFactura codes(ContextoDocumento::de(m_dm), m_filas, m_usuario_registro, m_electronico, m_nota);
         FormatRenderer(m_nota ? m_formatoNota : m_factura).printDocument(canvas, m_filas, codes.lookup());
     }
 }

@@ -22,7 +22,7 @@
 // preview and files still work.
 
 #include "data/db/connection.h"
-#include "print/datacodes.h"
+#include "print/codigosdatos.h"
 #include "print/printformat.h"
 
 #include <QObject>
@@ -84,10 +84,10 @@ public:
 
     // The electronic document of an invoice, for its "CUDE", "QR" and "CONTINGENCIA" codes; unset,
     // or nullopt for an invoice without one, and they print nothing.
-    std::function<std::optional<ElectronicDocument>(int factId)> documento_electronico;
+    std::function<std::optional<DocumentoElectronico>(int factId)> documento_electronico;
     // The adjustment note that annuls an invoice; unset, or nullopt for an invoice without one,
     // and imprima_nota prints nothing.
-    std::function<std::optional<AdjustmentNote>(int factId)> nota_de_ajuste;
+    std::function<std::optional<NotaAjuste>(int factId)> nota_de_ajuste;
 
 private:
     struct Pendiente {
@@ -116,9 +116,9 @@ private:
     QString m_numero;
     db::Row m_filaIngreso;
     QList<db::Row> m_filas;
-    QString m_usuarioRegistro;
-    std::optional<ElectronicDocument> m_electronico;
+    QString m_usuario_registro;
+    std::optional<DocumentoElectronico> m_electronico;
     // Set while a note prints, so the run draws it with its format instead of the invoice.
-    std::optional<AdjustmentNote> m_nota;
+    std::optional<NotaAjuste> m_nota;
     PrintFormat m_formatoNota;
 };

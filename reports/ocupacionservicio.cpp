@@ -3,7 +3,7 @@
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
-#include "print/datacodes.h"
+#include "print/codigosdatos.h"
 #include "print/formatrenderer.h"
 #include "print/impresiondocumentos.h"
 #include "print/reportjob.h"
@@ -51,7 +51,7 @@ db::Row ServicioOcupacion::tiquete(const QString &placa)
 bool ServicioOcupacion::imprima_tiquete(const QString &placa, QObject *ventana)
 {
     const db::Row fila = tiquete(placa);
-    const TicketCodes codigos(DocumentContext::from(m_dm), placa);
+    const CodigosTiquete codigos(ContextoDocumento::de(m_dm), placa);
     // The point of sale's own ticket also prints its number and who registered it; a reprint
     // from the board does not.
     const CodeLookup lookup = [&codigos](const QString &code, const db::Row &row, int page,

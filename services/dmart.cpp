@@ -18,7 +18,7 @@ bool hasValue(const db::Value &v) { return !v.isNull() && v.toMoney() != db::Mon
 
 TfdmArt::TfdmArt(Tfdm &dm, QObject *parent)
     : QObject(parent),
-      TListprecios(*componentes::proveedor(dm, this, QStringLiteral("TListprecios"),
+      TListprecios(*fuentes::proveedor(dm, this, QStringLiteral("TListprecios"),
                                            QStringLiteral("SELECT * FROM LISTA_PRECIOS"))),
       m_dm(dm)
 {

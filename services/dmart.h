@@ -3,7 +3,7 @@
 #include "data/db/connection.h"
 #include "data/db/money.h"
 #include "services/fieldref.h"
-#include "services/componentes.h"
+#include "services/fuentes.h"
 
 #include <QDate>
 #include <QDateTime>

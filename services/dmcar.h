@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/documentos.h"
+#include "services/documentostercero.h"
 
 // Receivables: documents of customers that a payment refers to.
 class Tfdmcar : public DocumentosTercero {

@@ -9,25 +9,25 @@ using sqltext::text;
 
 Tfdmcja::Tfdmcja(Tfdm &dm, QObject *parent)
     : QObject(parent),
-      TRecicja(*componentes::proveedor(dm, this, QStringLiteral("TRecicja"),
+      TRecicja(*fuentes::proveedor(dm, this, QStringLiteral("TRecicja"),
                                        QStringLiteral("SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"))),
-      QPrefijos(*componentes::proveedor(dm, this, QStringLiteral("QPrefijos"))),
+      QPrefijos(*fuentes::proveedor(dm, this, QStringLiteral("QPrefijos"))),
       m_dm(dm)
 {
 }
 
-componentes::Detalle Tfdmcja::TRecipago()
+fuentes::Detalle Tfdmcja::TRecipago()
 {
     return {QStringLiteral("SELECT * FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = :RECA_ID"), QStringLiteral("RECIBOS_CAJA_PAGO")};
 }
 
-componentes::Detalle Tfdmcja::TRecidetalle()
+fuentes::Detalle Tfdmcja::TRecidetalle()
 {
     return {QStringLiteral("SELECT * FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = :RECA_ID"),
             QStringLiteral("RECIBOS_CAJA_DETALLE")};
 }
 
-componentes::Detalle Tfdmcja::TRecicrucec()
+fuentes::Detalle Tfdmcja::TRecicrucec()
 {
     return {QStringLiteral("SELECT * FROM RECIBOS_CAJA_CRUCEC WHERE RECA_ID = :RECA_ID"),
             QStringLiteral("RECIBOS_CAJA_CRUCEC")};
@@ -36,12 +36,12 @@ componentes::Detalle Tfdmcja::TRecicrucec()
 void Tfdmcja::enlace_recibo(dataset::ClientDataSet &recibo, dataset::ClientDataSet &pago,
                             dataset::ClientDataSet &detalle, dataset::ClientDataSet &crucec, int id)
 {
-    componentes::enlace(recibo, TRecicja,
-                        componentes::con_parametro(QStringLiteral("SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"),
+    fuentes::enlace(recibo, TRecicja,
+                        fuentes::con_parametro(QStringLiteral("SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"),
                                                    QStringLiteral("ID"), QString::number(id)));
-    componentes::enlace_detalle(recibo, pago, TRecipago());
-    componentes::enlace_detalle(recibo, detalle, TRecidetalle());
-    componentes::enlace_detalle(recibo, crucec, TRecicrucec());
+    fuentes::enlace_detalle(recibo, pago, TRecipago());
+    fuentes::enlace_detalle(recibo, detalle, TRecidetalle());
+    fuentes::enlace_detalle(recibo, crucec, TRecicrucec());
 }
 
 int Tfdmcja::Sidrecicaja()
@@ -63,10 +63,10 @@ void Tfdmcja::almacene(db::Transaction &tr, Recibo &recibo)
 {
     if (recibo.id == 0)
         recibo.id = Sidrecicaja(tr);
-    registro::inserte(tr, QStringLiteral("RECIBOS_CAJA"), recibo.columnas());
-    registro::inserte(tr, QStringLiteral("RECIBOS_CAJA_DETALLE"), recibo.detalle.columnas(recibo.id));
+    filas::inserte(tr, QStringLiteral("RECIBOS_CAJA"), recibo.columnas());
+    filas::inserte(tr, QStringLiteral("RECIBOS_CAJA_DETALLE"), recibo.detalle.columnas(recibo.id));
     for (const LineaPago &l : recibo.pagos)
-        registro::inserte(tr, QStringLiteral("RECIBOS_CAJA_PAGO"), l.columnas(recibo.id));
+        filas::inserte(tr, QStringLiteral("RECIBOS_CAJA_PAGO"), l.columnas(recibo.id));
 }
 
 db::Row Tfdmcja::documento(int caja, int forma_pago, const QString &banco, const QString &cuenta, const QString &numero)

@@ -2,7 +2,7 @@
 
 #include "data/db/money.h"
 #include "services/fieldref.h"
-#include "services/componentes.h"
+#include "services/fuentes.h"
 #include "services/recibo.h"
 
 #include <QDate>
@@ -30,9 +30,9 @@ public:
 
     // The receipt with its payment, detail and crossing lines, read and saved together.
     dataset::Provider &TRecicja;  // "SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"
-    static componentes::Detalle TRecipago();
-    static componentes::Detalle TRecidetalle();
-    static componentes::Detalle TRecicrucec();
+    static fuentes::Detalle TRecipago();
+    static fuentes::Detalle TRecidetalle();
+    static fuentes::Detalle TRecicrucec();
     // Binds a window's data sets to the receipt `id` with its three kinds of lines.
     void enlace_recibo(dataset::ClientDataSet &recibo, dataset::ClientDataSet &pago, dataset::ClientDataSet &detalle,
                        dataset::ClientDataSet &crucec, int id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/documentos.h"
+#include "services/documentostercero.h"
 
 // Payables: documents of suppliers that a payment refers to.
 class Tfdmcxp : public DocumentosTercero {

@@ -7,19 +7,19 @@ const QString kFactura = QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = 
 }
 
 Tfdmfact::Tfdmfact(Tfdm &dm, QObject *parent)
-    : QObject(parent), TFacturas(*componentes::proveedor(dm, this, QStringLiteral("TFacturas"), kFactura)), m_dm(dm)
+    : QObject(parent), TFacturas(*fuentes::proveedor(dm, this, QStringLiteral("TFacturas"), kFactura)), m_dm(dm)
 {
 }
 
-componentes::Detalle Tfdmfact::TFacturadetalle()
+fuentes::Detalle Tfdmfact::TFacturadetalle()
 {
     return {QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = :FACT_ID"), QStringLiteral("FACTURAS_DETALLE")};
 }
 
 void Tfdmfact::enlace_factura(dataset::ClientDataSet &factura, dataset::ClientDataSet &detalle, int id)
 {
-    componentes::enlace(factura, TFacturas, componentes::con_parametro(kFactura, QStringLiteral("ID"), QString::number(id)));
-    componentes::enlace_detalle(factura, detalle, TFacturadetalle());
+    fuentes::enlace(factura, TFacturas, fuentes::con_parametro(kFactura, QStringLiteral("ID"), QString::number(id)));
+    fuentes::enlace_detalle(factura, detalle, TFacturadetalle());
 }
 
 int Tfdmfact::SCambieidfact()
@@ -41,10 +41,10 @@ void Tfdmfact::almacene(db::Transaction &tr, Factura &factura)
 {
     if (factura.id == 0)
         factura.id = SCambieidfact(tr);
-    registro::inserte(tr, QStringLiteral("FACTURAS"), factura.columnas());
+    filas::inserte(tr, QStringLiteral("FACTURAS"), factura.columnas());
     for (LineaFactura &l : factura.lineas) {
         l.fact_id = factura.id;
-        registro::inserte(tr, QStringLiteral("FACTURAS_DETALLE"), l.columnas());
+        filas::inserte(tr, QStringLiteral("FACTURAS_DETALLE"), l.columnas());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/componentes.h"
+#include "services/fuentes.h"
 #include "services/factura.h"
 
 #include <QObject>
@@ -21,7 +21,7 @@ public:
     QString nombre_copia(int tipo, int copia);
 
     dataset::Provider &TFacturas;  // "SELECT * FROM FACTURAS WHERE FACT_ID = :ID"
-    static componentes::Detalle TFacturadetalle();
+    static fuentes::Detalle TFacturadetalle();
     // Binds a window's data sets to invoice `id` with its lines nested.
     void enlace_factura(dataset::ClientDataSet &factura, dataset::ClientDataSet &detalle, int id);
     // SCambieidfact: a new invoice identifier on every call.

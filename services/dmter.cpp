@@ -47,38 +47,38 @@ const QString Tfdmter::sql_documentos_tercero = QStringLiteral("SELECT * FROM TE
 
 Tfdmter::Tfdmter(Tfdm &dm, QObject *parent)
     : QObject(parent),
-      TTercero(*componentes::proveedor(dm, this, QStringLiteral("TTercero"), sql_tercero)),
-      QTerceros(*componentes::proveedor(dm, this, QStringLiteral("QTerceros"))),
-      TCiudades(*componentes::proveedor(dm, this, QStringLiteral("TCiudades"),
+      TTercero(*fuentes::proveedor(dm, this, QStringLiteral("TTercero"), sql_tercero)),
+      QTerceros(*fuentes::proveedor(dm, this, QStringLiteral("QTerceros"))),
+      TCiudades(*fuentes::proveedor(dm, this, QStringLiteral("TCiudades"),
                                         QStringLiteral("SELECT * FROM CIUDADES ORDER BY CIUD_NOM"))),
-      TPaises(*componentes::proveedor(dm, this, QStringLiteral("TPaises"),
+      TPaises(*fuentes::proveedor(dm, this, QStringLiteral("TPaises"),
                                       QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS_NOM"))),
-      Ttipoid(*componentes::proveedor(dm, this, QStringLiteral("Ttipoid"), QStringLiteral("SELECT * FROM TIPO_ID  "))),
-      Qdocsterc(*componentes::proveedor(dm, this, QStringLiteral("Qdocsterc"))),
-      TDocsterc(*componentes::proveedor(dm, this, QStringLiteral("TDocsterc"), sql_documentos_tercero)),
-      TVendedor(*componentes::proveedor(dm, this, QStringLiteral("TVendedor"), QStringLiteral("SELECT * FROM VENDEDORES"))),
-      TTipovehi(*componentes::proveedor(dm, this, QStringLiteral("TTipovehi"),
+      Ttipoid(*fuentes::proveedor(dm, this, QStringLiteral("Ttipoid"), QStringLiteral("SELECT * FROM TIPO_ID  "))),
+      Qdocsterc(*fuentes::proveedor(dm, this, QStringLiteral("Qdocsterc"))),
+      TDocsterc(*fuentes::proveedor(dm, this, QStringLiteral("TDocsterc"), sql_documentos_tercero)),
+      TVendedor(*fuentes::proveedor(dm, this, QStringLiteral("TVendedor"), QStringLiteral("SELECT * FROM VENDEDORES"))),
+      TTipovehi(*fuentes::proveedor(dm, this, QStringLiteral("TTipovehi"),
                                         QStringLiteral("SELECT * FROM TIPO_VEHICULO"))),
-      TVehiculo(*componentes::proveedor(dm, this, QStringLiteral("TVehiculo"),
+      TVehiculo(*fuentes::proveedor(dm, this, QStringLiteral("TVehiculo"),
                                         QStringLiteral("SELECT * FROM VEHICULOS WHERE VEHI_COD = :ID"))),
-      QVehiculos(*componentes::proveedor(dm, this, QStringLiteral("QVehiculos"))),
-      TVehimarca(*componentes::proveedor(dm, this, QStringLiteral("TVehimarca"),
+      QVehiculos(*fuentes::proveedor(dm, this, QStringLiteral("QVehiculos"))),
+      TVehimarca(*fuentes::proveedor(dm, this, QStringLiteral("TVehimarca"),
                                          QStringLiteral("SELECT * FROM VEHICULO_MARCA"))),
-      TVehilinea(*componentes::proveedor(dm, this, QStringLiteral("TVehilinea"),
+      TVehilinea(*fuentes::proveedor(dm, this, QStringLiteral("TVehilinea"),
                                          QStringLiteral("SELECT * FROM VEHICULO_LINEA"))),
-      SLiquida(*componentes::proveedor(dm, this, QStringLiteral("SLiquida"))),
-      QImpIngreso(*componentes::proveedor(dm, this, QStringLiteral("QImpIngreso"))),
-      QOcupacion(*componentes::proveedor(dm, this, QStringLiteral("QOcupacion"))),
+      SLiquida(*fuentes::proveedor(dm, this, QStringLiteral("SLiquida"))),
+      QImpIngreso(*fuentes::proveedor(dm, this, QStringLiteral("QImpIngreso"))),
+      QOcupacion(*fuentes::proveedor(dm, this, QStringLiteral("QOcupacion"))),
       m_dm(dm)
 {
 }
 
-QList<componentes::Detalle> Tfdmter::detalles_tercero()
+QList<fuentes::Detalle> Tfdmter::detalles_tercero()
 {
-    QList<componentes::Detalle> details;
+    QList<fuentes::Detalle> details;
     for (const char *table : {"CLIENTES", "PROVEEDORES", "CLIENTE_SUCURSALES", "TERCEROS_CONTACTOS", "EMPLEADOS",
                               "ADMINISTRADORA", "TRANSPORTADORES_INTERNAC", "DEPOSITOS"})
-        details << componentes::Detalle{QStringLiteral("SELECT * FROM %1 WHERE TERC_NIT = :TERC_NIT").arg(QLatin1String(table)),
+        details << fuentes::Detalle{QStringLiteral("SELECT * FROM %1 WHERE TERC_NIT = :TERC_NIT").arg(QLatin1String(table)),
                                         QLatin1String(table)};
     return details;
 }

@@ -2,7 +2,7 @@
 
 #include "data/db/money.h"
 #include "services/fieldref.h"
-#include "services/componentes.h"
+#include "services/fuentes.h"
 
 #include <QDate>
 #include <QObject>
@@ -60,10 +60,10 @@ public:
     db::Money precio_proveedor(const QString &primero, const QString &segundo, const QDate &fecha);
 
     // Shared components. Statements with ":NIT" or ":ID" take their value through
-    // componentes::con_parametro; the details nest by TERC_NIT.
+    // fuentes::con_parametro; the details nest by TERC_NIT.
     dataset::Provider &TTercero;
     // TClientes, TProveedores, TSucursal, TContactos, Templeados, Tadministrdoras, Ttransport, Tdepositos.
-    static QList<componentes::Detalle> detalles_tercero();
+    static QList<fuentes::Detalle> detalles_tercero();
     dataset::Provider &QTerceros;
     dataset::Provider &TCiudades;
     dataset::Provider &TPaises;

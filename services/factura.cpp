@@ -1,9 +1,9 @@
 #include "services/factura.h"
 
-using registro::opcional;
-using registro::texto;
+using filas::opcional;
+using filas::texto;
 
-registro::Columnas LineaFactura::columnas() const
+filas::Columnas LineaFactura::columnas() const
 {
     return {{"FACT_ID", fact_id},
             {"FADE_ITEM", item},
@@ -31,7 +31,7 @@ registro::Columnas LineaFactura::columnas() const
             {"FADE_OBS", texto(obs)}};
 }
 
-registro::Columnas Factura::columnas() const
+filas::Columnas Factura::columnas() const
 {
     return {{"FACT_ID", id},
             {"PTVT_ID", punto_venta},
@@ -39,9 +39,9 @@ registro::Columnas Factura::columnas() const
             {"TERC_NIT", texto(nit)},
             {"AUTO_NUMERO", texto(autorizacion)},
             {"FACT_NUMERO", texto(numero)},
-            {"FACT_FECHA", registro::fecha(fecha)},
+            {"FACT_FECHA", filas::fecha(fecha)},
             {"FACT_DESPACHO", texto(despacho)},
-            {"FACT_VENCE", registro::fecha(vence)},
+            {"FACT_VENCE", filas::fecha(vence)},
             {"FACT_IVAINC", texto(ivainc)},
             {"FACT_COMIPORC", opcional(comiporc)},
             {"FACT_COMIMONTO", opcional(comimonto)},
@@ -58,7 +58,7 @@ registro::Columnas Factura::columnas() const
             {"FACT_EXTRA", extra},
             {"FACT_DTOFPOR", dtofpor},
             {"FACT_DTOFMONTO", opcional(dtofmonto)},
-            {"FACT_DTOFFECHA", registro::fecha(dtoffecha)},
+            {"FACT_DTOFFECHA", filas::fecha(dtoffecha)},
             {"PREF_PRE", texto(prefijo)},
             {"FACT_TRANSP", texto(transp)},
             {"FACT_NOMCLIENTE", texto(nombre_cliente)},
@@ -77,7 +77,7 @@ registro::Columnas Factura::columnas() const
             {"FACT_SUCURSAL", texto(sucursal)},
             {"NUMOK", texto(numok)},
             {"COBR_COD", opcional(cobrador)},
-            {"FACT_FECHA_TRABAJO", registro::fecha(fecha_trabajo)}};
+            {"FACT_FECHA_TRABAJO", filas::fecha(fecha_trabajo)}};
 }
 
 Factura Factura::desde(const db::Row &r)

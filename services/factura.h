@@ -2,7 +2,7 @@
 
 #include "data/db/connection.h"
 #include "data/db/money.h"
-#include "services/registro.h"
+#include "services/filas.h"
 
 #include <QDate>
 #include <QString>
@@ -34,7 +34,7 @@ struct LineaFactura {
     QString transmit = QStringLiteral("N");
     QString obs;
 
-    registro::Columnas columnas() const;
+    filas::Columnas columnas() const;
 };
 
 // A sales invoice header (FACTURAS) with its lines.
@@ -79,7 +79,7 @@ struct Factura {
     std::optional<qint64> cobrador;    // COBR_COD
     std::vector<LineaFactura> lineas;
 
-    registro::Columnas columnas() const;
+    filas::Columnas columnas() const;
     // The stored header (lines are not read).
     static Factura desde(const db::Row &row);
 };

@@ -1,9 +1,9 @@
 #include "services/recibo.h"
 
-using registro::opcional;
-using registro::texto;
+using filas::opcional;
+using filas::texto;
 
-registro::Columnas LineaPago::columnas(qint64 recibo) const
+filas::Columnas LineaPago::columnas(qint64 recibo) const
 {
     return {{"RECA_ID", recibo},
             {"RCPA_ITEM", item},
@@ -11,7 +11,7 @@ registro::Columnas LineaPago::columnas(qint64 recibo) const
             {"RCPA_BANCO", texto(banco)},
             {"RCPA_CUENTA", texto(cuenta)},
             {"RCPA_NUMERO", texto(numero)},
-            {"RCPA_FECHA", registro::fecha(fecha)},
+            {"RCPA_FECHA", filas::fecha(fecha)},
             {"RCPA_MONTO", opcional(monto)},
             {"RCPA_ANULADO", "N"},
             {"RCPA_TRANSMIT", "N"},
@@ -19,7 +19,7 @@ registro::Columnas LineaPago::columnas(qint64 recibo) const
             {"RCPA_CONC", db::Value()}};
 }
 
-registro::Columnas DetalleRecibo::columnas(qint64 recibo) const
+filas::Columnas DetalleRecibo::columnas(qint64 recibo) const
 {
     return {{"RECA_ID", recibo},
             {"RCDE_ITEM", item},
@@ -41,14 +41,14 @@ registro::Columnas DetalleRecibo::columnas(qint64 recibo) const
             {"RCDE_SUCURSAL", texto(sucursal)}};
 }
 
-registro::Columnas Recibo::columnas() const
+filas::Columnas Recibo::columnas() const
 {
     return {{"RECA_ID", id},
             {"CAJA_ID", opcional(caja)},
             {"TIDO_COD", codigo(TipoDocumento::ReciboCaja)},
             {"PREF_PRE", texto(prefijo)},
             {"RECA_NUMERO", texto(numero)},
-            {"RECA_FECHA", registro::fecha(fecha)},
+            {"RECA_FECHA", filas::fecha(fecha)},
             {"RECA_CONC", texto(concepto)},
             {"RECA_MONTO", monto},
             {"RECA_RTFTEMONTO", opcional(rtftemonto)},

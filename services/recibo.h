@@ -2,7 +2,7 @@
 
 #include "data/db/money.h"
 #include "data/tiposdocumento.h"
-#include "services/registro.h"
+#include "services/filas.h"
 
 #include <QDate>
 #include <QString>
@@ -20,7 +20,7 @@ struct LineaPago {
     std::optional<db::Money> monto;  // RCPA_MONTO
     std::optional<db::Money> iva;    // RCPA_IVAMONTO
 
-    registro::Columnas columnas(qint64 recibo) const;
+    filas::Columnas columnas(qint64 recibo) const;
 };
 
 // The document a receipt pays (RECIBOS_CAJA_DETALLE).
@@ -34,7 +34,7 @@ struct DetalleRecibo {
     std::optional<db::Money> rtfte, rtiva, rtica;
     QString sucursal;                // RCDE_SUCURSAL
 
-    registro::Columnas columnas(qint64 recibo) const;
+    filas::Columnas columnas(qint64 recibo) const;
 };
 
 // A cash receipt (RECIBOS_CAJA) with the document it pays and its payment lines.
@@ -54,5 +54,5 @@ struct Recibo {
     DetalleRecibo detalle;
     std::vector<LineaPago> pagos;
 
-    registro::Columnas columnas() const;
+    filas::Columnas columnas() const;
 };

@@ -5,7 +5,7 @@
 #include "masters/ventanas/ciudades.h"
 #include "masters/ventanas/paises.h"
 #include "core/dialogs.h"
-#include "services/componentes.h"
+#include "services/fuentes.h"
 #include "services/dmter.h"
 
 #include "platform/combos.h"
@@ -40,7 +40,7 @@ Fichatercero::Fichatercero(Modulos &modulos, QWidget *parent, const QString &tit
 {
     setWindowTitle(titulo);
     m_datos.setObjectName(QStringLiteral("CTercero"));
-    componentes::enlace(m_datos, ter().TTercero, QString());
+    fuentes::enlace(m_datos, ter().TTercero, QString());
     configure();
 
     auto linea = [this](const QString &columna, int largo) {
@@ -200,7 +200,7 @@ void Fichatercero::tipo_cambiado()
 bool Fichatercero::cargue_tercero(const QString &nit)
 {
     m_datos.close();
-    m_datos.setCommandText(componentes::con_parametro(Tfdmter::sql_tercero, QStringLiteral("NIT"), sqltext::text(nit)));
+    m_datos.setCommandText(fuentes::con_parametro(Tfdmter::sql_tercero, QStringLiteral("NIT"), sqltext::text(nit)));
     m_datos.open();
     return !m_datos.isEmpty();
 }

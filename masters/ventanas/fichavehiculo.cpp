@@ -6,7 +6,7 @@
 #include "masters/ventanas/vehilineas.h"
 #include "masters/ventanas/vehimarcas.h"
 #include "core/dialogs.h"
-#include "services/componentes.h"
+#include "services/fuentes.h"
 #include "services/dmter.h"
 
 #include "platform/combos.h"
@@ -65,7 +65,7 @@ Fichavehiculo::Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &t
 {
     setWindowTitle(titulo);
     m_datos.setObjectName(QStringLiteral("CVehiculo"));
-    componentes::enlace(m_datos, ter().TVehiculo, ServicioVehiculos::sentencia_vehiculo(QString()));
+    fuentes::enlace(m_datos, ter().TVehiculo, ServicioVehiculos::sentencia_vehiculo(QString()));
     configure();
 
     auto *layout = new QVBoxLayout(this);

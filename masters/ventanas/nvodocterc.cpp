@@ -3,7 +3,7 @@
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "core/dialogs.h"
-#include "services/componentes.h"
+#include "services/fuentes.h"
 #include "services/dmter.h"
 
 #include <QBoxLayout>
@@ -17,7 +17,7 @@ Tfnvodocterc::Tfnvodocterc(Modulos &modulos, QWidget *parent)
     : VentanaDocumento(modulos, parent, QStringLiteral("CNvodocterc"))
 {
     setWindowTitle(QStringLiteral("Registrar documento del tercero"));
-    componentes::enlace(m_datos, ter().TDocsterc, QString());
+    fuentes::enlace(m_datos, ter().TDocsterc, QString());
     configure();
 
     auto *layout = new QVBoxLayout(this);
@@ -45,7 +45,7 @@ Tfnvodocterc::Tfnvodocterc(Modulos &modulos, QWidget *parent)
 
     guarded([this] {
         m_datos.setCommandText(
-            componentes::con_parametro(Tfdmter::sql_documentos_tercero, QStringLiteral("NIT"), sqltext::text(m_nit)));
+            fuentes::con_parametro(Tfdmter::sql_documentos_tercero, QStringLiteral("NIT"), sqltext::text(m_nit)));
         m_datos.open();
         m_datos.insert();
         m_datos.setValue(QStringLiteral("TERC_NIT"), m_nit);

@@ -2,7 +2,7 @@
 
 #include "data/dm.h"
 #include "data/montos.h"
-#include "electronico/ventanas/enlace.h"
+#include "electronico/ventanas/emisionventas.h"
 #include "core/appdir.h"
 #include "core/dialogs.h"
 #include "core/guard.h"

@@ -2,7 +2,7 @@
 // sizes, decimals, paper sizes and line items of any value, on rows of any content. It must draw
 // something or nothing, never crash, hang or exhaust memory, and the page document it draws must
 // turn into text.
-#include "print/datacodes.h"
+#include "print/codigosdatos.h"
 #include "print/formatrenderer.h"
 #include "print/pagedocument.h"
 #include "print/printformat.h"
@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         filas << db::Row(columnas, v);
     }
 
-    DocumentContext contexto;
+    ContextoDocumento contexto;
     contexto.usuario = QStringLiteral("CAJERO");
-    InvoiceCodes codigos(contexto, filas);
+    CodigosFactura codigos(contexto, filas);
     PageDocument doc;
     Canvas canvas(doc);
     FormatRenderer(format).printDocument(canvas, filas, codigos.lookup());

@@ -2,7 +2,7 @@
 // and number rules, the three passes, pagination, and the invoice and ticket data codes.
 #include "filas.h"
 
-#include "print/datacodes.h"
+#include "print/codigosdatos.h"
 #include "print/formatrenderer.h"
 #include "print/renderers.h"
 
@@ -458,8 +458,8 @@ private slots:
     void invoiceCalculatedValues_data()
     {
         QTest::addColumn<QString>("cant");
-        QTest::addColumn<QString>("consumoUnit");
-        QTest::addColumn<QString>("netoMasIva");
+        QTest::addColumn<QString>("consumo_unitario");
+        QTest::addColumn<QString>("neto_mas_iva");
         QTest::newRow("quantity 0: no division") << "0" << "300.0000" << "1000.0000";
         QTest::newRow("quantity 4") << "4" << "75.0000" << "1047.5000";
         QTest::newRow("quantity empty") << "" << "300.0000" << "1000.0000";
@@ -468,8 +468,8 @@ private slots:
     void invoiceCalculatedValues()
     {
         QFETCH(QString, cant);
-        QFETCH(QString, consumoUnit);
-        QFETCH(QString, netoMasIva);
+        QFETCH(QString, consumo_unitario);
+        QFETCH(QString, neto_mas_iva);
         const db::Row row = makeRow({{QStringLiteral("CANT"), cant.isEmpty() ? db::Value() : db::Value(db::Money::parse(cant).value())},
                                      {QStringLiteral("CONSUMO"), db::Money::fromInteger(300)},
                                      {QStringLiteral("PRNETO"), db::Money::fromInteger(1000)},
@@ -478,10 +478,10 @@ private slots:
                                      {QStringLiteral("TOTCONSUMO"), db::Money::fromInteger(300)},
                                      {QStringLiteral("DTOMONTO"), db::Money::fromInteger(500)},
                                      {QStringLiteral("ADICIONAL"), db::Money::fromInteger(50)}});
-        QCOMPARE(InvoiceCodes::consumoUnit(row).toString(4), consumoUnit);
-        QCOMPARE(InvoiceCodes::netoMasIva(row).toString(4), netoMasIva);
-        QCOMPARE(InvoiceCodes::totalSinCons(row), db::Money::fromInteger(4700));
-        QCOMPARE(InvoiceCodes::subtotalNeto(row), db::Money::fromInteger(4550));
+        QCOMPARE(CodigosFactura::consumo_unitario(row).toString(4), consumo_unitario);
+        QCOMPARE(CodigosFactura::neto_mas_iva(row).toString(4), neto_mas_iva);
+        QCOMPARE(CodigosFactura::total_sin_consumo(row), db::Money::fromInteger(4700));
+        QCOMPARE(CodigosFactura::subtotal_neto(row), db::Money::fromInteger(4550));
     }
 
     void invoiceCodeKinds_data()
@@ -527,10 +527,10 @@ private slots:
         QFETCH(bool, detail);
         QFETCH(int, kind);
         QFETCH(QString, text);
-        DocumentContext context;
+        ContextoDocumento context;
         context.usuario = QStringLiteral("CAJERO");
-        context.nombreUsuario = QStringLiteral("Cajero Uno");
-        context.nitCompania = QStringLiteral("900123456-8");
+        context.nombre_usuario = QStringLiteral("Cajero Uno");
+        context.nit_compania = QStringLiteral("900123456-8");
         context.letras = [](db::Money m) { return QStringLiteral("<%1>").arg(m.toString(0)); };
         const db::Row row = makeRow({{QStringLiteral("TOTALFAC"), db::Money::fromInteger(5950)},
                                      {QStringLiteral("COMIPORC"), db::Money::parse(QStringLiteral("12.5")).value()},
@@ -543,7 +543,7 @@ private slots:
                                      {QStringLiteral("HORA"), QTime(12, 0, 30)},
                                      {QStringLiteral("DIASVENCE"), qint64(30)},
                                      {QStringLiteral("CANT"), db::Money::fromInteger(2)}});
-        const InvoiceCodes codes(context, {row}, QStringLiteral("ADMIN"));
+        const CodigosFactura codes(context, {row}, QStringLiteral("ADMIN"));
         const std::optional<CodeValue> value = codes(code, row, 3, detail);
         if (kind < 0) {
             QVERIFY(!value);
@@ -563,9 +563,9 @@ private slots:
             makeRow({{QStringLiteral("CANT"), db::Money::fromInteger(2)}, {QStringLiteral("DTOITMONTO"), db::Money::fromInteger(100)}}),
             makeRow({{QStringLiteral("CANT"), db::Money::parse(QStringLiteral("0.5")).value()},
                      {QStringLiteral("DTOITMONTO"), db::Money::fromInteger(40)}})};
-        const InvoiceCodes codes(DocumentContext(), rows);
-        QCOMPARE(codes.sumCant().toString(2), QStringLiteral("2.50"));
-        QCOMPARE(codes.sumDtoit(), db::Money::fromInteger(220));
+        const CodigosFactura codes(ContextoDocumento(), rows);
+        QCOMPARE(codes.suma_cantidades().toString(2), QStringLiteral("2.50"));
+        QCOMPARE(codes.suma_descuentos(), db::Money::fromInteger(220));
         // Without an audit row the registrar prints nothing.
         QVERIFY(!codes(QStringLiteral("USUARIO REGISTRO"), rows.first(), 1, false));
     }
@@ -594,26 +594,26 @@ private slots:
         const db::Row row = makeRow({{QStringLiteral("FECHA"), QDate(2026, 12, 12)}});
         QImage qrNota(21, 21, QImage::Format_Mono);
         qrNota.fill(0);
-        const AdjustmentNote nota{QStringLiteral("NA"), QStringLiteral("NA7"),
+        const NotaAjuste nota{QStringLiteral("NA"), QStringLiteral("NA7"),
                                   QDateTime(QDate(2026, 12, 13), QTime(11, 0, 0)), QStringLiteral("Placa equivocada"),
                                   QStringLiteral("PQ15"), QDate(2026, 12, 12), QStringLiteral("cude-de-la-factura"),
-                                  ElectronicDocument{QStringLiteral("cude-de-la-nota"), qrNota,
+                                  DocumentoElectronico{QStringLiteral("cude-de-la-nota"), qrNota,
                                                      QStringLiteral("leyenda de la nota")}};
-        const ElectronicDocument factura{QStringLiteral("cude-de-la-factura"), QImage(), QString()};
-        const InvoiceCodes codes(DocumentContext(), {row}, QString(), factura, nota);
+        const DocumentoElectronico factura{QStringLiteral("cude-de-la-factura"), QImage(), QString()};
+        const CodigosFactura codes(ContextoDocumento(), {row}, QString(), factura, nota);
         const std::optional<CodeValue> value = codes(code, row, 1, false);
         QVERIFY(value);
         QCOMPARE(value->text, text);
         const std::optional<CodeValue> qr = codes(QStringLiteral("QR"), row, 1, false);
         QVERIFY(qr && qr->image.size() == QSize(21, 21));
         if (code != QLatin1String("FECHA") && code != QLatin1String("CUDE"))
-            QVERIFY(!InvoiceCodes(DocumentContext(), {row}, QString(), factura)(code, row, 1, false));
+            QVERIFY(!CodigosFactura(ContextoDocumento(), {row}, QString(), factura)(code, row, 1, false));
     }
 
     void ticketCodes()
     {
-        DocumentContext context;
-        context.nombreCompania = QStringLiteral("Sede Norte");
+        ContextoDocumento context;
+        context.nombre_compania = QStringLiteral("Sede Norte");
         const db::Row row = makeRow({{QStringLiteral("PREF"), QStringLiteral("PQ")},
                                      {QStringLiteral("NUMERO"), QStringLiteral("000012")},
                                      {QStringLiteral("FECHA"), QDate(2026, 1, 5)},
@@ -621,7 +621,7 @@ private slots:
                                      {QStringLiteral("MAXC"), qint64(10)},
                                      {QStringLiteral("TARIFA"), db::Money::fromInteger(3000)},
                                      {QStringLiteral("USUARIO"), QStringLiteral("CAJERO")}});
-        const TicketCodes codes(context, QStringLiteral("ABC123"));
+        const CodigosTiquete codes(context, QStringLiteral("ABC123"));
         QCOMPARE(codes(QStringLiteral("VEHICULO"), row, 1, false)->text, QStringLiteral("ABC123"));
         QCOMPARE(codes(QStringLiteral("HORA"), row, 1, false)->text, QStringLiteral("6:30:00 P.\u00A0M."));
         QCOMPARE(codes(QStringLiteral("MAXIMO"), row, 1, false)->text, QStringLiteral("10"));

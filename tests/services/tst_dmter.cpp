@@ -291,12 +291,12 @@ private slots:
         e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_ESTADO) VALUES ('T-DET', 'A')"));
         dataset::ClientDataSet tercero(QStringLiteral("CTercero"));
         std::vector<std::unique_ptr<dataset::ClientDataSet>> details;
-        componentes::enlace(tercero, ter->TTercero,
-                            componentes::con_parametro(QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"),
+        fuentes::enlace(tercero, ter->TTercero,
+                            fuentes::con_parametro(QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"),
                                                        QStringLiteral("NIT"), sqltext::text(QStringLiteral("T-DET"))));
-        for (const componentes::Detalle &d : Tfdmter::detalles_tercero()) {
+        for (const fuentes::Detalle &d : Tfdmter::detalles_tercero()) {
             details.push_back(std::make_unique<dataset::ClientDataSet>(d.tabla));
-            componentes::enlace_detalle(tercero, *details.back(), d);
+            fuentes::enlace_detalle(tercero, *details.back(), d);
         }
         QCOMPARE(int(details.size()), 8);
         tercero.open();

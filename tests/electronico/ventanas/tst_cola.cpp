@@ -12,7 +12,7 @@
 
 #include "electronico/cola.h"
 #include "electronico/configuracion.h"
-#include "electronico/ventanas/enlace.h"
+#include "electronico/ventanas/emisionventas.h"
 #include "electronico/firma.h"
 #include "electronico/lectura.h"
 #include "electronico/remitente.h"

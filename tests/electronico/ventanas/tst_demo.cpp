@@ -12,7 +12,7 @@
 #include "electronico/documento.h"
 #include "electronico/firma.h"
 #include "electronico/remitente.h"
-#include "electronico/ventanas/enlace.h"
+#include "electronico/ventanas/emisionventas.h"
 #include "pos/cajon.h"
 #include "pos/ventapos.h"
 #include "tools/installation.h"

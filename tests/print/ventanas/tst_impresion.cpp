@@ -7,7 +7,7 @@
 #include "data/sqltext.h"
 #include "core/appdir.h"
 #include "core/dialogs.h"
-#include "print/datacodes.h"
+#include "print/codigosdatos.h"
 #include "print/ventanas/dtsetup.h"
 #include "print/impresiondocumentos.h"
 #include "print/renderers.h"
@@ -249,13 +249,13 @@ private slots:
         QFETCH(QString, tels);
         m_dm->sucursal = sucursal;
         m_dm->cargue_agencia();
-        const DocumentContext context = DocumentContext::from(*m_dm);
-        QCOMPARE(context.nombreCompania, nombre);
-        QCOMPARE(context.dirCompania, dir);
-        QCOMPARE(context.telsCompania, tels);
+        const ContextoDocumento context = ContextoDocumento::de(*m_dm);
+        QCOMPARE(context.nombre_compania, nombre);
+        QCOMPARE(context.direccion_compania, dir);
+        QCOMPARE(context.telefonos_compania, tels);
         // NIT and header are always the company's.
-        QCOMPARE(context.nitCompania, QStringLiteral("900123456-8"));
-        QVERIFY(context.encabezaCompania.startsWith(QStringLiteral("Responsable de IVA.")));
+        QCOMPARE(context.nit_compania, QStringLiteral("900123456-8"));
+        QVERIFY(context.encabezado_compania.startsWith(QStringLiteral("Responsable de IVA.")));
         QCOMPARE(context.usuario, QStringLiteral("CAJERO"));
         QCOMPARE(context.letras(db::Money::fromInteger(1000)), m_dm->numero_a_letras(db::Money::fromInteger(1000)));
     }
@@ -263,8 +263,8 @@ private slots:
     void invoiceRegistrarFromItsAuditRow()
     {
         const int id = invoice({{1190, 19}});
-        QCOMPARE(InvoiceCodes::usuarioRegistro(m_admin, id), QStringLiteral("CAJERO"));
-        QCOMPARE(InvoiceCodes::usuarioRegistro(m_admin, id + 1000), QString());
+        QCOMPARE(CodigosFactura::usuario_registro(m_admin, id), QStringLiteral("CAJERO"));
+        QCOMPARE(CodigosFactura::usuario_registro(m_admin, id + 1000), QString());
     }
 
     void formatsPrinterAndPaper_data()

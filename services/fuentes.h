@@ -9,7 +9,7 @@ class Tfdm;
 // The shared statement components of the data modules: a provider over the company database,
 // named "P" + purpose, whose source name is the component's ("TVehiculo"), so that the error
 // handler names the table. A window binds its own client data set to it.
-namespace componentes {
+namespace fuentes {
 
 struct Detalle {
     QString sql;    // names the master's link fields as parameters (":TERC_NIT")
@@ -27,4 +27,4 @@ QString con_parametro(const QString &sql, const QString &name, const QString &li
 void enlace(dataset::ClientDataSet &data, dataset::Provider &provider, const QString &sql);
 void enlace_detalle(dataset::ClientDataSet &master, dataset::ClientDataSet &detail, const Detalle &d);
 
-} // namespace componentes
+} // namespace fuentes

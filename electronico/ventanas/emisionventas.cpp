@@ -1,4 +1,4 @@
-#include "electronico/ventanas/enlace.h"
+#include "electronico/ventanas/emisionventas.h"
 
 #include "electronico/cola.h"
 #include "electronico/configuracion.h"
@@ -55,22 +55,22 @@ void inicie_envios(Tfdm &dm, QObject *padre)
 
 namespace {
 
-ElectronicDocument impreso(const Fila &fila)
+DocumentoElectronico impreso(const Fila &fila)
 {
-    return ElectronicDocument{fila.cude, fila.qr.isEmpty() ? QImage() : imagen_qr(fila.qr), leyenda_contingencia(fila.estado)};
+    return DocumentoElectronico{fila.cude, fila.qr.isEmpty() ? QImage() : imagen_qr(fila.qr), leyenda_contingencia(fila.estado)};
 }
 
 } // namespace
 
 void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm)
 {
-    impresion.documento_electronico = [&dm](int factId) -> std::optional<ElectronicDocument> {
+    impresion.documento_electronico = [&dm](int factId) -> std::optional<DocumentoElectronico> {
         const std::optional<Fila> fila = Cola(dm).fila(factId, false);
         if (!fila)
             return std::nullopt;
         return impreso(*fila);
     };
-    impresion.nota_de_ajuste = [&dm](int factId) -> std::optional<AdjustmentNote> {
+    impresion.nota_de_ajuste = [&dm](int factId) -> std::optional<NotaAjuste> {
         const std::optional<Fila> nota = Cola(dm, {}, Clase::Nota).fila(factId, false);
         const std::optional<Fila> factura = Cola(dm).fila(factId, false);
         if (!nota || !factura)
@@ -78,7 +78,7 @@ void enlace_impresion(ImpresionDocumentos &impresion, Tfdm &dm)
         // The prefix it was numbered under, even if the configuration names another since.
         const QString prefijo = nota->numero.chopped(std::min<qsizetype>(nota->numero.size(), QString::number(nota->nota).size()));
         // Dates as the note's document says them: each moment in Colombia.
-        return AdjustmentNote{prefijo,
+        return NotaAjuste{prefijo,
                               nota->numero,
                               momento_colombia(nota->emision),
                               nota->motivo,

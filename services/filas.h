@@ -10,7 +10,7 @@
 #include <vector>
 
 // How a typed record meets its table: its columns in the table's order, each with its value.
-namespace registro {
+namespace filas {
 
 using Columnas = std::vector<std::pair<const char *, db::Value>>;
 
@@ -25,4 +25,4 @@ void inserte(db::Transaction &tr, const QString &tabla, const Columnas &columnas
 // The listed columns that hold no value (null or empty text).
 QStringList vacias(const Columnas &columnas, std::initializer_list<const char *> requeridas);
 
-} // namespace registro
+} // namespace filas

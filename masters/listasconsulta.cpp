@@ -1,4 +1,4 @@
-#include "masters/opciones.h"
+#include "masters/listasconsulta.h"
 
 #include "data/db/connection.h"
 

@@ -1,10 +1,10 @@
-#include "services/componentes.h"
+#include "services/fuentes.h"
 
 #include "data/dm.h"
 
 #include <QRegularExpression>
 
-namespace componentes {
+namespace fuentes {
 
 dataset::Provider *proveedor(Tfdm &dm, QObject *owner, const QString &componente, const QString &sql)
 {
@@ -37,4 +37,4 @@ void enlace_detalle(dataset::ClientDataSet &master, dataset::ClientDataSet &deta
     master.addDetail(&detail, d.sql, d.tabla);
 }
 
-} // namespace componentes
+} // namespace fuentes

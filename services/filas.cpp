@@ -1,9 +1,9 @@
-#include "services/registro.h"
+#include "services/filas.h"
 
 #include <QStringList>
 #include <cstring>
 
-namespace registro {
+namespace filas {
 
 void inserte(db::Transaction &tr, const QString &tabla, const Columnas &columnas)
 {
@@ -30,4 +30,4 @@ QStringList vacias(const Columnas &columnas, std::initializer_list<const char *>
     return empty;
 }
 
-} // namespace registro
+} // namespace filas

@@ -1,4 +1,4 @@
-#include "print/datacodes.h"
+#include "print/codigosdatos.h"
 
 #include "data/dm.h"
 #include "data/tiposdocumento.h"
@@ -14,7 +14,7 @@ db::Value val(const db::Row &row, const char *name) { return row.value(QLatin1St
 db::Money money(const db::Row &row, const char *name) { return row.value(QLatin1String(name)).toMoney(); }
 
 // Codes that print one column of the row as text.
-const QHash<QString, const char *> &invoiceTextColumns()
+const QHash<QString, const char *> &columnas_texto_factura()
 {
     static const QHash<QString, const char *> table = {
         {QStringLiteral("PREFIJO"), "PREF"},
@@ -62,7 +62,7 @@ const QHash<QString, const char *> &invoiceTextColumns()
     return table;
 }
 
-const QHash<QString, const char *> &invoiceCurrencyColumns()
+const QHash<QString, const char *> &columnas_moneda_factura()
 {
     static const QHash<QString, const char *> table = {
         {QStringLiteral("SUBTOTAL"), "SUBTOTAL"},
@@ -98,7 +98,7 @@ const QHash<QString, const char *> &invoiceCurrencyColumns()
     return table;
 }
 
-const QHash<QString, const char *> &invoicePlainColumns()
+const QHash<QString, const char *> &columnas_simples_factura()
 {
     static const QHash<QString, const char *> table = {
         {QStringLiteral("DESCUENTO PIE PORCENTAJE"), "DTOPORC"},
@@ -109,7 +109,7 @@ const QHash<QString, const char *> &invoicePlainColumns()
     return table;
 }
 
-const QHash<QString, const char *> &lineTextColumns()
+const QHash<QString, const char *> &columnas_texto_linea()
 {
     static const QHash<QString, const char *> table = {
         {QStringLiteral("ARTICULO CODIGO"), "ARTICULO"},
@@ -136,7 +136,7 @@ const QHash<QString, const char *> &lineTextColumns()
     return table;
 }
 
-const QHash<QString, const char *> &linePlainColumns()
+const QHash<QString, const char *> &columnas_simples_linea()
 {
     static const QHash<QString, const char *> table = {
         {QStringLiteral("CANTIDAD"), "CANT"},
@@ -154,137 +154,137 @@ const QHash<QString, const char *> &linePlainColumns()
 }
 
 // The column a code of `table` prints; null for a code the table does not hold.
-const char *columnOf(const QHash<QString, const char *> &table, const QString &code) { return table.value(code); }
+const char *columna_de(const QHash<QString, const char *> &table, const QString &code) { return table.value(code); }
 
-QString words(const DocumentContext &context, db::Money amount)
+QString words(const ContextoDocumento &context, db::Money amount)
 {
     return context.letras ? context.letras(amount) : QString();
 }
 
 } // namespace
 
-QString fechaLetras(const QDate &date)
+QString fecha_letras(const QDate &date)
 {
     if (!date.isValid())
         return QString();
     return QLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
 }
 
-DocumentContext DocumentContext::from(Tfdm &dm)
+ContextoDocumento ContextoDocumento::de(Tfdm &dm)
 {
-    DocumentContext c;
+    ContextoDocumento c;
     c.usuario = dm.usuario;
-    c.nombreUsuario = dm.nombre_usuario;
+    c.nombre_usuario = dm.nombre_usuario;
     if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
-        c.nombreCompania = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
-        c.dirCompania = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString();
-        c.telsCompania = dm.CCompania.value(QStringLiteral("COMP_TELS")).toString();
-        c.nitCompania = dm.CCompania.value(QStringLiteral("COMP_NIT")).toString();
-        c.encabezaCompania = dm.CCompania.value(QStringLiteral("COMP_ENCABEZADO")).toString();
+        c.nombre_compania = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
+        c.direccion_compania = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString();
+        c.telefonos_compania = dm.CCompania.value(QStringLiteral("COMP_TELS")).toString();
+        c.nit_compania = dm.CCompania.value(QStringLiteral("COMP_NIT")).toString();
+        c.encabezado_compania = dm.CCompania.value(QStringLiteral("COMP_ENCABEZADO")).toString();
     }
     if (dm.sucursal != 0) {
         // The signed-in branch speaks for itself; without its row these print empty.
         const bool branch = dm.CAgencia.isOpen() && !dm.CAgencia.isEmpty() && !dm.CAgencia.eof();
-        c.nombreCompania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_NOMBRE")).toString() : QString();
-        c.dirCompania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_DIRECCION")).toString() : QString();
-        c.telsCompania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_TELEFONOS")).toString() : QString();
+        c.nombre_compania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_NOMBRE")).toString() : QString();
+        c.direccion_compania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_DIRECCION")).toString() : QString();
+        c.telefonos_compania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_TELEFONOS")).toString() : QString();
     }
     Tfdm *module = &dm;
     c.letras = [module](db::Money amount) { return module->numero_a_letras(amount); };
     return c;
 }
 
-std::optional<CodeValue> companyCode(const DocumentContext &context, const QString &code)
+std::optional<CodeValue> codigo_compania(const ContextoDocumento &context, const QString &code)
 {
     if (code == QLatin1String("NOMBRE COMPANIA"))
-        return CodeValue::texto(context.nombreCompania);
+        return CodeValue::texto(context.nombre_compania);
     if (code == QLatin1String("DIR COMPANIA"))
-        return CodeValue::texto(context.dirCompania);
+        return CodeValue::texto(context.direccion_compania);
     if (code == QLatin1String("TELS COMPANIA"))
-        return CodeValue::texto(context.telsCompania);
+        return CodeValue::texto(context.telefonos_compania);
     if (code == QLatin1String("NIT COMPANIA"))
-        return CodeValue::texto(context.nitCompania);
+        return CodeValue::texto(context.nit_compania);
     if (code == QLatin1String("ENCABEZA COMPANIA"))
-        return CodeValue::texto(context.encabezaCompania);
+        return CodeValue::texto(context.encabezado_compania);
     return std::nullopt;
 }
 
 // ---- invoice
 
-InvoiceCodes::InvoiceCodes(DocumentContext context, const QList<db::Row> &rows, QString usuarioRegistro,
-                           std::optional<ElectronicDocument> electronico, std::optional<AdjustmentNote> nota)
-    : m_context(std::move(context)), m_usuarioRegistro(std::move(usuarioRegistro)),
+CodigosFactura::CodigosFactura(ContextoDocumento context, const QList<db::Row> &rows, QString usuario_registro,
+                           std::optional<DocumentoElectronico> electronico, std::optional<NotaAjuste> nota)
+    : m_context(std::move(context)), m_usuario_registro(std::move(usuario_registro)),
       m_electronico(nota ? std::optional(nota->documento) : std::move(electronico)), m_nota(std::move(nota))
 {
     for (const db::Row &row : rows) {
-        m_sumDtoit += money(row, "DTOITMONTO") * money(row, "CANT");
-        m_sumCant += money(row, "CANT");
+        m_suma_descuentos += money(row, "DTOITMONTO") * money(row, "CANT");
+        m_suma_cantidades += money(row, "CANT");
     }
 }
 
-db::Money InvoiceCodes::consumoUnit(const db::Row &row)
+db::Money CodigosFactura::consumo_unitario(const db::Row &row)
 {
     const db::Money cant = money(row, "CANT");
     return cant != db::Money() ? money(row, "CONSUMO") / cant : money(row, "CONSUMO");
 }
 
-db::Money InvoiceCodes::netoMasIva(const db::Row &row)
+db::Money CodigosFactura::neto_mas_iva(const db::Row &row)
 {
     const db::Money cant = money(row, "CANT");
     return cant != db::Money() ? money(row, "PRNETO") + money(row, "IVAITMONTO") / cant : money(row, "PRNETO");
 }
 
-db::Money InvoiceCodes::totalSinCons(const db::Row &row) { return money(row, "SUBTOTAL") - money(row, "TOTCONSUMO"); }
+db::Money CodigosFactura::total_sin_consumo(const db::Row &row) { return money(row, "SUBTOTAL") - money(row, "TOTCONSUMO"); }
 
-db::Money InvoiceCodes::subtotalNeto(const db::Row &row)
+db::Money CodigosFactura::subtotal_neto(const db::Row &row)
 {
     return money(row, "SUBTOTAL") - money(row, "DTOMONTO") + money(row, "ADICIONAL");
 }
 
-QString InvoiceCodes::usuarioRegistro(db::Connection &connection, int factId)
+QString CodigosFactura::usuario_registro(db::Connection &connection, int factura)
 {
     const db::Row row = connection.queryFirst(
         QStringLiteral("select audi_usuario from auditoria where tido_cod = ") + codigo_sql(TipoDocumento::Factura) +
         QStringLiteral(" and audi_oper = 'I' and audi_iddoc = ") +
-        QString::number(factId) + QStringLiteral(" order by audi_id desc"));
+        QString::number(factura) + QStringLiteral(" order by audi_id desc"));
     return row.isEmpty() ? QString() : row.at(0).toString().trimmed();
 }
 
-std::optional<CodeValue> InvoiceCodes::perPage(const QString &code, const db::Row &row, int page) const
+std::optional<CodeValue> CodigosFactura::por_pagina(const QString &code, const db::Row &row, int page) const
 {
-    if (const char *column = columnOf(invoiceTextColumns(), code))
+    if (const char *column = columna_de(columnas_texto_factura(), code))
         return CodeValue::texto(col(row, column));
-    if (const char *column = columnOf(invoiceCurrencyColumns(), code))
+    if (const char *column = columna_de(columnas_moneda_factura(), code))
         return CodeValue::moneda(val(row, column));
-    if (const char *column = columnOf(invoicePlainColumns(), code))
+    if (const char *column = columna_de(columnas_simples_factura(), code))
         return CodeValue::numero(val(row, column));
     if (code == QLatin1String("FECHA LETRAS"))
-        return CodeValue::texto(fechaLetras(val(row, "FECHA").toDate()));
+        return CodeValue::texto(fecha_letras(val(row, "FECHA").toDate()));
     if (code == QLatin1String("VENCE LETRAS"))
-        return CodeValue::texto(fechaLetras(val(row, "VENCE").toDate()));
+        return CodeValue::texto(fecha_letras(val(row, "VENCE").toDate()));
     if (code == QLatin1String("TOTAL FACTURA LETRAS"))
         return CodeValue::texto(words(m_context, money(row, "TOTALFAC")));
     if (code == QLatin1String("TOTAL A PAGAR LETRAS"))
         return CodeValue::texto(words(m_context, money(row, "TOTALPAGAR")));
     if (code == QLatin1String("NOMBRE USUARIO"))
-        return CodeValue::texto(m_context.nombreUsuario);
+        return CodeValue::texto(m_context.nombre_usuario);
     if (code == QLatin1String("CODIGO USUARIO"))
         return CodeValue::texto(m_context.usuario);
     if (code == QLatin1String("NUMERO PAGINA"))
         return CodeValue::texto(QString::number(page));
     if (code == QLatin1String("USUARIO REGISTRO")) {
-        if (m_usuarioRegistro.isEmpty())
+        if (m_usuario_registro.isEmpty())
             return std::nullopt;
-        return CodeValue::texto(m_usuarioRegistro);
+        return CodeValue::texto(m_usuario_registro);
     }
     if (code == QLatin1String("SUBTOTAL SIN IMPTOS"))
-        return CodeValue::moneda(totalSinCons(row));
+        return CodeValue::moneda(total_sin_consumo(row));
     if (code == QLatin1String("SUBTOTAL NETO"))
-        return CodeValue::moneda(subtotalNeto(row));
+        return CodeValue::moneda(subtotal_neto(row));
     if (code == QLatin1String("SUMA DESCUENTOS ITEM"))
-        return CodeValue::moneda(m_sumDtoit);
+        return CodeValue::moneda(m_suma_descuentos);
     if (code == QLatin1String("SUMA CANTIDADES"))
-        return CodeValue::numero(m_sumCant);
+        return CodeValue::numero(m_suma_cantidades);
     if (code == QLatin1String("CUDE"))
         return m_electronico && !m_electronico->cude.isEmpty() ? std::optional(CodeValue::texto(m_electronico->cude))
                                                               : std::nullopt;
@@ -295,12 +295,12 @@ std::optional<CodeValue> InvoiceCodes::perPage(const QString &code, const db::Ro
         return m_electronico && !m_electronico->contingencia.isEmpty()
                    ? std::optional(CodeValue::texto(m_electronico->contingencia))
                    : std::nullopt;
-    if (std::optional<CodeValue> nota = noteCode(code))
+    if (std::optional<CodeValue> nota = codigo_nota(code))
         return nota;
-    return companyCode(m_context, code);
+    return codigo_compania(m_context, code);
 }
 
-std::optional<CodeValue> InvoiceCodes::noteCode(const QString &code) const
+std::optional<CodeValue> CodigosFactura::codigo_nota(const QString &code) const
 {
     if (!m_nota)
         return std::nullopt;
@@ -316,33 +316,33 @@ std::optional<CodeValue> InvoiceCodes::noteCode(const QString &code) const
     if (code == QLatin1String("FACTURA ANULADA"))
         return texto(m_nota->factura);
     if (code == QLatin1String("FECHA FACTURA ANULADA"))
-        return texto(FormatRenderer::texto(db::Value(m_nota->fechaFactura)));
+        return texto(FormatRenderer::texto(db::Value(m_nota->fecha_factura)));
     if (code == QLatin1String("CUDE FACTURA ANULADA"))
-        return texto(m_nota->cudeFactura);
+        return texto(m_nota->cude_factura);
     return std::nullopt;
 }
 
-std::optional<CodeValue> InvoiceCodes::perLine(const QString &code, const db::Row &row) const
+std::optional<CodeValue> CodigosFactura::por_linea(const QString &code, const db::Row &row) const
 {
-    if (const char *column = columnOf(lineTextColumns(), code))
+    if (const char *column = columna_de(columnas_texto_linea(), code))
         return CodeValue::texto(col(row, column));
-    if (const char *column = columnOf(linePlainColumns(), code))
+    if (const char *column = columna_de(columnas_simples_linea(), code))
         return CodeValue::numero(val(row, column));
     if (code == QLatin1String("FACTOR CANTIDAD"))
         return CodeValue::texto(QStringLiteral(" x ") + col(row, "FACTOR"));
     if (code == QLatin1String("PRECIO NETO MAS IVA"))
-        return CodeValue::numero(netoMasIva(row));
+        return CodeValue::numero(neto_mas_iva(row));
     if (code == QLatin1String("IMPOCONSUMO UNITARIO"))
-        return CodeValue::numero(consumoUnit(row));
+        return CodeValue::numero(consumo_unitario(row));
     return std::nullopt;
 }
 
-std::optional<CodeValue> InvoiceCodes::operator()(const QString &code, const db::Row &row, int page, bool detail) const
+std::optional<CodeValue> CodigosFactura::operator()(const QString &code, const db::Row &row, int page, bool detail) const
 {
-    return detail ? perLine(code, row) : perPage(code, row, page);
+    return detail ? por_linea(code, row) : por_pagina(code, row, page);
 }
 
-CodeLookup InvoiceCodes::lookup() const
+CodeLookup CodigosFactura::lookup() const
 {
     return [this](const QString &code, const db::Row &row, int page, bool detail) {
         return (*this)(code, row, page, detail);
@@ -351,12 +351,12 @@ CodeLookup InvoiceCodes::lookup() const
 
 // ---- entry ticket
 
-TicketCodes::TicketCodes(DocumentContext context, QString placa)
+CodigosTiquete::CodigosTiquete(ContextoDocumento context, QString placa)
     : m_context(std::move(context)), m_placa(std::move(placa))
 {
 }
 
-std::optional<CodeValue> TicketCodes::operator()(const QString &code, const db::Row &row, int, bool detail) const
+std::optional<CodeValue> CodigosTiquete::operator()(const QString &code, const db::Row &row, int, bool detail) const
 {
     if (detail)
         return std::nullopt;
@@ -368,20 +368,20 @@ std::optional<CodeValue> TicketCodes::operator()(const QString &code, const db::
         {QStringLiteral("MAXIMO"), "MAXC"},    {QStringLiteral("NIT"), "NIT"},
         {QStringLiteral("NOMBRE"), "NOMBRE"},  {QStringLiteral("USUARIO REGISTRO"), "USUARIO"},
     };
-    if (const char *column = columnOf(text, code))
+    if (const char *column = columna_de(text, code))
         return CodeValue::texto(col(row, column));
     if (code == QLatin1String("VEHICULO"))
         return CodeValue::texto(m_placa);
     if (code == QLatin1String("FECHA LETRAS"))
-        return CodeValue::texto(fechaLetras(val(row, "FECHA").toDate()));
+        return CodeValue::texto(fecha_letras(val(row, "FECHA").toDate()));
     if (code == QLatin1String("TARIFA"))
         return CodeValue::moneda(val(row, "TARIFA"));
     if (code == QLatin1String("FIJO"))
         return CodeValue::moneda(val(row, "FIJO"));
-    return companyCode(m_context, code);
+    return codigo_compania(m_context, code);
 }
 
-CodeLookup TicketCodes::lookup() const
+CodeLookup CodigosTiquete::lookup() const
 {
     return [this](const QString &code, const db::Row &row, int page, bool detail) {
         return (*this)(code, row, page, detail);

@@ -1,4 +1,4 @@
-#include "services/documentos.h"
+#include "services/documentostercero.h"
 
 #include "data/dm.h"
 #include "data/sqltext.h"

@@ -308,7 +308,7 @@ bool Tfdm::valide_acceso(const QString &module, Derecho derecho)
         QStringLiteral("select acus_si from acceso_usuario where user_cod = ") + sqltext::text(usuario) +
         QStringLiteral(" and acus_modulo = ") + sqltext::text(module) + QStringLiteral(" and acus_opcion = ") +
         QString::number(static_cast<int>(derecho)));
-    return !row.isEmpty() && row.at(0).toString() == QLatin1String("S");
+    return !row.isEmpty() && row.at(0).isYes();
 }
 
 bool Tfdm::valide_acceso(Derecho derecho) { return valide_acceso(derechos::kFacturacion, derecho); }

@@ -156,7 +156,7 @@ Ingreso::Validacion Ingreso::valide_usuario(const QString &servidor, const QStri
         QStringLiteral("select usua_nombre, usua_admin from usuario where usua_cod = ") + sqltext::text(usuario));
     if (row.isEmpty())
         return {false, std::nullopt};
-    return {false, Usuario{row.at(0).toString(), row.at(1).toString() == QLatin1String("S")}};
+    return {false, Usuario{row.at(0).toString(), row.at(1).isYes()}};
 }
 
 QString Ingreso::mensaje(CambioClave resultado)

@@ -204,7 +204,7 @@ QString Cola::anule(qint64 factId, const QString &motivo, const Configuracion &c
                                       sqltext::number(factId) + QStringLiteral(" with lock"));
         factura.execute();
         db::Row r;
-        if (!factura.next(r) || r.at(0).toString() == QLatin1String("S"))
+        if (!factura.next(r) || r.at(0).isYes())
             return QStringLiteral("La factura ") + original->numero + QStringLiteral(" ya está anulada.");
         db::Statement(tr, QStringLiteral("update facturas set fact_anulado = 'S' where fact_id = ") + sqltext::number(factId))
             .execute();

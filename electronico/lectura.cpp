@@ -167,7 +167,7 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
     d.pin = config.pin;
     for (const db::Row &l : filas) {
         // An invoice without lines, and the lines annulled before the save, which the paper leaves out too.
-        if (l.at(20).isNull() || l.at(28).toString().trimmed() == QLatin1String("S"))
+        if (l.at(20).isNull() || l.at(28).isYes())
             continue;
         if (l.at(26).toMoney() != db::Money())
             throw ErrorDocumento(QStringLiteral("El artículo ") + l.at(21).toString().trimmed() +

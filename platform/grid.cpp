@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/guard.h"
+#include "data/db/value.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,7 +60,7 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
     if (index.isValid() && m_checkColumns.contains(index.column())) {
         if (role == Qt::CheckStateRole) {
             const QString flag = QSortFilterProxyModel::data(index, Qt::DisplayRole).toString();
-            return int(flag == QLatin1String("S") ? Qt::Checked : Qt::Unchecked);
+            return int(db::isYes(flag) ? Qt::Checked : Qt::Unchecked);
         }
         if (role == Qt::DisplayRole)
             return {};
@@ -71,7 +72,7 @@ bool GridProxy::setData(const QModelIndex &index, const QVariant &value, int rol
 {
     if (index.isValid() && role == Qt::CheckStateRole && m_editableChecks.contains(index.column())) {
         const bool on = value.toInt() == Qt::Checked;
-        return QSortFilterProxyModel::setData(index, on ? QStringLiteral("S") : QStringLiteral("N"), Qt::EditRole);
+        return QSortFilterProxyModel::setData(index, db::yesNo(on), Qt::EditRole);
     }
     return QSortFilterProxyModel::setData(index, value, role);
 }

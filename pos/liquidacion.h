@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/money.h"
+#include "data/db/value.h"
 
 #include <QDate>
 #include <QString>
@@ -52,4 +53,4 @@ struct MontosLinea {
 MontosLinea montos_linea(db::Money total, db::Money porcentaje, bool ivaIncluido, int d);
 
 // "N" is the only mode that excludes VAT.
-inline bool iva_incluido(const QString &modo) { return modo != QLatin1String("N"); }
+inline bool iva_incluido(const QString &modo) { return !db::isNo(modo); }

@@ -250,7 +250,8 @@ void VentaPos::arme_factura(Salida &s)
         const db::Row ivainc = m_m.dm.Quorbit.queryFirst(
             QStringLiteral("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ") + codigo_sql(TipoDocumento::Factura) +
             QStringLiteral(" AND PREF_PRE = ") + sqltext::text(m_ctx.prefijo));
-        f.ivainc = ivainc.isEmpty() ? QString() : ivainc.at(0).toString();
+        if (!ivainc.isEmpty())
+            f.iva_incluido = iva_incluido(ivainc.at(0).toString());
         f.nombre_cliente = m_m.terceros.nom_tercero(m_cliente);
         if (tipo) {
             articulo = tipo->articulo;
@@ -282,7 +283,7 @@ void VentaPos::arme_factura(Salida &s)
             l.consumo = consumo.toMoney();
             l.cant = Money::fromInteger(s.liquidacion.cant);
             l.prunit = s.liquidacion.prunit;
-            const MontosLinea m = montos_linea(s.liquidacion.total, l.ivaporc, iva_incluido(f.ivainc), exponente);
+            const MontosLinea m = montos_linea(s.liquidacion.total, l.ivaporc, f.iva_incluido.value_or(true), exponente);
             l.total = m.total;
             l.ivamonto = m.iva;
         }
@@ -332,7 +333,7 @@ bool VentaPos::almacene_factura()
     Salida &s = *m_salida;
     Factura f = s.factura;
     const QStringList faltan = filas::vacias(f.columnas(), {"PTVT_ID", "VEND_COD", "TERC_NIT", "FACT_NUMERO",
-                                                                "FACT_FECHA", "FACT_IVAINC"});
+                                                          "FACT_FECHA", "FACT_IVAINC"});
     if (!faltan.isEmpty()) {
         reporte_vacios(QStringLiteral("CFactura"), faltan);
         return false;
@@ -353,7 +354,7 @@ bool VentaPos::almacene_factura()
                                        sqltext::number(s.estadia.id) + QStringLiteral(" with lock"));
             stay.execute();
             db::Row row;
-            if (!stay.next(row) || row.at(0).toInt() != 0 || row.at(1).toString() != QLatin1String("N")) {
+            if (!stay.next(row) || row.at(0).toInt() != 0 || !row.at(1).isNo()) {
                 tr.rollback();
                 Dialogs::current().information(QStringLiteral("El ingreso del vehículo ") + s.estadia.placa +
                                                QStringLiteral(" ya no está abierto. No se grabó la factura."));

@@ -8,14 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kSi = QStringLiteral("S");
-
-bool isS(const QString &flag) { return flag.trimmed() == kSi; }
-
-} // namespace
-
 FormatRenderer::FormatRenderer(const PrintFormat &format) : m_format(format) {}
 
 db::Money FormatRenderer::scale(double paperInches, int units)
@@ -45,7 +37,7 @@ void FormatRenderer::lineItems(Canvas &canvas, bool liquida, double h)
 {
     canvas.setPen(2);
     for (const FormatLineItem &l : m_format.lineas) {
-        if (isS(l.liquida) != liquida || l.tipo == QLatin1String("T"))
+        if (db::isYes(l.liquida) != liquida || l.tipo == QLatin1String("T"))
             continue;
         const double x = l.posX * m_sx, y = l.posY * m_sy + h, w = l.x * m_sx, v = l.y * m_sy;
         if (l.tipo == QLatin1String("L")) {
@@ -61,7 +53,7 @@ void FormatRenderer::lineItems(Canvas &canvas, bool liquida, double h)
         }
     }
     for (const FormatLineItem &l : m_format.lineas) {
-        if (isS(l.liquida) != liquida || l.tipo != QLatin1String("T"))
+        if (db::isYes(l.liquida) != liquida || l.tipo != QLatin1String("T"))
             continue;
         setFont(canvas, l.font, l.fontSize);
         if (!l.cadena.isEmpty())
@@ -95,10 +87,11 @@ void FormatRenderer::imprime_encabezado(Canvas &canvas, const db::Row &row, cons
     const double h = double(m_format.entrelinea) * m_lines * m_sy;
     lineItems(canvas, liquida, h);
     for (const FormatDataItem &item : m_format.datos) {
-        if (!isS(item.imprime) || item.repite.trimmed() != QLatin1String("N") || isS(item.liquida) != liquida)
+        // Only "N" prints once per page; "S" repeats per line, and any other text never prints.
+        if (!db::isYes(item.imprime) || !db::isNo(item.repite) || db::isYes(item.liquida) != liquida)
             continue;
         const double x = item.posX * m_sx;
-        const double y = item.posY * m_sy + (isS(item.posYVar) ? h : 0);
+        const double y = item.posY * m_sy + (db::isYes(item.posYVar) ? h : 0);
         setFont(canvas, item.font, item.fontSize);
         printItem(canvas, item, row, codes, false, x, y);
     }
@@ -107,7 +100,7 @@ void FormatRenderer::imprime_encabezado(Canvas &canvas, const db::Row &row, cons
 void FormatRenderer::imprime_detalle(Canvas &canvas, const QList<db::Row> &rows, const CodeLookup &codes)
 {
     m_lines = 0;
-    const bool continua = isS(m_format.paginas);
+    const bool continua = db::isYes(m_format.paginas);
     qint64 capacity = m_format.nroItems.value_or(0);
     // A continued format without room for a line would never place one: one line per page.
     if (continua && capacity < 1)
@@ -115,7 +108,7 @@ void FormatRenderer::imprime_detalle(Canvas &canvas, const QList<db::Row> &rows,
     for (int i = 0; i < rows.size();) {
         if (m_lines < capacity) {
             for (const FormatDataItem &item : m_format.datos) {
-                if (!isS(item.imprime) || !isS(item.repite) || isS(item.liquida))
+                if (!db::isYes(item.imprime) || !db::isYes(item.repite) || db::isYes(item.liquida))
                     continue;
                 const double x = item.posX * m_sx;
                 const double y = item.posY * m_sy + double(m_format.entrelinea) * m_lines * m_sy;

@@ -1,5 +1,6 @@
 #include "print/reportproject.h"
 
+#include "data/db/value.h"
 #include "print/formatrenderer.h"
 
 #include <QFile>
@@ -101,7 +102,7 @@ std::optional<ReportProject> ReportProject::parse(const QByteArray &xml, QString
                 c.length = int(number(a, "largo", 0));
                 if (a.hasAttribute(QLatin1String("decimales")))
                     c.decimals = int(number(a, "decimales", 2));
-                c.sum = a.value(QLatin1String("suma")) == QLatin1String("S");
+                c.sum = db::isYes(a.value(QLatin1String("suma")).toString());
                 c.sumKey = a.value(QLatin1String("suma_por")).toString();
                 report->columns.append(c);
             } else if (name == QLatin1String("resumen")) {

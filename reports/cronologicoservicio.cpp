@@ -86,7 +86,7 @@ QString ServicioCronologico::sentencia(const SeleccionCronologico &s)
     return QStringLiteral("select * from rep_comprobantes_fac(1,'N',") + sqltext::date(s.desde) + u',' +
            sqltext::date(s.hasta) + QStringLiteral(", ") + sqltext::text(s.prefijoDesde) + u',' +
            sqltext::text(s.prefijoHasta) + u',' + s.puntoDesde + u',' + s.puntoHasta + u',' +
-           sqltext::text(s.anulados ? QStringLiteral("S") : QStringLiteral("N")) + QStringLiteral(",0)");
+           sqltext::text(db::yesNo(s.anulados)) + QStringLiteral(",0)");
 }
 
 QString ServicioCronologico::titulo(const SeleccionCronologico &s)

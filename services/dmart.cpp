@@ -19,7 +19,7 @@ bool hasValue(const db::Value &v) { return !v.isNull() && v.toMoney() != db::Mon
 TfdmArt::TfdmArt(Tfdm &dm, QObject *parent)
     : QObject(parent),
       TListprecios(*fuentes::proveedor(dm, this, QStringLiteral("TListprecios"),
-                                           QStringLiteral("SELECT * FROM LISTA_PRECIOS"))),
+                                       QStringLiteral("SELECT * FROM LISTA_PRECIOS"))),
       m_dm(dm)
 {
 }
@@ -87,7 +87,7 @@ bool TfdmArt::descvar_articulo(const QString &code)
         return true;
     const db::Row row =
         m_dm.Quorbit.queryFirst(QStringLiteral("select arti_desvar from articulo where arti_cod = ") + text(code));
-    return row.value(QStringLiteral("ARTI_DESVAR")).toString() == QLatin1String("S");
+    return row.value(QStringLiteral("ARTI_DESVAR")).isYes();
 }
 
 void TfdmArt::desc_articulo(const QString &code, QString &descripcion)
@@ -194,8 +194,8 @@ db::Money TfdmArt::saldo_lote(const QString &code, const QString &bodega, const 
 bool TfdmArt::bodega_lote(const QString &bodega)
 {
     return m_dm.Quorbit.queryFirst(QStringLiteral("SELECT BODE_LOTES FROM BODEGA WHERE BODE_COD = ") + text(bodega))
-               .value(QStringLiteral("BODE_LOTES"))
-               .toString() == QLatin1String("S");
+        .value(QStringLiteral("BODE_LOTES"))
+        .isYes();
 }
 
 void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, FieldRef cantidad, const QString &unit,
@@ -236,8 +236,8 @@ bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega
         return true;
     const db::Row article = m_dm.Quorbit.queryFirst(
         QStringLiteral("select arti_exist, arti_ensamble from articulo where arti_cod = ") + text(code));
-    if (article.isEmpty() || article.value(QStringLiteral("ARTI_EXIST")).toString() == QLatin1String("N") ||
-        article.value(QStringLiteral("ARTI_ENSAMBLE")).toString() != QLatin1String("N"))
+    if (article.isEmpty() || article.value(QStringLiteral("ARTI_EXIST")).isNo() ||
+        !article.value(QStringLiteral("ARTI_ENSAMBLE")).isNo())
         return true;
     const db::Row stock = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM EXISTENCIAS_UNIDAD(") + text(code) + u',' +
                                                   sqltext::date(fecha) + u',' + text(unit) +
@@ -356,7 +356,7 @@ void TfdmArt::utilidad_doc(const QString &code, const QString &unit, const QDate
 {
     db::Money cost = costo_promedio(code, unit, fecha);
     costo.assign(cost);
-    if (iva == QLatin1String("S")) {
+    if (db::isYes(iva)) {
         const db::Money p = m_dm.Quorbit
                                 .queryFirst(QStringLiteral("select taiv_porc, arti_consumo from articulo a, tarifa_iva t "
                                                            "where a.taiv_cod = t.taiv_cod and arti_cod = ") +
@@ -566,7 +566,7 @@ db::Money TfdmArt::precio_minimo(const QString &code, const QString &unit, const
     db::Money x = row.value(QStringLiteral("ARTI_PRECIO")).toMoney();
     if (divisor != db::Money() && divisor != db::Money::fromInteger(1))
         x = x / divisor;
-    if (iva == QLatin1String("S")) {
+    if (db::isYes(iva)) {
         x = x * (db::Money::fromInteger(1) + p / db::Money::fromInteger(100));
         if (configuracion("FACTURACION", "ARTICULOS", "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA") ==
             QLatin1String("SI")) {

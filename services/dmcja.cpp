@@ -10,7 +10,7 @@ using sqltext::text;
 Tfdmcja::Tfdmcja(Tfdm &dm, QObject *parent)
     : QObject(parent),
       TRecicja(*fuentes::proveedor(dm, this, QStringLiteral("TRecicja"),
-                                       QStringLiteral("SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"))),
+                                   QStringLiteral("SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"))),
       QPrefijos(*fuentes::proveedor(dm, this, QStringLiteral("QPrefijos"))),
       m_dm(dm)
 {
@@ -37,8 +37,8 @@ void Tfdmcja::enlace_recibo(dataset::ClientDataSet &recibo, dataset::ClientDataS
                             dataset::ClientDataSet &detalle, dataset::ClientDataSet &crucec, int id)
 {
     fuentes::enlace(recibo, TRecicja,
-                        fuentes::con_parametro(QStringLiteral("SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"),
-                                                   QStringLiteral("ID"), QString::number(id)));
+                    fuentes::con_parametro(QStringLiteral("SELECT * FROM RECIBOS_CAJA WHERE RECA_ID = :ID"),
+                                           QStringLiteral("ID"), QString::number(id)));
     fuentes::enlace_detalle(recibo, pago, TRecipago());
     fuentes::enlace_detalle(recibo, detalle, TRecidetalle());
     fuentes::enlace_detalle(recibo, crucec, TRecicrucec());

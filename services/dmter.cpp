@@ -50,22 +50,22 @@ Tfdmter::Tfdmter(Tfdm &dm, QObject *parent)
       TTercero(*fuentes::proveedor(dm, this, QStringLiteral("TTercero"), sql_tercero)),
       QTerceros(*fuentes::proveedor(dm, this, QStringLiteral("QTerceros"))),
       TCiudades(*fuentes::proveedor(dm, this, QStringLiteral("TCiudades"),
-                                        QStringLiteral("SELECT * FROM CIUDADES ORDER BY CIUD_NOM"))),
+                                    QStringLiteral("SELECT * FROM CIUDADES ORDER BY CIUD_NOM"))),
       TPaises(*fuentes::proveedor(dm, this, QStringLiteral("TPaises"),
-                                      QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS_NOM"))),
+                                  QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS_NOM"))),
       Ttipoid(*fuentes::proveedor(dm, this, QStringLiteral("Ttipoid"), QStringLiteral("SELECT * FROM TIPO_ID  "))),
       Qdocsterc(*fuentes::proveedor(dm, this, QStringLiteral("Qdocsterc"))),
       TDocsterc(*fuentes::proveedor(dm, this, QStringLiteral("TDocsterc"), sql_documentos_tercero)),
       TVendedor(*fuentes::proveedor(dm, this, QStringLiteral("TVendedor"), QStringLiteral("SELECT * FROM VENDEDORES"))),
       TTipovehi(*fuentes::proveedor(dm, this, QStringLiteral("TTipovehi"),
-                                        QStringLiteral("SELECT * FROM TIPO_VEHICULO"))),
+                                    QStringLiteral("SELECT * FROM TIPO_VEHICULO"))),
       TVehiculo(*fuentes::proveedor(dm, this, QStringLiteral("TVehiculo"),
-                                        QStringLiteral("SELECT * FROM VEHICULOS WHERE VEHI_COD = :ID"))),
+                                    QStringLiteral("SELECT * FROM VEHICULOS WHERE VEHI_COD = :ID"))),
       QVehiculos(*fuentes::proveedor(dm, this, QStringLiteral("QVehiculos"))),
       TVehimarca(*fuentes::proveedor(dm, this, QStringLiteral("TVehimarca"),
-                                         QStringLiteral("SELECT * FROM VEHICULO_MARCA"))),
+                                     QStringLiteral("SELECT * FROM VEHICULO_MARCA"))),
       TVehilinea(*fuentes::proveedor(dm, this, QStringLiteral("TVehilinea"),
-                                         QStringLiteral("SELECT * FROM VEHICULO_LINEA"))),
+                                     QStringLiteral("SELECT * FROM VEHICULO_LINEA"))),
       SLiquida(*fuentes::proveedor(dm, this, QStringLiteral("SLiquida"))),
       QImpIngreso(*fuentes::proveedor(dm, this, QStringLiteral("QImpIngreso"))),
       QOcupacion(*fuentes::proveedor(dm, this, QStringLiteral("QOcupacion"))),
@@ -154,7 +154,7 @@ bool Tfdmter::valide_tercero(const QString &nit)
 {
     const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select * from existe_tercero(") + text(nit) +
                                                 QStringLiteral(")"));
-    const bool ok = !row.isEmpty() && row.value(QStringLiteral("OK")).toString() == QLatin1String("S");
+    const bool ok = !row.isEmpty() && row.value(QStringLiteral("OK")).isYes();
     if (!ok)
         Dialogs::current().information(QStringLiteral("Tercero Inactivo o no encontrado."));
     return ok;
@@ -228,7 +228,7 @@ int Tfdmter::cobrador_cliente(const QString &nit)
 
 void Tfdmter::cobrador_activo(const db::Row &row, FieldRef cobrador)
 {
-    if (row.value(QStringLiteral("COBR_ESTADO")).toString() == QLatin1String("S"))
+    if (row.value(QStringLiteral("COBR_ESTADO")).isYes())
         cobrador.assign(row.value(QStringLiteral("COBR_COD")).toString());
     else
         cobrador.assign(QString());
@@ -302,7 +302,7 @@ void Tfdmter::valide_proveedor_ret(const QString &nit, FieldRef rtefte, FieldRef
     fill(rtcree, "PROV_RTCREE");
     const QString regimen = row.value(QStringLiteral("PROV_SIMPLIFICADO")).toString();
     simplificado.assign(regimen);
-    if (regimen == QLatin1String("S")) {
+    if (db::isYes(regimen)) {
         const QString rate = m_dm.configuracion(QStringLiteral("COMPRAS"), QStringLiteral("FACTURAS"),
                                                 QStringLiteral("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
         const auto value = db::Money::parse(rate.trimmed());

@@ -26,8 +26,8 @@ filas::Columnas LineaFactura::columnas() const
             {"FADE_TOTAL", total},
             {"LIPR_COD", opcional(lista)},
             {"FADE_REFERENCIA", texto(referencia)},
-            {"FADE_ANULADO", texto(anulado)},
-            {"FADE_TRANSMIT", texto(transmit)},
+            {"FADE_ANULADO", db::yesNo(anulado)},
+            {"FADE_TRANSMIT", db::yesNo(transmit)},
             {"FADE_OBS", texto(obs)}};
 }
 
@@ -42,7 +42,7 @@ filas::Columnas Factura::columnas() const
             {"FACT_FECHA", filas::fecha(fecha)},
             {"FACT_DESPACHO", texto(despacho)},
             {"FACT_VENCE", filas::fecha(vence)},
-            {"FACT_IVAINC", texto(ivainc)},
+            {"FACT_IVAINC", iva_incluido ? db::Value(db::yesNo(*iva_incluido)) : db::Value()},
             {"FACT_COMIPORC", opcional(comiporc)},
             {"FACT_COMIMONTO", opcional(comimonto)},
             {"FACT_DTOPOR", dtopor},
@@ -65,8 +65,8 @@ filas::Columnas Factura::columnas() const
             {"FACT_COTIZACI", texto(cotizacion)},
             {"FACT_PEDIDO", texto(pedido)},
             {"FACT_REMISION", texto(remision)},
-            {"FACT_ANULADO", texto(anulado)},
-            {"FACT_TRANSMIT", texto(transmit)},
+            {"FACT_ANULADO", db::yesNo(anulado)},
+            {"FACT_TRANSMIT", db::yesNo(transmit)},
             {"FACT_TOTAL", total},
             {"BODE_COD", texto(bodega)},
             {"FACT_OBS", texto(obs)},
@@ -75,7 +75,7 @@ filas::Columnas Factura::columnas() const
             {"FACT_RECIBIDO", recibido},
             {"FACT_USUARIO", texto(usuario)},
             {"FACT_SUCURSAL", texto(sucursal)},
-            {"NUMOK", texto(numok)},
+            {"NUMOK", db::yesNo(numok)},
             {"COBR_COD", opcional(cobrador)},
             {"FACT_FECHA_TRABAJO", filas::fecha(fecha_trabajo)}};
 }
@@ -98,7 +98,8 @@ Factura Factura::desde(const db::Row &r)
     f.fecha = r.value(QStringLiteral("FACT_FECHA")).toDate();
     f.vence = r.value(QStringLiteral("FACT_VENCE")).toDate();
     f.fecha_trabajo = r.value(QStringLiteral("FACT_FECHA_TRABAJO")).toDate();
-    f.ivainc = txt("FACT_IVAINC");
+    if (const db::Value iva = r.value(QStringLiteral("FACT_IVAINC")); !iva.isNull())
+        f.iva_incluido = !iva.isNo();
     f.ivamonto = monto("FACT_IVAMONTO");
     f.rtftemonto = opcionalMonto("FACT_RTFTEMONTO");
     f.rtivamonto = opcionalMonto("FACT_RTIVAMONTO");
@@ -106,14 +107,14 @@ Factura Factura::desde(const db::Row &r)
     f.dtoffecha = r.value(QStringLiteral("FACT_DTOFFECHA")).toDate();
     f.prefijo = txt("PREF_PRE");
     f.nombre_cliente = txt("FACT_NOMCLIENTE");
-    f.anulado = txt("FACT_ANULADO");
-    f.transmit = txt("FACT_TRANSMIT");
+    f.anulado = r.value(QStringLiteral("FACT_ANULADO")).isYes();
+    f.transmit = !r.value(QStringLiteral("FACT_TRANSMIT")).isNo();
     f.total = monto("FACT_TOTAL");
     f.bodega = txt("BODE_COD");
     f.vehiculo = txt("VEHI_COD");
     f.recibido = monto("FACT_RECIBIDO");
     f.usuario = txt("FACT_USUARIO");
     f.sucursal = txt("FACT_SUCURSAL");
-    f.numok = txt("NUMOK");
+    f.numok = r.value(QStringLiteral("NUMOK")).isYes();
     return f;
 }

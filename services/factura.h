@@ -30,8 +30,8 @@ struct LineaFactura {
     db::Money total;                   // FADE_TOTAL
     std::optional<qint64> lista;       // LIPR_COD
     QString referencia;
-    QString anulado = QStringLiteral("N");
-    QString transmit = QStringLiteral("N");
+    bool anulado = false;
+    bool transmit = false;
     QString obs;
 
     filas::Columnas columnas() const;
@@ -48,7 +48,7 @@ struct Factura {
     QDate fecha, vence;
     QDate fecha_trabajo;               // FACT_FECHA_TRABAJO: the sign-in's working date, its closing
     QString despacho;
-    QString ivainc;                    // FACT_IVAINC: "N" excludes VAT
+    std::optional<bool> iva_incluido;  // FACT_IVAINC, from the prefix; empty when it has none
     std::optional<db::Money> comiporc, comimonto;
     db::Money dtopor, dtomonto, adicional;
     db::Money ivamonto;
@@ -65,8 +65,8 @@ struct Factura {
     QString transp;
     QString nombre_cliente;            // FACT_NOMCLIENTE
     QString cotizacion, pedido, remision;
-    QString anulado = QStringLiteral("N");
-    QString transmit = QStringLiteral("S");
+    bool anulado = false;
+    bool transmit = true;
     db::Money total;                   // FACT_TOTAL
     QString bodega;                    // BODE_COD
     QString obs;
@@ -75,7 +75,7 @@ struct Factura {
     db::Money recibido;                // FACT_RECIBIDO
     QString usuario;                   // FACT_USUARIO
     QString sucursal = QStringLiteral("01");
-    QString numok = QStringLiteral("N");
+    bool numok = false;
     std::optional<qint64> cobrador;    // COBR_COD
     std::vector<LineaFactura> lineas;
 

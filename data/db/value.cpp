@@ -38,6 +38,12 @@ double Value::toDouble() const
         [](const auto &) { return 0.0; }}, m_v);
 }
 
+bool isYes(const QString &flag) { return flag.trimmed() == QLatin1String("S"); }
+
+bool isNo(const QString &flag) { return flag.trimmed() == QLatin1String("N"); }
+
+QString yesNo(bool yes) { return yes ? QStringLiteral("S") : QStringLiteral("N"); }
+
 QString Value::toString() const
 {
     return std::visit(Overload{

@@ -11,6 +11,12 @@
 
 namespace db {
 
+// The yes/no columns hold "S" or "N". A column whose default is yes is read with isNo (only "N"
+// is no), one whose default is no with isYes (only "S" is yes); blanks aside.
+bool isYes(const QString &flag);
+bool isNo(const QString &flag);
+QString yesNo(bool yes);
+
 // One typed database value. Null is the empty alternative.
 class Value {
 public:
@@ -41,6 +47,9 @@ public:
     QTime toTime() const;
     QDateTime toDateTime() const;
     QByteArray toBytes() const;
+    // A yes/no column, null included: see db::isYes and db::isNo.
+    bool isYes() const { return db::isYes(toString()); }
+    bool isNo() const { return db::isNo(toString()); }
 
     bool operator==(const Value &o) const { return m_v == o.m_v; }
 

@@ -31,8 +31,6 @@ void llene(QComboBox *combo, const QList<Opcion> &lista)
     fillCombo(combo, entradas(lista), {.keepCurrent = true, .quiet = true});
 }
 
-QString flag(const QCheckBox *c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); }
-
 } // namespace
 
 Fichatercero::Fichatercero(Modulos &modulos, QWidget *parent, const QString &titulo)
@@ -228,10 +226,10 @@ void Fichatercero::muestre_registro()
     const QString pais = m_datos.value(QStringLiteral("PAIS_ID")).toString().trimmed();
     m_pais->setCurrentIndex(m_pais->findData(pais));
     m_pais->setPlaceholderText(pais);
-    m_cliente->setChecked(m_datos.value(QStringLiteral("TERC_CLIE")).toString() == QLatin1String("S"));
-    m_acreedor->setChecked(m_datos.value(QStringLiteral("TERC_PROV")).toString() == QLatin1String("S"));
-    m_exento->setChecked(m_datos.value(QStringLiteral("TERC_EXENTO")).toString() == QLatin1String("S"));
-    m_simplificado->setChecked(m_datos.value(QStringLiteral("TERC_SIMPLIFICA")).toString() == QLatin1String("S"));
+    m_cliente->setChecked(m_datos.value(QStringLiteral("TERC_CLIE")).isYes());
+    m_acreedor->setChecked(m_datos.value(QStringLiteral("TERC_PROV")).isYes());
+    m_exento->setChecked(m_datos.value(QStringLiteral("TERC_EXENTO")).isYes());
+    m_simplificado->setChecked(m_datos.value(QStringLiteral("TERC_SIMPLIFICA")).isYes());
     m_obs->setPlainText(m_datos.value(QStringLiteral("TERC_OBS")).toString());
 }
 
@@ -258,10 +256,10 @@ void Fichatercero::pase_a_registro()
     const QString pais = m_pais->currentData().toString();
     if (m_pais->currentIndex() >= 0 && pais != m_datos.value(QStringLiteral("PAIS_ID")).toString().trimmed())
         m_datos.setValue(QStringLiteral("PAIS_ID"), pais);
-    m_datos.setValue(QStringLiteral("TERC_CLIE"), flag(m_cliente));
-    m_datos.setValue(QStringLiteral("TERC_PROV"), flag(m_acreedor));
-    m_datos.setValue(QStringLiteral("TERC_EXENTO"), flag(m_exento));
-    m_datos.setValue(QStringLiteral("TERC_SIMPLIFICA"), flag(m_simplificado));
+    m_datos.setValue(QStringLiteral("TERC_CLIE"), db::yesNo(m_cliente->isChecked()));
+    m_datos.setValue(QStringLiteral("TERC_PROV"), db::yesNo(m_acreedor->isChecked()));
+    m_datos.setValue(QStringLiteral("TERC_EXENTO"), db::yesNo(m_exento->isChecked()));
+    m_datos.setValue(QStringLiteral("TERC_SIMPLIFICA"), db::yesNo(m_simplificado->isChecked()));
     m_datos.setValue(QStringLiteral("TERC_OBS"), texto(m_obs->toPlainText()));
 }
 

@@ -39,7 +39,7 @@ Tfmodtercero::Tfmodtercero(Modulos &modulos, QWidget *parent) : Fichatercero(mod
         }
         muestre_registro();
         m_eraCliente = cliente()->isChecked();
-        const bool activo = m_datos.value(QStringLiteral("TERC_ESTADO")).toString() != QLatin1String("N");
+        const bool activo = !m_datos.value(QStringLiteral("TERC_ESTADO")).isNo();
         m_activo->setChecked(activo);
         m_inactivo->setChecked(!activo);
         edite();
@@ -62,7 +62,7 @@ void Tfmodtercero::grabe()
     if (!revise_nombre_y_tipo())
         return;
     pase_a_registro();
-    m_datos.setValue(QStringLiteral("TERC_ESTADO"), m_inactivo->isChecked() ? QStringLiteral("N") : QStringLiteral("S"));
+    m_datos.setValue(QStringLiteral("TERC_ESTADO"), db::yesNo(!m_inactivo->isChecked()));
     const QString nit = campo(QStringLiteral("TERC_NIT"))->text().trimmed();
     const bool esCliente = cliente()->isChecked(), esAcreedor = acreedor()->isChecked();
     // The third party and its customer and supplier rows are one save.

@@ -60,9 +60,9 @@ void Tfnvotercero::nuevo_registro()
     m_datos.cancel();
     m_datos.insert();
     for (const char *f : {"TERC_CLIE", "TERC_PROV", "TERC_EMPL", "TERC_CONDUCTOR", "TERC_SIMPLIFICA", "TERC_EXENTO"})
-        m_datos.setValue(QLatin1String(f), QStringLiteral("N"));
+        m_datos.setValue(QLatin1String(f), db::yesNo(false));
     m_datos.setValue(QStringLiteral("TERC_TIPOID"), QStringLiteral("J"));
-    m_datos.setValue(QStringLiteral("TERC_ESTADO"), QStringLiteral("S"));
+    m_datos.setValue(QStringLiteral("TERC_ESTADO"), db::yesNo(true));
     m_datos.setValue(QStringLiteral("PAIS_ID"), QStringLiteral("169"));
     const QString ciudad = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
                                               QStringLiteral("CODIGO DE CIUDAD A SUGERIR"));

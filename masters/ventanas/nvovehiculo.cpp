@@ -13,7 +13,7 @@ Tfnvovehiculo::Tfnvovehiculo(Modulos &modulos, QWidget *parent)
     guarded([this] {
         cargue_vehiculo(QString());
         m_datos.insert();
-        m_datos.setValue(QStringLiteral("VEHI_ACTIVO"), QStringLiteral("S"));
+        m_datos.setValue(QStringLiteral("VEHI_ACTIVO"), db::yesNo(true));
         nombre()->clear();
         if (const QString placa = traspaso().tome(Traspaso::Ranura::placa_pendiente); !placa.isEmpty())
             ponga_placa(placa);

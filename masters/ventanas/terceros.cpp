@@ -24,7 +24,7 @@ Tfterceros::Tfterceros(Modulos &modulos, QWidget *parent)
     setWindowTitle(QStringLiteral("Busqueda de Terceros"));
     // Inactive third parties are never shown, whatever the search.
     m_datos.setFilter([](const dataset::ClientDataSet &d) {
-        return d.value(QStringLiteral("TERC_ESTADO")).toString().trimmed() == QLatin1String("S");
+        return d.value(QStringLiteral("TERC_ESTADO")).isYes();
     });
     configure();
 

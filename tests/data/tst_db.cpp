@@ -171,6 +171,30 @@ private slots:
         QCOMPARE(m_db.queryFirst(QStringLiteral("select count(*) from t where txt = 'COMPAÑÍA'")).at(0).toInt(), 2);
     }
 
+    // A yes/no column read back from a CHAR(1), null included: isYes for the columns whose
+    // default is no, isNo for those whose default is yes; only the two letters decide.
+    void flags_data()
+    {
+        QTest::addColumn<Value>("stored");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("no");
+        QTest::newRow("S") << Value(yesNo(true)) << true << false;
+        QTest::newRow("N") << Value(yesNo(false)) << false << true;
+        QTest::newRow("null") << Value() << false << false;
+        QTest::newRow("lower case") << Value("s") << false << false;
+        QTest::newRow("other") << Value("X") << false << false;
+    }
+    void flags()
+    {
+        QFETCH(Value, stored);
+        QFETCH(bool, yes);
+        QFETCH(bool, no);
+        m_db.execute(QStringLiteral("insert into t (id, fix) values (1, ?)"), {stored});
+        const Value read = m_db.queryFirst(QStringLiteral("select fix from t")).at(0);
+        QCOMPARE(read.isYes(), yes);
+        QCOMPARE(read.isNo(), no);
+    }
+
     // Text beyond ISO8859_1 is refused with a clear message instead of being stored as '?'.
     void textBeyondLatin1IsRefused_data()
     {

@@ -292,8 +292,8 @@ private slots:
         dataset::ClientDataSet tercero(QStringLiteral("CTercero"));
         std::vector<std::unique_ptr<dataset::ClientDataSet>> details;
         fuentes::enlace(tercero, ter->TTercero,
-                            fuentes::con_parametro(QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"),
-                                                       QStringLiteral("NIT"), sqltext::text(QStringLiteral("T-DET"))));
+                        fuentes::con_parametro(QStringLiteral("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT"),
+                                               QStringLiteral("NIT"), sqltext::text(QStringLiteral("T-DET"))));
         for (const fuentes::Detalle &d : Tfdmter::detalles_tercero()) {
             details.push_back(std::make_unique<dataset::ClientDataSet>(d.tabla));
             fuentes::enlace_detalle(tercero, *details.back(), d);

@@ -45,7 +45,9 @@ Tftipovehi::Tftipovehi(Modulos &modulos, QWidget *parent)
                     {QStringLiteral("TIVH_TARIFA"), QStringLiteral("Tarifa"), true},
                     {QStringLiteral("TIVH_MAX"), QStringLiteral("Máximo"), true},
                     {QStringLiteral("TIVH_FIJO"), QStringLiteral("Vr.Fijo"), true},
-                    {QStringLiteral("TIVH_ARTICULO"), QStringLiteral("Articulo"), true}})
+                    {QStringLiteral("TIVH_ARTICULO"), QStringLiteral("Articulo"), true},
+                    // The lot's spaces for the type; empty: no limit.
+                    {QStringLiteral("TIVH_CUPOS"), QStringLiteral("Cupos"), true}})
 {
     setWindowTitle(QStringLiteral("Tipos vehículo"));
     buttonRow()->addWidget(button(QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { save(); }));

@@ -1,4 +1,5 @@
 #include "pos/ventanas/factpos05.h"
+#include "pos/ventanas/panelcupos.h"
 
 #include "data/dm.h"
 #include "data/montos.h"
@@ -200,7 +201,11 @@ void Tffactpos05::construya()
     lado->setObjectName(QStringLiteral("PanelLateral"));
     lado->setAlignment(Qt::AlignCenter);
     lado->setStyleSheet(QStringLiteral("font: bold 16px; color: #1f4e8c;"));
-    root->addWidget(lado);
+    auto *derecha = new QVBoxLayout;
+    derecha->addWidget(lado);
+    m_cupos = new PanelCupos(m_dm);
+    derecha->addWidget(m_cupos);
+    root->addLayout(derecha);
 
     m_reloj = new QTimer(this);
     m_reloj->setInterval(1000);
@@ -716,6 +721,7 @@ void Tffactpos05::ingrese()
     if (!hecho)
         return;
     if (id) {
+        m_cupos->actualice();
         m_imprimiendoIngreso = true;
         imprima_ingreso(placa, *id);
     }
@@ -913,6 +919,7 @@ void Tffactpos05::cancele_formas()
 void Tffactpos05::termine_grabacion()
 {
     vuelva_a_inactivo(true);
+    m_cupos->actualice();
     if (const auto &ultima = m_venta->ultima())
         imprima_factura(ultima->factura, ultima->numero);
 }

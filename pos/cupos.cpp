@@ -36,9 +36,8 @@ CupoTipo cupo_de(const db::Row &r)
 
 QString ocupacion(const CupoTipo &c)
 {
-    return QStringLiteral("El tipo de vehículo ") + c.nombre + QStringLiteral(" no tiene cupos libres (") +
-           QString::number(c.adentro) + QStringLiteral(" vehículos adentro en ") + QString::number(c.cupos.value_or(0)) +
-           QStringLiteral(" cupos).");
+    return QStringLiteral("El tipo de vehículo ") + c.nombre + QStringLiteral(" no tiene cupos libres (ocupados: ") +
+           QString::number(c.adentro) + QStringLiteral(" de ") + QString::number(c.cupos.value_or(0)) + QStringLiteral(").");
 }
 
 } // namespace
@@ -54,9 +53,11 @@ QString CupoTipo::texto() const
 {
     if (!cupos)
         return QStringLiteral("Sin límite");
+    if (adentro > *cupos)
+        return QStringLiteral("Lleno (%1 de más)").arg(adentro - *cupos);
     if (lleno())
-        return QStringLiteral("Lleno: %1 de %2").arg(adentro).arg(*cupos);
-    return QStringLiteral("%1 libres de %2").arg(*libres()).arg(*cupos);
+        return QStringLiteral("Lleno");
+    return QStringLiteral("%1 de %2").arg(*libres()).arg(*cupos);
 }
 
 Cupos::Cupos(Tfdm &dm) : m_dm(dm) {}

@@ -20,7 +20,8 @@ struct CupoTipo {
     // Free spaces: empty without a limit, 0 when full or over full.
     std::optional<qint64> libres() const;
     bool lleno() const { return cupos && adentro >= *cupos; }
-    // What the point of sale shows beside the type's name.
+    // What the point of sale shows beside the type's name, under "Cupos libres": "12 de 40",
+    // "Lleno", "Lleno (2 de más)" or "Sin límite".
     QString texto() const;
 };
 

@@ -134,6 +134,9 @@ void Tffactpos05::construya()
     band->addWidget(m_nomTerc, 1, 2, 1, 2);
     band->addWidget(buscar, 1, 4);
     main->addLayout(band);
+    // Under the band, where the cashier looks at every entry and exit, and never cut off.
+    m_cupos = new PanelCupos(m_dm);
+    main->addWidget(m_cupos);
 
     // Vehicle panel
     auto *vehiculo = new QWidget;
@@ -201,11 +204,7 @@ void Tffactpos05::construya()
     lado->setObjectName(QStringLiteral("PanelLateral"));
     lado->setAlignment(Qt::AlignCenter);
     lado->setStyleSheet(QStringLiteral("font: bold 16px; color: #1f4e8c;"));
-    auto *derecha = new QVBoxLayout;
-    derecha->addWidget(lado);
-    m_cupos = new PanelCupos(m_dm);
-    derecha->addWidget(m_cupos);
-    root->addLayout(derecha);
+    root->addWidget(lado);
 
     m_reloj = new QTimer(this);
     m_reloj->setInterval(1000);

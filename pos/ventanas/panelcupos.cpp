@@ -5,11 +5,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Cupos libres");
+constexpr int kPorFila = 4;
 
 QLabel *etiqueta(const QString &texto, const QString &nombre)
 {
@@ -26,13 +27,14 @@ PanelCupos::PanelCupos(Tfdm &dm, QWidget *parent) : QFrame(parent), m_cupos(dm)
     setObjectName(QStringLiteral("PanelCupos"));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout(this);
     m_titulo = etiqueta(kTitulo, QStringLiteral("CuposTitulo"));
     m_titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    layout->addWidget(m_titulo);
+    layout->addWidget(m_titulo, 0, Qt::AlignTop);
     m_filas = new QGridLayout;
-    layout->addLayout(m_filas);
-    layout->addStretch();
+    m_filas->setHorizontalSpacing(12);
+    m_filas->setColumnStretch(2 * kPorFila, 1);
+    layout->addLayout(m_filas, 1);
 
     m_sondeo = new QTimer(this);
     m_sondeo->setInterval(kIntervaloMs);
@@ -61,18 +63,20 @@ void PanelCupos::muestre()
         delete item->widget();
         delete item;
     }
-    int fila = 0;
+    int i = 0;
     for (const CupoTipo &c : m_mostrados) {
         const QString clave = QString::number(c.tipo);
         QLabel *valor = etiqueta(c.texto(), QStringLiteral("Cupo") + clave);
-        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         valor->setProperty("lleno", c.lleno());
         if (m_sin_datos)
             valor->setStyleSheet(QStringLiteral("color: gray;"));
         else if (c.lleno())
             valor->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-        m_filas->addWidget(etiqueta(c.nombre, QStringLiteral("CupoNombre") + clave), fila, 0);
-        m_filas->addWidget(valor, fila, 1);
-        ++fila;
+        // A few types per line, each its name and its figure.
+        const int fila = i / kPorFila;
+        const int columna = 2 * (i % kPorFila);
+        m_filas->addWidget(etiqueta(c.nombre + u':', QStringLiteral("CupoNombre") + clave), fila, columna);
+        m_filas->addWidget(valor, fila, columna + 1);
+        ++i;
     }
 }

@@ -9,7 +9,7 @@ class QLabel;
 class QTimer;
 class Tfdm;
 
-// "Cupos libres": the free spaces of each vehicle type, always in sight at the point of sale. It
+// "Cupos libres": the free spaces of each vehicle type, a strip always in sight at the point of sale. It
 // reads them again on a timer, for the entries and exits of the other workstations, and when the
 // window says it entered or let out a vehicle. One statement per reading; it never takes the focus.
 class PanelCupos : public QFrame {

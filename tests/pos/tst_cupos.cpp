@@ -123,11 +123,11 @@ private slots:
         QTest::addColumn<bool>("lleno");
         QTest::addColumn<QString>("texto");
         QTest::newRow("no limit") << -1 << 7 << -1 << false << "Sin límite";
-        QTest::newRow("empty lot") << 3 << 0 << 3 << false << "3 libres de 3";
-        QTest::newRow("one free") << 3 << 2 << 1 << false << "1 libres de 3";
-        QTest::newRow("exactly full") << 3 << 3 << 0 << true << "Lleno: 3 de 3";
-        QTest::newRow("over full") << 3 << 5 << 0 << true << "Lleno: 5 de 3";
-        QTest::newRow("no spaces at all") << 0 << 0 << 0 << true << "Lleno: 0 de 0";
+        QTest::newRow("empty lot") << 3 << 0 << 3 << false << "3 de 3";
+        QTest::newRow("one free") << 3 << 2 << 1 << false << "1 de 3";
+        QTest::newRow("exactly full") << 3 << 3 << 0 << true << "Lleno";
+        QTest::newRow("over full") << 3 << 5 << 0 << true << "Lleno (2 de más)";
+        QTest::newRow("no spaces at all") << 0 << 0 << 0 << true << "Lleno";
     }
     void libres()
     {
@@ -230,12 +230,12 @@ private slots:
         QVERIFY2(e.dialogs->errors().isEmpty(), qPrintable(e.dialogs->errors().join(u'|')));
         QCOMPARE(e.dialogs->pendingAnswers(), 0);
         const CupoTipo lleno = cupo(cupos, cupos == 0 ? 0 : 1);
-        const QString pregunta = QStringLiteral("El tipo de vehículo CAMIONETA no tiene cupos libres (%1 vehículos adentro en %2 "
-                                                "cupos). ¿Desea ingresar el vehículo de todas formas?")
+        const QString pregunta = QStringLiteral("El tipo de vehículo CAMIONETA no tiene cupos libres (ocupados: %1 de %2). "
+                                                "¿Desea ingresar el vehículo de todas formas?")
                                      .arg(lleno.adentro)
                                      .arg(cupos);
-        const QString rechazo = QStringLiteral("El tipo de vehículo CAMIONETA no tiene cupos libres (%1 vehículos adentro en %2 "
-                                               "cupos). No se puede ingresar el vehículo.")
+        const QString rechazo = QStringLiteral("El tipo de vehículo CAMIONETA no tiene cupos libres (ocupados: %1 de %2). "
+                                               "No se puede ingresar el vehículo.")
                                     .arg(lleno.adentro)
                                     .arg(cupos);
         QStringList esperados;

@@ -132,28 +132,28 @@ private slots:
         placa->setFocus();
         sin_foco(panel);
 
-        QCOMPARE(texto(panel, 1), QStringLiteral("40 libres de 40"));
-        QCOMPARE(texto(panel, 2), QStringLiteral("20 libres de 20"));
+        QCOMPARE(texto(panel, 1), QStringLiteral("40 de 40"));
+        QCOMPARE(texto(panel, 2), QStringLiteral("20 de 20"));
         QCOMPARE(texto(panel, 3), QStringLiteral("Sin límite"));
-        QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("CupoNombre2"))->text(), QStringLiteral("MOTOCICLETA"));
+        QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("CupoNombre2"))->text(), QStringLiteral("MOTOCICLETA:"));
 
         otra_caja(QStringLiteral("update tipo_vehiculo set tivh_cupos = 2 where tivh_cod = 2"));
         otra_caja(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values ('PQ', 'MOT01A', 2)"));
-        QCOMPARE(texto(panel, 2), QStringLiteral("20 libres de 20"));  // until the timer fires
+        QCOMPARE(texto(panel, 2), QStringLiteral("20 de 20"));  // until the timer fires
         tic(panel);
-        QCOMPARE(texto(panel, 2), QStringLiteral("1 libres de 2"));
+        QCOMPARE(texto(panel, 2), QStringLiteral("1 de 2"));
         QVERIFY(!en_rojo(panel, 2));
 
         otra_caja(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values ('PQ', 'MOT02A', 2)"));
         tic(panel);
-        QCOMPARE(texto(panel, 2), QStringLiteral("Lleno: 2 de 2"));
+        QCOMPARE(texto(panel, 2), QStringLiteral("Lleno"));
         QVERIFY(en_rojo(panel, 2));
         QVERIFY(!en_rojo(panel, 1));
 
         // An exit elsewhere frees the space again.
         otra_caja(QStringLiteral("update parqueadero set parq_factura = 12345 where parq_vehiculo = 'MOT01A'"));
         tic(panel);
-        QCOMPARE(texto(panel, 2), QStringLiteral("1 libres de 2"));
+        QCOMPARE(texto(panel, 2), QStringLiteral("1 de 2"));
         QVERIFY(!en_rojo(panel, 2));
 
         QCOMPARE(QApplication::focusWidget(), placa);
@@ -177,7 +177,7 @@ private slots:
         tic(panel);
         QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("CuposTitulo"))->text(),
                  QStringLiteral("Cupos libres (sin conexión)"));
-        QCOMPARE(texto(panel, 1), QStringLiteral("40 libres de 40"));  // the last figures read, in grey
+        QCOMPARE(texto(panel, 1), QStringLiteral("40 de 40"));  // the last figures read, in grey
         QCOMPARE(m_dialogs->texts(), QStringList());
         roto = false;
         tic(panel);
@@ -193,7 +193,7 @@ private slots:
         auto *panel = m_w->findChild<PanelCupos *>(QStringLiteral("PanelCupos"));
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
-        QCOMPARE(texto(panel, 1), QStringLiteral("1 libres de 1"));
+        QCOMPARE(texto(panel, 1), QStringLiteral("1 de 1"));
         auto *placa = m_w->findChild<QLineEdit *>(QStringLiteral("Placa"));
         QCOMPARE(QApplication::focusWidget(), placa);
         QCOMPARE(m_w->findChild<QComboBox *>(QStringLiteral("Ltipo"))->currentText(), QStringLiteral("AUTOMÓVIL"));
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), placa);
         QTest::keyClick(placa, Qt::Key_F2);
         QCOMPARE(m_dialogs->texts(), QStringList());
-        QCOMPARE(texto(panel, 1), QStringLiteral("Lleno: 1 de 1"));
+        QCOMPARE(texto(panel, 1), QStringLiteral("Lleno"));
         QVERIFY(en_rojo(panel, 1));
         QCOMPARE(QApplication::focusWidget(), placa);
 
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!m_w->venta().salida());  // stored (the invoice may still be offered for printing)
         db::Connection c = m_site->company();
         QCOMPARE(c.queryFirst(QStringLiteral("select count(*) from facturas where vehi_cod = 'CUP123'")).at(0).toInt(), 1);
-        QCOMPARE(texto(panel, 1), QStringLiteral("1 libres de 1"));
+        QCOMPARE(texto(panel, 1), QStringLiteral("1 de 1"));
         QVERIFY(!en_rojo(panel, 1));
     }
 };

@@ -94,7 +94,7 @@ QString Cupos::mensaje_rechazo(const CupoTipo &c)
     return ocupacion(c) + QStringLiteral(" No se puede ingresar el vehículo.");
 }
 
-bool Cupos::admita(qint64 tipo)
+bool Cupos::admita(qint64 tipo, const std::function<bool()> &adentro)
 {
     m_serialice = false;
     const std::optional<CupoTipo> c = lea(tipo);
@@ -105,6 +105,8 @@ bool Cupos::admita(qint64 tipo)
     m_serialice = a == AccionSinCupo::Rechazar;
     if (!c->lleno())
         return true;
+    if (adentro && adentro())
+        return false;
     if (a == AccionSinCupo::Avisar)
         return Dialogs::current().askYesNo(mensaje_lleno(*c));
     Dialogs::current().information(mensaje_rechazo(*c));

@@ -52,7 +52,9 @@ public:
 
     // Before an entry of `tipo`: true when it may go on. A full type asks the cashier to confirm
     // (warn) or is refused with a message (refuse). No transaction is open while a message shows.
-    bool admita(qint64 tipo);
+    // `adentro`, asked only when the type is full, tells (and says) that the vehicle is inside
+    // already: then that is the one message and the entry stops.
+    bool admita(qint64 tipo, const std::function<bool()> &adentro = {});
     // The entry's insert, after admita() of the same type: `inserte` runs in the transaction given
     // to it. In refuse mode a type with a limit is locked and counted again in that transaction
     // first; when it is full then, nothing is inserted, the refusal shows after the transaction

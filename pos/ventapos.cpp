@@ -175,7 +175,14 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
     Cupos cupos(m_m.dm);
-    if (!cupos.admita(tipo))
+    // A vehicle inside is told so, not asked about the spaces of its type.
+    const auto avise_adentro = [&] {
+        const std::optional<Estadia> abierta = busque_estadia_abierta(c, placa);
+        if (abierta)
+            Dialogs::current().information(mensaje_adentro(placa, *abierta));
+        return abierta.has_value();
+    };
+    if (!cupos.admita(tipo, avise_adentro))
         return std::nullopt;
     // The database refuses a plate that is inside (trigger and unique index): the open stay is
     // read only then, for the message. A stay that another point of sale closed between the

@@ -7,6 +7,7 @@
 #include "pos/ventapos.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -48,6 +49,10 @@ int otra_caja()
     dm.fecha_trabajo = Tfdm::hoy();
     Modulos modulos(dm);
     VentaPos venta(ModulosVenta::de(modulos), ctx);
+    // Workstations started together enter at the same moment.
+    const qint64 inicio = qEnvironmentVariable("PQ_CUPOS_INICIO").toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < inicio)
+        QThread::msleep(5);
     const std::optional<int> id = venta.ingrese(qEnvironmentVariable("PQ_CUPOS_PLACA"), kTipo);
     std::printf("ingreso %d\n", id.value_or(0));
     for (const QString &texto : dialogos.texts())
@@ -248,6 +253,27 @@ private slots:
         QCOMPARE(Cupos::mensaje_rechazo(lleno), rechazo);
     }
 
+    // A vehicle inside that is typed again while its type is full hears only that it is inside,
+    // in both modes.
+    void adentro_y_lleno_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::newRow("warn") << "AVISAR";
+        QTest::newRow("refuse") << "RECHAZAR";
+    }
+    void adentro_y_lleno()
+    {
+        QFETCH(QString, accion);
+        e.config(Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave, accion);
+        cupos_del_tipo(1);
+        estadia(QStringLiteral("CU0001"));
+        QVERIFY(!venta().ingrese(QStringLiteral("CU0001"), kTipo));
+        QCOMPARE(e.messages().size(), 1);
+        QVERIFY2(e.messages().first().startsWith(QStringLiteral("El vehiculo CU0001 ya ingreso en ")),
+                 qPrintable(e.messages().first()));
+        QCOMPARE(adentro(), 1);
+    }
+
     // Two workstations after the last space, in refuse mode. This one has counted a free space
     // and is about to insert its stay when the other one starts its entry of the same type: the
     // other waits for the type's row, counts again once this entry is committed, and is refused.
@@ -302,6 +328,49 @@ private slots:
         QVERIFY2(salida.contains(QStringLiteral("mensaje ") + Cupos::mensaje_rechazo(cupo(2, 2))), qPrintable(salida));
         QCOMPARE(adentro(), 2);
         QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo = 'CU0102'")), 0);
+    }
+
+    // The same race with neither workstation held back: two processes start their entries of the
+    // last space at one moment, a few times over. Whichever comes first, exactly one enters and the
+    // other is refused.
+    void dos_procesos_a_la_vez()
+    {
+        e.config(Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave, Cupos::kRechazar);
+        for (int ronda = 1; ronda <= 3; ++ronda) {
+            cupos_del_tipo(ronda);  // one space more each round: the last one is free again
+            const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000;
+            std::vector<std::unique_ptr<QProcess>> cajas;
+            for (int n = 1; n <= 2; ++n) {
+                auto p = std::make_unique<QProcess>();
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("PQ_CUPOS_OTRA_CAJA"), QStringLiteral("1"));
+                env.insert(QStringLiteral("PQ_CUPOS_ENTRADA"), e.site->serverEntry());
+                env.insert(QStringLiteral("PQ_CUPOS_CONFIG"), e.site->directory() + QStringLiteral("/../otra_caja.ini"));
+                env.insert(QStringLiteral("PQ_CUPOS_PLACA"), QStringLiteral("CR%1%2").arg(ronda).arg(n));
+                env.insert(QStringLiteral("PQ_CUPOS_INICIO"), QString::number(inicio));
+                p->setProcessEnvironment(env);
+                p->start(QCoreApplication::applicationFilePath(), {});
+                cajas.push_back(std::move(p));
+            }
+            int entraron = 0;
+            int rechazadas = 0;
+            for (auto &p : cajas) {
+                QVERIFY(p->waitForFinished(120000));
+                QCOMPARE(p->exitCode(), 0);
+                const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+                if (salida.contains(QStringLiteral("ingreso 0\n"))) {
+                    ++rechazadas;
+                    QVERIFY2(salida.contains(QStringLiteral("mensaje ") + Cupos::mensaje_rechazo(cupo(ronda, ronda))),
+                             qPrintable(salida));
+                } else {
+                    ++entraron;
+                    QVERIFY2(!salida.contains(QStringLiteral("mensaje ")), qPrintable(salida));
+                }
+            }
+            QCOMPARE(entraron, 1);
+            QCOMPARE(rechazadas, 1);
+            QCOMPARE(adentro(), ronda);
+        }
     }
 };
 

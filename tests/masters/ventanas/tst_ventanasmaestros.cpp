@@ -27,6 +27,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QValidator>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -506,6 +508,17 @@ private slots:
         QCOMPARE(m->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Cupos"));
         const int fila = int(columna(w->grid(), 0).indexOf(QStringLiteral("1")));
         QCOMPARE(m->index(fila, 6).data().toString(), QStringLiteral("40"));
+        // What the cell's editor lets the owner type: digits only.
+        {
+            QStyleOptionViewItem opcion;
+            std::unique_ptr<QWidget> editor(w->grid()->itemDelegateForColumn(6)->createEditor(w->grid(), opcion, m->index(fila, 6)));
+            auto *linea = qobject_cast<QLineEdit *>(editor.get());
+            QVERIFY(linea && linea->validator());
+            QString texto = escrito;
+            int pos = 0;
+            QCOMPARE(linea->validator()->validate(texto, pos) == QValidator::Invalid,
+                     escrito.startsWith(u'-') || escrito == QLatin1String("muchos"));
+        }
         m->setData(m->index(fila, 6), escrito);
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());

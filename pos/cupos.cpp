@@ -19,8 +19,8 @@ const QString kSelect = QStringLiteral(
     "(case when p.parq_factura = 0 and p.parq_anulado = 'N' then p.tivh_cod end) = t.tivh_cod) "
     "from tipo_vehiculo t");
 
-// Workstations entering the same full-limited type at once: the one that waited for the type's
-// row starts again once the other's entry is committed.
+// Workstations entering a type with a limit at once, in refuse mode: the one that waited for the
+// type's row starts again once the other's entry is committed.
 constexpr int kIntentos = 50;
 
 CupoTipo cupo_de(const db::Row &r)

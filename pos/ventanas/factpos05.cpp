@@ -719,8 +719,9 @@ void Tffactpos05::ingrese()
     muestre_cliente();
     if (!hecho)
         return;
+    // Entered, or refused on figures another workstation had changed: either way, read them again.
+    m_cupos->actualice();
     if (id) {
-        m_cupos->actualice();
         m_imprimiendoIngreso = true;
         imprima_ingreso(placa, *id);
     }

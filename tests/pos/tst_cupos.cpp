@@ -119,6 +119,18 @@ private slots:
     }
     void cleanupTestCase() { e.cleanupTestCase(); }
 
+    // The installation brings the key, set to warn.
+    void la_llave_viene_con_la_instalacion()
+    {
+        const db::Row r = e.company.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_modulo = ? "
+                                                              "and conf_categoria = ? and conf_propiedad = ?"),
+                                               {Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave});
+        QVERIFY(!r.isEmpty());
+        QCOMPARE(r.at(0).toString(), Cupos::kAvisar);
+        Cupos reglas(*e.dm);
+        QCOMPARE(reglas.accion(), AccionSinCupo::Avisar);
+    }
+
     // The rule on its own: free spaces, full, and what the point of sale shows.
     void libres_data()
     {
@@ -194,11 +206,11 @@ private slots:
         QTest::addColumn<int>("cupos");
         QTest::addColumn<QString>("respuesta");  // "si", "no" or empty: no question
         QTest::addColumn<bool>("entra");
-        QTest::newRow("warn, free") << "AVISAR" << 2 << "" << true;
-        QTest::newRow("warn, full, confirmed") << "AVISAR" << 1 << "si" << true;
-        QTest::newRow("warn, full, declined") << "AVISAR" << 1 << "no" << false;
-        QTest::newRow("refuse, free") << "RECHAZAR" << 2 << "" << true;
-        QTest::newRow("refuse, full") << "RECHAZAR" << 1 << "" << false;
+        QTest::newRow("warn, free") << Cupos::kAvisar << 2 << "" << true;
+        QTest::newRow("warn, full, confirmed") << Cupos::kAvisar << 1 << "si" << true;
+        QTest::newRow("warn, full, declined") << Cupos::kAvisar << 1 << "no" << false;
+        QTest::newRow("refuse, free") << Cupos::kRechazar << 2 << "" << true;
+        QTest::newRow("refuse, full") << Cupos::kRechazar << 1 << "" << false;
         QTest::newRow("refuse, no spaces at all") << "RECHAZAR" << 0 << "" << false;
         QTest::newRow("any other value warns") << "OTRA COSA" << 1 << "no" << false;
         QTest::newRow("no limit, refuse") << "RECHAZAR" << -1 << "" << true;

@@ -11,6 +11,7 @@
 #include "data/tiposdocumento.h"
 #include "core/dialogs.h"
 #include "pos/cajon.h"
+#include "pos/cupos.h"
 #include "services/fieldref.h"
 #include "services/dmart.h"
 #include "services/dmcja.h"
@@ -173,15 +174,28 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         VentaPos &v;
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
+    Cupos cupos(m_m.dm);
+    // A vehicle inside is told so, not asked about the spaces of its type.
+    const auto avise_adentro = [&] {
+        const std::optional<Estadia> abierta = busque_estadia_abierta(c, placa);
+        if (abierta)
+            Dialogs::current().information(mensaje_adentro(placa, *abierta));
+        return abierta.has_value();
+    };
+    if (!cupos.admita(tipo, avise_adentro))
+        return std::nullopt;
     // The database refuses a plate that is inside (trigger and unique index): the open stay is
     // read only then, for the message. A stay that another point of sale closed between the
     // refusal and that read is no longer inside: the entry is tried again.
     for (int intento = 1;; ++intento) {
         try {
-            const db::Row id = c.queryFirst(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
-                                            sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
-                                            sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
-            return int(id.at(0).toInt());
+            return cupos.inserte(tipo, [&](db::Transaction &tr) {
+                db::Statement s(tr, QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
+                                        sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
+                                        sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
+                s.execute();
+                return int(s.outputRow().at(0).toInt());
+            });
         } catch (const db::DbError &e) {
             if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
                 throw;

@@ -91,7 +91,7 @@ public:
     // ---- entry
     std::optional<DatosVehiculo> busque_vehiculo(const QString &placa);
     // Stores the open stay and gives its PARQ_ID; empty, with the refusal message shown, when the
-    // plate is already inside.
+    // plate is already inside, or when its type is full and the entry is refused or not confirmed.
     std::optional<int> ingrese(const QString &placa, qint64 tipo);
     static QString mensaje_adentro(const QString &placa, const Estadia &e);
 

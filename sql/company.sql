@@ -565,7 +565,10 @@ CREATE TABLE TIPO_VEHICULO (
   TIVH_MAX       SMALLINT DEFAULT 0,
   TIVH_FIJO      NUMERIC(15,2) DEFAULT 0,
   TIVH_ARTICULO  VARCHAR(15),
-  CONSTRAINT PK_TIPO_VEHICULO PRIMARY KEY (TIVH_COD)
+  /* Spaces of the lot for the type; NULL: no limit. */
+  TIVH_CUPOS     INTEGER,
+  CONSTRAINT PK_TIPO_VEHICULO PRIMARY KEY (TIVH_COD),
+  CONSTRAINT CK_TIPO_VEHICULO_CUPOS CHECK (TIVH_CUPOS IS NULL OR TIVH_CUPOS >= 0)
 );
 
 CREATE TABLE VEHICULO_MARCA (
@@ -632,6 +635,11 @@ CREATE DESCENDING INDEX IX_PARQUEADERO_FECINI ON PARQUEADERO (PARQ_FECINI, PARQ_
    stay and NULL otherwise, and a unique index admits any number of NULLs. */
 CREATE UNIQUE INDEX UQ_PARQUEADERO_ABIERTO ON PARQUEADERO COMPUTED BY
   (CASE WHEN PARQ_FACTURA = 0 AND PARQ_ANULADO = 'N' THEN PARQ_VEHICULO END);
+
+/* The type of an open stay and NULL otherwise: the vehicles inside per type
+   are counted over the open stays only, not over the whole history. */
+CREATE INDEX IX_PARQUEADERO_TIPO_ABIERTO ON PARQUEADERO COMPUTED BY
+  (CASE WHEN PARQ_FACTURA = 0 AND PARQ_ANULADO = 'N' THEN TIVH_COD END);
 
 /* ------------------------------------------------------------------ */
 /* Invoices                                                            */

@@ -6,6 +6,8 @@
 #include "services/dmter.h"
 
 #include <QBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -18,6 +20,18 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
         return Tftipovehi::con_patron(value.toString(), locale);
+    }
+};
+
+// The spaces of a type: a whole number from zero up, or nothing for no limit.
+class DelegadoCupos : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setValidator(new QIntValidator(0, 999999, editor));
+        return editor;
     }
 };
 
@@ -45,7 +59,9 @@ Tftipovehi::Tftipovehi(Modulos &modulos, QWidget *parent)
                     {QStringLiteral("TIVH_TARIFA"), QStringLiteral("Tarifa"), true},
                     {QStringLiteral("TIVH_MAX"), QStringLiteral("Máximo"), true},
                     {QStringLiteral("TIVH_FIJO"), QStringLiteral("Vr.Fijo"), true},
-                    {QStringLiteral("TIVH_ARTICULO"), QStringLiteral("Articulo"), true}})
+                    {QStringLiteral("TIVH_ARTICULO"), QStringLiteral("Articulo"), true},
+                    // The lot's spaces for the type; empty: no limit.
+                    {QStringLiteral("TIVH_CUPOS"), QStringLiteral("Cupos"), true}})
 {
     setWindowTitle(QStringLiteral("Tipos vehículo"));
     buttonRow()->addWidget(button(QStringLiteral("F2: Grabar"), "grabar", Qt::Key_F2, [this] { save(); }));
@@ -53,6 +69,7 @@ Tftipovehi::Tftipovehi(Modulos &modulos, QWidget *parent)
     auto *patron = new DelegadoPatron(this);
     grid()->setItemDelegateForColumn(2, patron);
     grid()->setItemDelegateForColumn(4, patron);
+    grid()->setItemDelegateForColumn(6, new DelegadoCupos(this));
     load();
     resize(655, 206);
     placeAsSecondary();

@@ -1,4 +1,5 @@
 #include "pos/ventanas/factpos05.h"
+#include "pos/ventanas/panelcupos.h"
 
 #include "data/dm.h"
 #include "data/montos.h"
@@ -133,6 +134,9 @@ void Tffactpos05::construya()
     band->addWidget(m_nomTerc, 1, 2, 1, 2);
     band->addWidget(buscar, 1, 4);
     main->addLayout(band);
+    // Under the band, where the cashier looks at every entry and exit, and never cut off.
+    m_cupos = new PanelCupos(m_dm);
+    main->addWidget(m_cupos);
 
     // Vehicle panel
     auto *vehiculo = new QWidget;
@@ -715,6 +719,8 @@ void Tffactpos05::ingrese()
     muestre_cliente();
     if (!hecho)
         return;
+    // Entered, or refused on figures another workstation had changed: either way, read them again.
+    m_cupos->actualice();
     if (id) {
         m_imprimiendoIngreso = true;
         imprima_ingreso(placa, *id);
@@ -913,6 +919,7 @@ void Tffactpos05::cancele_formas()
 void Tffactpos05::termine_grabacion()
 {
     vuelva_a_inactivo(true);
+    m_cupos->actualice();
     if (const auto &ultima = m_venta->ultima())
         imprima_factura(ultima->factura, ultima->numero);
 }

@@ -13,6 +13,7 @@
 
 class ImpresionDocumentos;
 class ModeloPagos;
+class PanelCupos;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -124,6 +125,7 @@ private:
     bool m_abriendoNuevo = false;
 
     QTimer *m_reloj = nullptr;
+    PanelCupos *m_cupos = nullptr;  // the free spaces per type, beside the sale
     QLabel *m_compania = nullptr;
     QLineEdit *m_fecha = nullptr;
     QLineEdit *m_cajero = nullptr;

@@ -29,11 +29,11 @@ private slots:
     {
         m_db = db::Connection::attach(
             fixtures::embedded(fixtures::createCompanyDatabase(m_dir.file(QStringLiteral("liq.fdb")))));
-        m_db.execute(QStringLiteral("insert into tipo_vehiculo values (1, 'SIN MAXIMO', 1000, 0, 0, 'A')"));
-        m_db.execute(QStringLiteral("insert into tipo_vehiculo values (2, 'MAXIMO 10', 1000, 10, 0, 'A')"));
-        m_db.execute(QStringLiteral("insert into tipo_vehiculo values (3, 'MAXIMO 30', 1000, 30, 0, 'A')"));
-        m_db.execute(QStringLiteral("insert into tipo_vehiculo values (4, 'FIJO', 1234.56, 0, 500, 'A')"));
-        m_db.execute(QStringLiteral("insert into tipo_vehiculo values (5, 'SIN TARIFA', null, null, null, 'A')"));
+        m_db.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (1, 'SIN MAXIMO', 1000, 0, 0, 'A')"));
+        m_db.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (2, 'MAXIMO 10', 1000, 10, 0, 'A')"));
+        m_db.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (3, 'MAXIMO 30', 1000, 30, 0, 'A')"));
+        m_db.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (4, 'FIJO', 1234.56, 0, 500, 'A')"));
+        m_db.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (5, 'SIN TARIFA', null, null, null, 'A')"));
     }
 
     void regla_data()

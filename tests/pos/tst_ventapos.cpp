@@ -92,7 +92,7 @@ private slots:
     void initTestCase()
     {
         e.initTestCase(QStringLiteral("tst_ventapos"));
-        e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
+        e.company.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
     }
     void init()
     {
@@ -335,7 +335,7 @@ private slots:
         QFile(dispositivo).open(QIODevice::WriteOnly);
         qputenv("PQ_PRN", dispositivo.toLocal8Bit());
         Cajon cajon(QStringLiteral("LPT1"));
-        e.run(QStringLiteral("insert into tipo_vehiculo values (11, 'GRATIS', 0, 0, 0, 'PARQ-AUTO')"));
+        e.run(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (11, 'GRATIS', 0, 0, 0, 'PARQ-AUTO')"));
         nueva_venta();
         QVERIFY(venta().ingrese(QStringLiteral("GRATIS1"), 11).has_value());
         QVERIFY(venta().inicie_salida(QStringLiteral("GRATIS1")));

@@ -149,7 +149,7 @@ private slots:
         if (!m_impresora.arranque(QStringLiteral("CAJA"), QStringLiteral("Salida"), &porque))
             QFAIL(qPrintable(porque));
         e.initTestCase(QStringLiteral("tst_cola"));
-        e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
+        e.company.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
         cree_certificado_prueba(m_dir.filePath("cert.p12"), "clave de prueba", "Parqueadero Plaza Central S.A.S.");
         QFile pem(m_dir.filePath("cert.pem"));
         QVERIFY(pem.open(QIODevice::WriteOnly));

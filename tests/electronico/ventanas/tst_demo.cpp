@@ -37,7 +37,7 @@ private slots:
     void initTestCase()
     {
         e.initTestCase(QStringLiteral("tst_demo"));
-        e.company.execute(QStringLiteral("insert into tipo_vehiculo values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
+        e.company.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (10, 'PRUEBA', 1750, 0, 0, 'PARQ-AUTO')"));
         QStringList log;
         installation::demoElectronicIssue(e.site->options(), cree_certificado_prueba, log);
     }

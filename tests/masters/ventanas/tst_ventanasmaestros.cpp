@@ -27,6 +27,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QValidator>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -481,6 +483,52 @@ private slots:
         } else {
             QVERIFY2(e.messages().isEmpty(), qPrintable(e.messages().join(u'|')));
             QCOMPARE(leido, guardado);
+        }
+    }
+
+    // The owner sets the spaces of a type in its last column; an empty cell is no limit, and a
+    // negative number never reaches the table.
+    void spacesOfAType_data()
+    {
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QString>("guardado");  // "null": no limit; "antes": unchanged
+        QTest::newRow("a number") << "25" << "25";
+        QTest::newRow("zero") << "0" << "0";
+        QTest::newRow("empty: no limit") << "" << "null";
+        QTest::newRow("negative") << "-3" << "antes";
+        QTest::newRow("words") << "muchos" << "antes";
+    }
+    void spacesOfAType()
+    {
+        QFETCH(QString, escrito);
+        QFETCH(QString, guardado);
+        e.undo << QStringLiteral("UPDATE TIPO_VEHICULO SET TIVH_CUPOS = 40 WHERE TIVH_COD = 1");
+        auto *w = openWindow(new Tftipovehi(*e.modulos));
+        auto *m = w->grid()->model();
+        QCOMPARE(m->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Cupos"));
+        const int fila = int(columna(w->grid(), 0).indexOf(QStringLiteral("1")));
+        QCOMPARE(m->index(fila, 6).data().toString(), QStringLiteral("40"));
+        // What the cell's editor lets the owner type: digits only.
+        {
+            QStyleOptionViewItem opcion;
+            std::unique_ptr<QWidget> editor(w->grid()->itemDelegateForColumn(6)->createEditor(w->grid(), opcion, m->index(fila, 6)));
+            auto *linea = qobject_cast<QLineEdit *>(editor.get());
+            QVERIFY(linea && linea->validator());
+            QString texto = escrito;
+            int pos = 0;
+            QCOMPARE(linea->validator()->validate(texto, pos) == QValidator::Invalid,
+                     escrito.startsWith(u'-') || escrito == QLatin1String("muchos"));
+        }
+        m->setData(m->index(fila, 6), escrito);
+        tecla(w, Qt::Key_F2);
+        QVERIFY(!w->isVisible());
+        const db::Value v = e.company.queryFirst(QStringLiteral("select tivh_cupos from tipo_vehiculo where tivh_cod = 1")).at(0);
+        if (guardado == QLatin1String("null")) {
+            QVERIFY(v.isNull());
+        } else {
+            QCOMPARE(v.toInt(), guardado == QLatin1String("antes") ? 40 : guardado.toInt());
+            // What was refused was said, by the grid or by the database.
+            QCOMPARE(e.messages().isEmpty(), guardado != QLatin1String("antes"));
         }
     }
 

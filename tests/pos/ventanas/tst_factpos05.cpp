@@ -151,7 +151,7 @@ private slots:
         if (!m_sinColas.arranque_sin_colas(&porque))
             qWarning("%s", qPrintable(porque));
         m_site = std::make_unique<fixtures::DemoSite>();
-        sql(QStringLiteral("insert into tipo_vehiculo values (9, 'CORTESIA', 0, 0, 0, 'PARQ-AUTO')"));
+        sql(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (9, 'CORTESIA', 0, 0, 0, 'PARQ-AUTO')"));
     }
 
     void init()
@@ -686,7 +686,7 @@ private slots:
 
     void tipos_con_el_mismo_nombre()
     {
-        sql(QStringLiteral("insert into tipo_vehiculo values (10, 'AUTOMÓVIL', 9999, 0, 0, 'PARQ-MOTO')"));
+        sql(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom, tivh_tarifa, tivh_max, tivh_fijo, tivh_articulo) values (10, 'AUTOMÓVIL', 9999, 0, 0, 'PARQ-MOTO')"));
         abra();
         sql(QStringLiteral("delete from tipo_vehiculo where tivh_cod = 10"));
         auto *tipos = campo<QComboBox>("Ltipo");

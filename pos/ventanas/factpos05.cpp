@@ -859,6 +859,9 @@ void Tffactpos05::muestre_salida()
     const Liquidacion &liq = s.liquidacion;
     // A scanned code shows as the plate of its stay.
     m_placa->setText(s.estadia.placa);
+    // The cashier tells the customer why a lost ticket costs more.
+    m_panelEfectivo->setTitle(s.perdido ? QStringLiteral("Pago en Efectivo - Tiquete perdido: ") + montos::pesos(s.perdido->valor)
+                                        : QStringLiteral("Pago en Efectivo"));
     m_fechaEntrada->setDate(liq.fecini);
     m_horaEntrada->setTime(liq.horaini);
     m_fechaSalida->setDate(liq.fecfin);

@@ -382,6 +382,7 @@ private slots:
         QCOMPARE(m_nuevos, QStringList());
         QCOMPARE(campo("Placa")->text(), QStringLiteral("SCN001"));
         QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$3.000"));
+        QCOMPARE(campo<QGroupBox>("PanelEfectivo")->title(), QStringLiteral("Pago en Efectivo"));
         QCOMPARE(foco(), campo("Recibido"));
         teclee(QStringLiteral("5000"));
         tecla(Qt::Key_F2);
@@ -428,6 +429,7 @@ private slots:
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
         QVERIFY(!campo<QWidget>("PanelPerdido")->isVisible());
         QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$23.000"));
+        QCOMPARE(campo<QGroupBox>("PanelEfectivo")->title(), QStringLiteral("Pago en Efectivo - Tiquete perdido: $20.000"));
         QCOMPARE(foco(), campo("Recibido"));
         teclee(QStringLiteral("25000"));
         tecla(Qt::Key_F2);

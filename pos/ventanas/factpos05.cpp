@@ -819,6 +819,9 @@ void Tffactpos05::sale()
     bool abierta = false;
     if (!guarded([&] { abierta = m_venta->inicie_salida(placa); }) || !abierta) {
         m_placa->setFocus();
+        // The next scan replaces a refused code instead of finding the box full.
+        if (codigotiquete::parece_codigo(placa))
+            m_placa->selectAll();
         return;
     }
     muestre_salida();

@@ -401,6 +401,21 @@ private slots:
                                                                                   salida.at(1).toTime())});
         QCOMPARE(m_nuevos, QStringList());
         QCOMPARE(foco(), campo("Placa"));
+        // The next scan replaces the refused code.
+        QCOMPARE(campo("Placa")->selectedText(), codigo);
+        ingrese(QStringLiteral("SCN002"));
+        tecla(Qt::Key_Escape);
+        const QString otro = codigotiquete::codigo(
+            row(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = 'SCN002'")).at(0).toInt());
+        m_dialogs->clear();
+        campo("Placa")->setFocus();
+        teclee(codigo);
+        tecla(Qt::Key_Return);
+        teclee(otro);
+        tecla(Qt::Key_Return);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(campo("Placa")->text(), QStringLiteral("SCN002"));
+        tecla(Qt::Key_Escape);
     }
 
     // "F3: Tiquete perdido" by keys: the supervisor's password, who claims the vehicle, and the

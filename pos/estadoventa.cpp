@@ -1,6 +1,6 @@
 #include "pos/estadoventa.h"
 
-#include <Qt>
+#include <qnamespace.h>
 #include <array>
 
 namespace {

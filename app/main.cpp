@@ -1,6 +1,7 @@
 // Entry point: title, data modules in their order, the main window, the event loop.
 #include "app/acceso.h"
 #include "app/aplicacion.h"
+#include "app/clave.h"
 #include "app/principal.h"
 #include "data/dm.h"
 #include "electronico/ventanas/docselectronicos.h"
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
         desde_pos.buscar_cliente = [&modulos, area] { (new Tfbuscclie(modulos))->openIn(area); };
         desde_pos.tipos_vehiculo = [&modulos, area] { (new Tftipovehi(modulos))->openIn(area); };
         desde_pos.vehiculos = [&modulos, area] { (new Tfvehiculos(modulos))->openIn(area); };
+        desde_pos.clave_supervisor = [&principal] { return Tfclave::autorice(principal.dm(), &principal); };
         std::shared_ptr<Cajon> compartido = cajon.lock();
         if (!compartido || compartido->puerto() != principal.contexto.puerto_cajon)
             cajon = compartido = std::make_shared<Cajon>(principal.contexto.puerto_cajon);

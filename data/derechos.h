@@ -11,6 +11,7 @@ enum class Derecho : int {
     BorrarOcupacion = 22,  // delete an entry from the occupancy board
     TiposVehiculo = 70,    // the vehicle types window
     CierreCaja = 115,      // the cash closing; the supervisor's authority beside it
+    TiquetePerdido = 140,  // let a vehicle out on a lost ticket without the supervisor's password
 };
 
 namespace derechos {

@@ -1,8 +1,8 @@
 #include "pos/ventapos.h"
 
-#include "data/momento.h"
-
+#include "data/codigotiquete.h"
 #include "data/configuration.h"
+#include "data/derechos.h"
 #include "data/dataset/clientdataset.h"
 #include "data/dm.h"
 #include "data/momento.h"
@@ -31,6 +31,18 @@ const QString VentaPos::kSinPrefijoRecibo = QStringLiteral("No se encontró el p
 const QString VentaPos::kSinValorRecibo =
     QStringLiteral("La factura no tiene valor a pagar. No se grabará recibo de caja.");
 const QString VentaPos::kSinPendientes = QStringLiteral("No hay facturas sin recibo de caja.");
+const QString VentaPos::kCodigoNoEsPlaca =
+    QStringLiteral("Eso es el código de un tiquete, no una placa. Escriba la placa del vehículo que entra.");
+const QString VentaPos::kPerdidoSinAutorizacion =
+    QStringLiteral("El tiquete perdido necesita la autorización de un supervisor.");
+const QString VentaPos::kPerdidoSinCobro =
+    QStringLiteral("No está configurado el cobro del tiquete perdido: el artículo y el valor de PARQUEADERO, "
+                   "TIQUETE PERDIDO.");
+const QString VentaPos::kPerdidoSinReclamante =
+    QStringLiteral("Escriba el documento y el nombre de quien reclama el vehículo.");
+const QString VentaPos::kPerdidoSinPlaca = QStringLiteral("Escriba la placa del vehículo cuyo tiquete se perdió.");
+const QString VentaPos::kCodigoErrado =
+    QStringLiteral("El código leído no es el de un tiquete. Léalo otra vez o escriba la placa.");
 
 namespace {
 
@@ -47,6 +59,31 @@ QString VentaPos::mensaje_sin_recibo(const Factura &f)
                           "Grábelo con \"F8: Recibo pendiente\".");
 }
 
+QString VentaPos::mensaje_tiquete_desconocido(const QString &codigo)
+{
+    return QStringLiteral("No hay ningún ingreso con el tiquete ") + codigo + u'.';
+}
+
+QString VentaPos::mensaje_tiquete_cerrado(const QString &codigo, const QString &placa, const QDate &fecha,
+                                          const QTime &hora)
+{
+    return QStringLiteral("El tiquete ") + codigo + QStringLiteral(" es del vehículo ") + placa +
+           QStringLiteral(", que ya salió el ") + Tfdm::fecha(fecha) + QStringLiteral(" a las ") +
+           hora.toString(u"HH:mm:ss") + u'.';
+}
+
+QString VentaPos::mensaje_tiquete_borrado(const QString &codigo, const QDate &fecha, const QTime &hora,
+                                          const QString &razon)
+{
+    QString m = QStringLiteral("El ingreso del tiquete ") + codigo + QStringLiteral(" fue borrado");
+    if (fecha.isValid())
+        m += QStringLiteral(" el ") + Tfdm::fecha(fecha) + QStringLiteral(" a las ") + hora.toString(u"HH:mm:ss");
+    m += u'.';
+    if (!razon.trimmed().isEmpty())
+        m += QStringLiteral(" Razón: ") + razon.trimmed();
+    return m;
+}
+
 VentaPos::VentaPos(ModulosVenta modulos, const ContextoPuntoVenta &contexto)
     : m_m(modulos), m_ctx(contexto), m_cliente(contexto.nit_punto_venta)
 {
@@ -57,6 +94,18 @@ VentaPos::VentaPos(ModulosVenta modulos, const ContextoPuntoVenta &contexto)
             QStringLiteral(" and rcpa_cuenta = '9999' and fopa_id = ") + sqltext::number(forma));
         return row.isEmpty() ? QString() : row.at(0).toString();
     };
+}
+
+EstadoVenta VentaPos::estado() const
+{
+    if (m_salida) {
+        if (m_salida->en_formas)
+            return EstadoVenta::Formas;
+        return m_salida->mensualidad ? EstadoVenta::VentaMensualidad : EstadoVenta::Efectivo;
+    }
+    if (m_perdido)
+        return EstadoVenta::TiquetePerdido;
+    return m_impresionOfrecida ? EstadoVenta::Impresion : EstadoVenta::Inactivo;
 }
 
 // ---------------------------------------------------------------- reference data
@@ -174,6 +223,10 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         VentaPos &v;
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
+    if (codigotiquete::parece_codigo(placa)) {
+        Dialogs::current().information(kCodigoNoEsPlaca);
+        return std::nullopt;
+    }
     Cupos cupos(m_m.dm);
     // A vehicle inside is told so, not asked about the spaces of its type.
     const auto avise_adentro = [&] {
@@ -214,6 +267,54 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
 bool VentaPos::inicie_salida(const QString &placa)
 {
     m_salida.reset();
+    if (codigotiquete::parece_codigo(placa))
+        return inicie_salida_tiquete(placa);
+    return salida_de(placa, std::nullopt);
+}
+
+bool VentaPos::inicie_salida_tiquete(const QString &codigo)
+{
+    const std::optional<qint64> id = codigotiquete::lea(codigo);
+    if (!id) {
+        Dialogs::current().information(kCodigoErrado);
+        return false;
+    }
+    db::Connection &c = m_m.dm.Quorbit;
+    db::Row estadia, borrado;
+    {
+        const db::Connection::SharedReads lecturas(c);
+        estadia = c.queryFirst(QStringLiteral("select parq_vehiculo, parq_factura, parq_anulado, parq_fecfin, parq_horafin "
+                                              "from parqueadero where parq_id = ") +
+                               sqltext::number(*id));
+        // The occupancy board deletes a stay; its audit row keeps when, and why.
+        if (estadia.isEmpty())
+            borrado = c.queryFirst(QStringLiteral("select first 1 audi_fecha, audi_hora, audi_razon from auditoria where "
+                                                  "tido_cod = ") +
+                                   codigo_sql(TipoDocumento::Ingreso) +
+                                   QStringLiteral(" and audi_oper = 'D' and audi_iddoc = ") + sqltext::number(*id) +
+                                   QStringLiteral(" order by audi_id desc"));
+    }
+    if (estadia.isEmpty()) {
+        Dialogs::current().information(borrado.isEmpty() ? mensaje_tiquete_desconocido(codigo)
+                                                         : mensaje_tiquete_borrado(codigo, borrado.at(0).toDate(),
+                                                                                   borrado.at(1).toTime(),
+                                                                                   borrado.at(2).toString()));
+        return false;
+    }
+    const QString placa = estadia.at(0).toString();
+    if (estadia.at(2).toString() != QLatin1String("N")) {
+        Dialogs::current().information(mensaje_tiquete_borrado(codigo, {}, {}, {}));
+        return false;
+    }
+    if (estadia.at(1).toInt() != 0) {
+        Dialogs::current().information(mensaje_tiquete_cerrado(codigo, placa, estadia.at(3).toDate(), estadia.at(4).toTime()));
+        return false;
+    }
+    return salida_de(placa, id);
+}
+
+bool VentaPos::salida_de(const QString &placa, std::optional<qint64> parqId, std::optional<TiquetePerdido> perdido)
+{
     db::Connection &c = m_m.dm.Quorbit;
     std::optional<Estadia> estadia;
     std::optional<Liquidacion> liq;
@@ -223,6 +324,11 @@ bool VentaPos::inicie_salida(const QString &placa)
         estadia = busque_estadia_abierta(c, placa);
         liq = estadia ? liquide(c, placa) : std::nullopt;
     }
+    // A ticket's stay closed by another point of sale since it was read is no longer this exit.
+    if (parqId && ((estadia && estadia->id != *parqId) || (liq && liq->id != *parqId))) {
+        estadia.reset();
+        liq.reset();
+    }
     if (!estadia || !liq) {
         Dialogs::current().information(kNoEncontrado + placa);
         return false;
@@ -230,9 +336,79 @@ bool VentaPos::inicie_salida(const QString &placa)
     Salida s;
     s.estadia = *estadia;
     s.liquidacion = *liq;
+    s.perdido = std::move(perdido);
     arme_factura(s);
     m_salida = std::move(s);
     return true;
+}
+
+// ---------------------------------------------------------------- lost ticket
+
+std::optional<VentaPos::CobroPerdido> VentaPos::cobro_perdido()
+{
+    using namespace tiqueteperdido;
+    CobroPerdido c;
+    c.articulo = m_m.dm.configuracion(kModulo, kGrupo, kLlaveArticulo).trimmed();
+    const std::optional<Money> valor = montos::lea(m_m.dm.configuracion(kModulo, kGrupo, kLlaveValor));
+    const bool existe = m_m.articulos.existe_articulo(c.articulo) &&
+                        m_m.articulos.estado_articulo(c.articulo) == QLatin1String("A");
+    if (!existe || !valor || *valor <= Money()) {
+        Dialogs::current().information(kPerdidoSinCobro);
+        return std::nullopt;
+    }
+    c.valor = *valor;
+    return c;
+}
+
+bool VentaPos::inicie_tiquete_perdido(const QString &placa)
+{
+    if (m_salida || m_perdido)
+        return false;
+    if (placa.trimmed().isEmpty() || codigotiquete::parece_codigo(placa)) {
+        Dialogs::current().information(kPerdidoSinPlaca);
+        return false;
+    }
+    std::optional<Estadia> estadia;
+    {
+        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
+        estadia = busque_estadia_abierta(m_m.dm.Quorbit, placa);
+    }
+    if (!estadia) {
+        Dialogs::current().information(kNoEncontrado + placa);
+        return false;
+    }
+    const std::optional<CobroPerdido> cobro = cobro_perdido();
+    if (!cobro)
+        return false;
+    // The cashier's own right, or else a supervisor at the keyboard with the password.
+    QString autoriza;
+    if (m_m.dm.valide_acceso(Derecho::TiquetePerdido))
+        autoriza = m_m.dm.usuario;
+    else if (clave_supervisor && clave_supervisor())
+        autoriza = tiqueteperdido::kClaveSupervisor;
+    if (autoriza.isEmpty()) {
+        Dialogs::current().information(kPerdidoSinAutorizacion);
+        return false;
+    }
+    m_perdido = TiquetePerdido{placa, autoriza, {}, {}, cobro->articulo, cobro->valor};
+    return true;
+}
+
+bool VentaPos::confirme_reclamante(const QString &documento, const QString &nombre)
+{
+    if (!m_perdido || m_salida)
+        return false;
+    if (documento.trimmed().isEmpty() || nombre.trimmed().isEmpty()) {
+        Dialogs::current().information(kPerdidoSinReclamante);
+        return false;
+    }
+    TiquetePerdido perdido = *m_perdido;
+    perdido.documento = documento.trimmed();
+    perdido.nombre = nombre.trimmed();
+    // Whatever happens, the claimant was asked for this exit only.
+    m_perdido.reset();
+    const QString placa = perdido.placa;
+    return salida_de(placa, std::nullopt, std::move(perdido));
 }
 
 void VentaPos::arme_factura(Salida &s)
@@ -276,6 +452,21 @@ void VentaPos::arme_factura(Salida &s)
         }
     }
 
+    f.lineas = {linea(f, articulo, Money::fromInteger(s.liquidacion.cant), s.liquidacion.prunit, s.liquidacion.total)};
+    if (s.perdido)
+        f.lineas.push_back(linea(f, s.perdido->articulo, Money::fromInteger(1), s.perdido->valor, s.perdido->valor));
+    // Each line's amounts are rounded: the invoice's are their sums.
+    f.ivamonto = Money();
+    f.total = Money();
+    for (const LineaFactura &l : f.lineas) {
+        f.ivamonto += l.ivamonto;
+        f.total += l.total;
+    }
+    s.base_general = f.total - f.ivamonto;
+}
+
+LineaFactura VentaPos::linea(const Factura &f, const QString &articulo, Money cantidad, Money prunit, Money total)
+{
     LineaFactura l;
     l.item = ++contador_lineas;
     l.bodega = f.bodega;
@@ -285,28 +476,24 @@ void VentaPos::arme_factura(Salida &s)
     l.articulo = arti.toString();
     l.unidad = unidad.toString();
     l.descripcion = descripcion.toString();
-    if (!l.descripcion.isEmpty()) {
-        if (m_m.articulos.estado_articulo(l.articulo) != QLatin1String("A")) {
-            m_m.dm.mostrar_advertencia(QStringLiteral("El artículo está inactivo."));
-            l.codbar.clear();
-            l.articulo.clear();
-        } else {
-            Value iva, consumo;
-            m_m.articulos.imptos_articulo(l.articulo, FieldRef(iva), FieldRef(consumo));
-            l.ivaporc = iva.toMoney();
-            l.consumo = consumo.toMoney();
-            l.cant = Money::fromInteger(s.liquidacion.cant);
-            l.prunit = s.liquidacion.prunit;
-            const MontosLinea m = montos_linea(s.liquidacion.total, l.ivaporc, f.iva_incluido.value_or(true), exponente);
-            l.total = m.total;
-            l.ivamonto = m.iva;
-        }
+    if (l.descripcion.isEmpty())
+        return l;
+    if (m_m.articulos.estado_articulo(l.articulo) != QLatin1String("A")) {
+        m_m.dm.mostrar_advertencia(QStringLiteral("El artículo está inactivo."));
+        l.codbar.clear();
+        l.articulo.clear();
+        return l;
     }
-    // One line: its rounded amounts are the invoice's.
-    f.ivamonto = l.ivamonto;
-    f.total = l.total;
-    f.lineas = {l};
-    s.base_general = f.total - f.ivamonto;
+    Value iva, consumo;
+    m_m.articulos.imptos_articulo(l.articulo, FieldRef(iva), FieldRef(consumo));
+    l.ivaporc = iva.toMoney();
+    l.consumo = consumo.toMoney();
+    l.cant = cantidad;
+    l.prunit = prunit;
+    const MontosLinea m = montos_linea(total, l.ivaporc, f.iva_incluido.value_or(true), exponente);
+    l.total = m.total;
+    l.ivamonto = m.iva;
+    return l;
 }
 
 void VentaPos::reciba(std::optional<Money> monto)
@@ -328,6 +515,7 @@ bool VentaPos::cubre_total() const
 void VentaPos::cancele_salida()
 {
     m_salida.reset();
+    m_perdido.reset();
     pagos.reinicie(Money());
     reinicie_cliente();
 }
@@ -384,6 +572,8 @@ bool VentaPos::almacene_factura()
                               QStringLiteral(", PARQ_FACTURA = ") + sqltext::number(f.id) +
                               QStringLiteral(" WHERE PARQ_ID = ") + sqltext::number(s.estadia.id))
             .execute();
+        if (s.perdido)
+            registre_perdido(tr, s.estadia.id, *s.perdido);
         tr.commit();
     } catch (const db::DbError &e) {
         m_m.dm.ENoManejada(e);
@@ -392,6 +582,25 @@ bool VentaPos::almacene_factura()
     s.factura.id = f.id;
     m_ultima = Grabada{f.id, f.numero, false};
     return true;
+}
+
+void VentaPos::registre_perdido(db::Transaction &tr, qint64 parqId, const TiquetePerdido &p)
+{
+    db::Statement(tr, QStringLiteral("UPDATE PARQUEADERO SET PARQ_RECLAMA_DOCUMENTO = ") + sqltext::text(p.documento) +
+                          QStringLiteral(", PARQ_RECLAMA_NOMBRE = ") + sqltext::text(p.nombre) +
+                          QStringLiteral(" WHERE PARQ_ID = ") + sqltext::number(parqId))
+        .execute();
+    // Who authorised it, beside the cashier who charged it.
+    db::Statement(tr, QStringLiteral("INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, AUDI_USUARIO, "
+                                     "AUDI_RAZON) VALUES (") +
+                          codigo_sql(TipoDocumento::Ingreso) + u',' + sqltext::number(parqId) + u',' +
+                          sqltext::text(tiqueteperdido::kOperacionAuditoria) + u',' + sqltext::text(p.autoriza) + u',' +
+                          sqltext::text(m_m.dm.usuario) + u',' +
+                          sqltext::text((QStringLiteral("Tiquete perdido de ") + p.placa + QStringLiteral(", autorizado por ") +
+                                         p.autoriza + QStringLiteral("; reclama ") + p.documento + u' ' + p.nombre)
+                                            .left(255)) +
+                          u')')
+        .execute();
 }
 
 void VentaPos::pague(Recibo &r, const Factura &f)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/context.h"
+#include "pos/estadoventa.h"
 #include "pos/liquidacion.h"
 #include "pos/pagos.h"
+#include "pos/tiqueteperdido.h"
 #include "services/factura.h"
 #include "services/modulos.h"
 #include "services/recibo.h"
@@ -68,6 +70,11 @@ public:
 
     const ContextoPuntoVenta &contexto() const { return m_ctx; }
 
+    // ---- what the point of sale is doing; its keys are in accion_de()
+    EstadoVenta estado() const;
+    // A stored document is offered to the printer (the print panel), or no longer.
+    void ofrezca_impresion(bool ofrecida) { m_impresionOfrecida = ofrecida; }
+
     // ---- reference data, loaded when the window opens
     std::vector<TipoVehiculo> tipos;
     std::vector<FormaPago> formas;
@@ -103,12 +110,15 @@ public:
         std::optional<db::Money> recibido;   // "Valor recibido:"; empty until typed
         std::optional<Recibo> recibo;        // prepared by "F5: Pago Otros"
         bool en_formas = false;              // the payment-forms panel shows
+        bool mensualidad = false;            // sells a monthly subscription, not a stay's exit
+        std::optional<TiquetePerdido> perdido;  // the ticket was lost: its charge is the invoice's second line
         QDateTime momento;                   // the exit's moment: its Colombian day dates the invoice and its document
         db::Money base_general;              // shown beside the payment grid
         db::Money cambio() const { return recibido.value_or(db::Money()) - factura.total; }
     };
     // "F4: Sale": liquidates the plate's open stay and assembles its invoice. False, with the
-    // message shown, when the plate has no open stay.
+    // message shown, when the plate has no open stay. A ticket's code (what the scanner types in
+    // the plate box) starts the exit of that stay, and only while it is open.
     bool inicie_salida(const QString &placa);
     const Salida *salida() const { return m_salida ? &*m_salida : nullptr; }
     // "Valor recibido:" changed; empty when the box is empty.
@@ -118,6 +128,17 @@ public:
     void cancele_salida();
 
     int contador_lineas = 0;  // FADE_ITEM of the window's invoices, never reset
+
+    // ---- lost ticket
+    // "F3: Tiquete perdido": the plate's open stay leaves with the lost-ticket charge, authorised by
+    // a user who holds the right or else by the supervisor's password (asked through
+    // clave_supervisor). False, with the message shown, when refused; then nothing changes.
+    bool inicie_tiquete_perdido(const QString &placa);
+    std::function<bool()> clave_supervisor;
+    // Who claims the vehicle; with both, the exit starts (cash panel) charging the stay and the
+    // lost ticket on one invoice. False, with the message shown, while either is missing.
+    bool confirme_reclamante(const QString &documento, const QString &nombre);
+    const std::optional<TiquetePerdido> &tiquete_perdido() const { return m_perdido; }
 
     enum class Resultado { Sigue, Grabado };
     // Cash: stores the invoice (closing the stay), opens the drawer, stores the receipt.
@@ -157,10 +178,36 @@ public:
     static const QString kSinValorRecibo;
     static const QString kSinPendientes;
     static QString mensaje_sin_recibo(const Factura &f);
+    static const QString kCodigoErrado;
+    static const QString kCodigoNoEsPlaca;
+    static const QString kPerdidoSinAutorizacion;
+    static const QString kPerdidoSinCobro;
+    static const QString kPerdidoSinReclamante;
+    static const QString kPerdidoSinPlaca;
+    static QString mensaje_tiquete_desconocido(const QString &codigo);
+    static QString mensaje_tiquete_cerrado(const QString &codigo, const QString &placa, const QDate &fecha,
+                                           const QTime &hora);
+    static QString mensaje_tiquete_borrado(const QString &codigo, const QDate &fecha, const QTime &hora,
+                                           const QString &razon);
 
 private:
+    // The exit of a ticket's code: its stay, when it is still open.
+    bool inicie_salida_tiquete(const QString &codigo);
+    // The exit of the plate's open stay; `parqId`: only if it is that stay.
+    bool salida_de(const QString &placa, std::optional<qint64> parqId,
+                   std::optional<TiquetePerdido> perdido = std::nullopt);
+    // The lost-ticket charge as configured: its article and price; empty, with the message shown,
+    // when either is missing or wrong.
+    struct CobroPerdido {
+        QString articulo;
+        db::Money valor;
+    };
+    std::optional<CobroPerdido> cobro_perdido();
+    LineaFactura linea(const Factura &f, const QString &articulo, db::Money cantidad, db::Money prunit, db::Money total);
     void arme_factura(Salida &s);
     bool almacene_factura();
+    // Stores who claims the vehicle of a lost ticket with its stay, and who authorised it in the audit.
+    void registre_perdido(db::Transaction &tr, qint64 parqId, const TiquetePerdido &p);
     // The receipt pays invoice `f`: its identifier, its number and the concept that names it.
     static void pague(Recibo &r, const Factura &f);
     // Prepares the receipt of the exit's invoice (one cash line when paying in cash).
@@ -180,6 +227,9 @@ private:
     QString m_cliente;
     std::optional<Salida> m_salida;
     std::optional<Grabada> m_ultima;
+    bool m_impresionOfrecida = false;
+    // A lost ticket authorised, waiting for its claimant.
+    std::optional<TiquetePerdido> m_perdido;
     // The receipt of the last exit, kept when its store failed.
     std::optional<Recibo> m_recibo_pendiente;
 };

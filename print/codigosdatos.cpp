@@ -1,7 +1,9 @@
 #include "print/codigosdatos.h"
 
+#include "data/codigotiquete.h"
 #include "data/dm.h"
 #include "data/tiposdocumento.h"
+#include "print/codigobarras.h"
 
 #include <QLocale>
 
@@ -378,6 +380,9 @@ std::optional<CodeValue> CodigosTiquete::operator()(const QString &code, const d
         return CodeValue::moneda(val(row, "TARIFA"));
     if (code == QLatin1String("FIJO"))
         return CodeValue::moneda(val(row, "FIJO"));
+    // The bar code the exit's scanner reads back: the stay's own code, never the plate.
+    if (code == QLatin1String("CODIGO TIQUETE"))
+        return CodeValue::imagen(codigo_barras_128(codigotiquete::codigo(val(row, "PARQ_ID").toInt())));
     return codigo_compania(m_context, code);
 }
 

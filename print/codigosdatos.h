@@ -96,7 +96,8 @@ private:
     db::Money m_suma_cantidades;
 };
 
-// The codes of the parking entry ticket over the row of IMPR_PARQUEADERO.
+// The codes of the parking entry ticket over the row of IMPR_PARQUEADERO. "CODIGO TIQUETE" is the
+// stay's bar code (Code 128 of its ticket code), as wide as its item's DAFO_LONG.
 class CodigosTiquete {
 public:
     CodigosTiquete(ContextoDocumento context, QString placa);

@@ -13,7 +13,7 @@ fi
 BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-pdf-dev qt6-serialport-dev libgl-dev libxcb1-dev
                 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
                 fonts-liberation2 fonts-dejavu-core
-                libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libqrencode-dev zlib1g-dev)
+                libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libqrencode-dev libzint-dev zlib1g-dev)
 
 # Runs a command as root: directly, or through sudo; without either, says what to do instead.
 as_root() {

@@ -1,6 +1,6 @@
 #include "pos/ventanas/factpos05.h"
-#include "pos/ventanas/panelcupos.h"
 
+#include "data/codigotiquete.h"
 #include "data/dm.h"
 #include "data/montos.h"
 #include "electronico/ventanas/emisionventas.h"
@@ -9,6 +9,7 @@
 #include "core/guard.h"
 #include "pos/modelopagos.h"
 #include "pos/ventanas/editorformapago.h"
+#include "pos/ventanas/panelcupos.h"
 #include "pos/ventapos.h"
 
 #include "print/impresiondocumentos.h"
@@ -66,34 +67,17 @@ Tffactpos05::Tffactpos05(Modulos &modulos, const ContextoPuntoVenta &contexto, V
       m_ventanas(std::move(ventanas)), m_venta(std::make_unique<VentaPos>(ModulosVenta::de(modulos), contexto)),
       m_cajon(cajon ? std::move(cajon) : std::make_shared<Cajon>(contexto.puerto_cajon))
 {
+    m_venta->clave_supervisor = m_ventanas.clave_supervisor;
     setWindowTitle(QStringLiteral("Factura POS"));
     setObjectName(QStringLiteral("Tffactpos05"));
     construya();
 
-    setKeyHandler(Qt::Key_F2, [this] { tecla_f2(); });
-    // The button says "F4: Sale" and takes no focus: the key does what the button does, whenever
-    // the button can be pressed.
-    setKeyHandler(Qt::Key_F4, [this] {
-        if (m_panelVehiculo->isEnabled())
-            sale();
-    });
-    setKeyHandler(Qt::Key_F7, [this] {
-        if (m_panelVehiculo->isEnabled())
-            reimprima();
-    });
-    setKeyHandler(Qt::Key_F8, [this] {
-        if (m_panelVehiculo->isEnabled())
-            recibo_pendiente();
-    });
-    setKeyHandler(Qt::Key_F5, [this] {
-        if (m_panelEfectivo->isVisible())
-            pago_otros();
-    });
-    setKeyHandler(Qt::Key_F6, [this] {
-        if (m_ventanas.vehiculos)
-            m_ventanas.vehiculos();
-    });
-    setKeyHandler(Qt::Key_Escape, [this] { tecla_esc(); });
+    // Every key does what the sale's state says; the buttons show the same keys.
+    for (const int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8,
+                          Qt::Key_Escape}) {
+        const TeclaVenta tecla = *tecla_de(key);
+        setKeyHandler(Qt::Key(key), [this, tecla] { ejecute(accion_de(m_venta->estado(), tecla)); });
+    }
 
     FormCreate();
 }
@@ -174,12 +158,15 @@ void Tffactpos05::construya()
     auto *botones = new QHBoxLayout;
     QPushButton *ingresa = button(QStringLiteral("F2: Ingresa"), "Ingresa", Qt::Key_unknown, [this] { ingrese(); });
     QPushButton *saleB = button(QStringLiteral("F4: Sale"), "Sale", Qt::Key_unknown, [this] { sale(); });
+    QPushButton *perdido = button(QStringLiteral("F3: Tiquete perdido"), "TiquetePerdido", Qt::Key_unknown,
+                                  [this] { tiquete_perdido(); });
     m_salir = button(QStringLiteral("Salir"), "Salir", Qt::Key_unknown, [this] { close(); });
     // After a failure the cashier finishes the sale from here: the invoice again, the missing receipt.
     QPushButton *reimprimir = button(QStringLiteral("F7: Reimprimir"), "Reimprimir", Qt::Key_unknown, [this] { reimprima(); });
     QPushButton *pendiente = button(QStringLiteral("F8: Recibo pendiente"), "ReciboPendiente", Qt::Key_unknown, [this] { recibo_pendiente(); });
     botones->addWidget(ingresa);
     botones->addWidget(saleB);
+    botones->addWidget(perdido);
     botones->addWidget(reimprimir);
     botones->addWidget(pendiente);
     botones->addWidget(m_salir);
@@ -194,6 +181,7 @@ void Tffactpos05::construya()
         }
     });
 
+    main->addWidget(construya_perdido());
     main->addWidget(construya_efectivo());
     main->addWidget(construya_formas());
     main->addWidget(construya_impresion());
@@ -385,6 +373,29 @@ QWidget *Tffactpos05::construya_impresion()
     return m_panelImpresion;
 }
 
+QWidget *Tffactpos05::construya_perdido()
+{
+    m_panelPerdido = new QGroupBox(QStringLiteral("Tiquete perdido"));
+    m_panelPerdido->setObjectName(QStringLiteral("PanelPerdido"));
+    auto *form = new QFormLayout(m_panelPerdido);
+    m_reclamaDocumento = new QLineEdit;
+    m_reclamaDocumento->setObjectName(QStringLiteral("ReclamaDocumento"));
+    m_reclamaDocumento->setMaxLength(20);
+    m_reclamaNombre = new QLineEdit;
+    m_reclamaNombre->setObjectName(QStringLiteral("ReclamaNombre"));
+    m_reclamaNombre->setMaxLength(60);
+    form->addRow(QStringLiteral("Documento de quien reclama:"), m_reclamaDocumento);
+    form->addRow(QStringLiteral("Nombre de quien reclama:"), m_reclamaNombre);
+    auto *botones = new QHBoxLayout;
+    botones->addWidget(button(QStringLiteral("F2: Continuar"), "ContinuarPerdido", Qt::Key_unknown,
+                              [this] { confirme_reclamante(); }));
+    botones->addWidget(button(QStringLiteral("Esc: Cancelar"), "CancelarPerdido", Qt::Key_unknown,
+                              [this] { cancele_efectivo(); }));
+    form->addRow(botones);
+    m_panelPerdido->hide();
+    return m_panelPerdido;
+}
+
 QMdiSubWindow *Tffactpos05::abra_en(QMdiArea *workspace)
 {
     const int abiertas = int(workspace->subWindowList().size());
@@ -404,22 +415,12 @@ QMdiSubWindow *Tffactpos05::abra_en(QMdiArea *workspace)
     return frame;
 }
 
-Tffactpos05::Estado Tffactpos05::estado() const
-{
-    if (m_panelImpresion->isVisibleTo(this))
-        return Estado::Impresion;
-    if (m_panelFormas->isVisibleTo(this))
-        return Estado::Formas;
-    if (m_panelEfectivo->isVisibleTo(this))
-        return Estado::Efectivo;
-    return Estado::Inactivo;
-}
+Tffactpos05::Estado Tffactpos05::estado() const { return m_venta->estado(); }
 
 // ---------------------------------------------------------------- opening
 
 void Tffactpos05::FormCreate()
 {
-    m_imprimiendoIngreso = false;
     m_dm.ConfigurarProviders(this);
     // Each step reports its own failure and the next ones still run: a bad setting must not leave
     // the window without its customer, cashier or drawer.
@@ -476,7 +477,7 @@ void Tffactpos05::FormActivate()
         }
     });
     // Back from another window while a payment is being taken, the cashier stays where they were.
-    if (estado() != Estado::Efectivo && estado() != Estado::Formas)
+    if (!ocupa_el_teclado(estado()))
         m_placa->setFocus();
 }
 
@@ -551,7 +552,8 @@ bool Tffactpos05::eventFilter(QObject *watched, QEvent *e)
     if (watched == m_placa && e->type() == QEvent::FocusOut) {
         // Leaving the box for another field of this window, not the window losing its focus.
         const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_saliendo)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !ocupa_el_teclado(m_venta->estado()))
             PlacaExit();
     }
     if (watched == m_grid && e->type() == QEvent::KeyPress) {
@@ -598,6 +600,9 @@ void Tffactpos05::PlacaExit()
         return;
     m_placa->setText(m_placa->text().toUpper());
     const QString placa = m_placa->text();
+    // A ticket's code is no vehicle to look up.
+    if (codigotiquete::parece_codigo(placa))
+        return;
     guarded([&] {
         std::optional<DatosVehiculo> v;
         {
@@ -683,24 +688,40 @@ void Tffactpos05::RecibidoChange()
 
 // ---------------------------------------------------------------- keys
 
-void Tffactpos05::tecla_f2()
+bool Tffactpos05::takeKey(QKeyCombination key)
 {
-    if (m_panelFormas->isVisible())
-        grabe_formas();
-    else if (m_panelEfectivo->isVisible())
-        grabe_contado();
-    else
-        ingrese();
+    // A scanner types a ticket's code in the plate box and ends it with Enter: that is "F4: Sale"
+    // of the ticket's stay, whenever F4 would start an exit.
+    const bool enter = key == QKeyCombination(Qt::Key_Return) || key == QKeyCombination(Qt::Key_Enter);
+    if (enter && m_placa->hasFocus() && codigotiquete::parece_codigo(m_placa->text()) &&
+        accion_de(estado(), TeclaVenta::F4) == AccionVenta::Salir) {
+        guarded([this] { sale(); });
+        return true;
+    }
+    return ChildWindow::takeKey(key);
 }
 
-void Tffactpos05::tecla_esc()
+void Tffactpos05::ejecute(AccionVenta accion)
 {
-    if (m_panelImpresion->isVisible())
-        oculte_impresion();
-    else if (m_panelFormas->isVisible())
-        cancele_formas();
-    else
-        cancele_efectivo();
+    switch (accion) {
+    case AccionVenta::Nada: break;
+    case AccionVenta::Ingresar: ingrese(); break;
+    case AccionVenta::Salir: sale(); break;
+    case AccionVenta::TiquetePerdido: tiquete_perdido(); break;
+    case AccionVenta::Reimprimir: reimprima(); break;
+    case AccionVenta::ReciboPendiente: recibo_pendiente(); break;
+    case AccionVenta::Vehiculos:
+        if (m_ventanas.vehiculos)
+            m_ventanas.vehiculos();
+        break;
+    case AccionVenta::GrabarContado: grabe_contado(); break;
+    case AccionVenta::PagoOtros: pago_otros(); break;
+    case AccionVenta::GrabarFormas: grabe_formas(); break;
+    case AccionVenta::Cancelar: cancele_efectivo(); break;
+    case AccionVenta::CancelarFormas: cancele_formas(); break;
+    case AccionVenta::OcultarImpresion: oculte_impresion(); break;
+    case AccionVenta::ConfirmarReclamante: confirme_reclamante(); break;
+    }
 }
 
 // ---------------------------------------------------------------- entry
@@ -721,12 +742,9 @@ void Tffactpos05::ingrese()
         return;
     // Entered, or refused on figures another workstation had changed: either way, read them again.
     m_cupos->actualice();
-    if (id) {
-        m_imprimiendoIngreso = true;
+    if (id)
         imprima_ingreso(placa, *id);
-    }
     m_placa->clear();
-    m_imprimiendoIngreso = false;
     // The next vehicle's plate goes where the cashier types it, wherever Enter had moved the focus.
     m_placa->setFocus();
 }
@@ -740,13 +758,18 @@ void Tffactpos05::imprima_ingreso(const QString &placa, int parqId)
         muestre_impresion();
 }
 
-void Tffactpos05::muestre_impresion() { m_panelImpresion->show(); }
+void Tffactpos05::muestre_impresion()
+{
+    m_venta->ofrezca_impresion(true);
+    muestre_estado();
+}
 
 void Tffactpos05::imprima()
 {
     if (m_impresion)
         guarded([this] { m_impresion->imprima_pendiente(); });
-    m_panelImpresion->hide();
+    m_venta->ofrezca_impresion(false);
+    muestre_estado();
     m_placa->setFocus();
 }
 
@@ -754,7 +777,8 @@ void Tffactpos05::oculte_impresion()
 {
     if (m_impresion)
         m_impresion->descarte_pendiente();
-    m_panelImpresion->hide();
+    m_venta->ofrezca_impresion(false);
+    muestre_estado();
     m_placa->setFocus();
 }
 
@@ -775,7 +799,8 @@ void Tffactpos05::reimprima()
         Dialogs::current().information(QStringLiteral("No hay facturas de este punto de venta para imprimir."));
         return;
     }
-    m_panelImpresion->hide();
+    m_venta->ofrezca_impresion(false);
+    muestre_estado();
     imprima_factura(ultima->factura, ultima->numero);
 }
 
@@ -793,17 +818,59 @@ void Tffactpos05::recibo_pendiente()
 void Tffactpos05::sale()
 {
     // A document still offered for printing is left: it can be printed again with "F7: Reimprimir".
-    if (m_panelImpresion->isVisible())
+    if (estado() == Estado::Impresion)
         oculte_impresion();
     m_placa->setText(m_placa->text().toUpper());
     const QString placa = m_placa->text();
     bool abierta = false;
     if (!guarded([&] { abierta = m_venta->inicie_salida(placa); }) || !abierta) {
         m_placa->setFocus();
+        // The next scan replaces a refused code instead of finding the box full.
+        if (codigotiquete::parece_codigo(placa))
+            m_placa->selectAll();
         return;
     }
+    muestre_salida();
+}
+
+void Tffactpos05::tiquete_perdido()
+{
+    if (estado() == Estado::Impresion)
+        oculte_impresion();
+    m_placa->setText(m_placa->text().toUpper());
+    const QString placa = m_placa->text();
+    bool autorizado = false;
+    if (!guarded([&] { autorizado = m_venta->inicie_tiquete_perdido(placa); }) || !autorizado) {
+        m_placa->setFocus();
+        return;
+    }
+    m_reclamaDocumento->clear();
+    m_reclamaNombre->clear();
+    muestre_estado();
+    m_reclamaDocumento->setFocus();
+}
+
+void Tffactpos05::confirme_reclamante()
+{
+    bool abierta = false;
+    guarded([&] { abierta = m_venta->confirme_reclamante(m_reclamaDocumento->text(), m_reclamaNombre->text()); });
+    if (abierta)
+        muestre_salida();
+    else if (estado() == Estado::TiquetePerdido)
+        (m_reclamaDocumento->text().trimmed().isEmpty() ? m_reclamaDocumento : m_reclamaNombre)->setFocus();
+    else
+        vuelva_a_inactivo(false);  // the stay left meanwhile; the plate stays for the cashier to see
+}
+
+void Tffactpos05::muestre_salida()
+{
     const VentaPos::Salida &s = *m_venta->salida();
     const Liquidacion &liq = s.liquidacion;
+    // A scanned code shows as the plate of its stay.
+    m_placa->setText(s.estadia.placa);
+    // The cashier tells the customer why a lost ticket costs more.
+    m_panelEfectivo->setTitle(s.perdido ? QStringLiteral("Pago en Efectivo - Tiquete perdido: ") + montos::pesos(s.perdido->valor)
+                                        : QStringLiteral("Pago en Efectivo"));
     m_fechaEntrada->setDate(liq.fecini);
     m_horaEntrada->setTime(liq.horaini);
     m_fechaSalida->setDate(liq.fecfin);
@@ -818,27 +885,28 @@ void Tffactpos05::sale()
         m_recibido->clear();
     }
     RecibidoChange();
-    // The exit neither looks the vehicle up nor changes the window's type, also when the locked
-    // vehicle panel gives up the focus.
-    m_saliendo = true;
-    muestre_panel(m_panelEfectivo);
+    // The exit holds the keyboard now: the locked vehicle panel gives up the focus without looking
+    // the vehicle up or changing the window's type.
+    muestre_estado();
     m_recibido->setFocus();
-    m_saliendo = false;
 }
 
-void Tffactpos05::muestre_panel(QWidget *panel)
+void Tffactpos05::muestre_estado()
 {
-    m_panelEfectivo->setVisible(panel == m_panelEfectivo);
-    m_panelFormas->setVisible(panel == m_panelFormas);
+    const Estado e = estado();
+    m_panelEfectivo->setVisible(e == Estado::Efectivo || e == Estado::VentaMensualidad);
+    m_panelFormas->setVisible(e == Estado::Formas);
+    m_panelImpresion->setVisible(e == Estado::Impresion);
+    m_panelPerdido->setVisible(e == Estado::TiquetePerdido);
     // While a payment is taken the vehicle panel is only shown: the exit owns its plate and type.
-    m_panelVehiculo->setEnabled(panel == nullptr);
-    m_pagoOtros->setEnabled(panel != m_panelFormas);
-    m_salir->setEnabled(panel != m_panelFormas);
+    m_panelVehiculo->setEnabled(!ocupa_el_teclado(e));
+    m_pagoOtros->setEnabled(e != Estado::Formas);
+    m_salir->setEnabled(e != Estado::Formas);
 }
 
 void Tffactpos05::vuelva_a_inactivo(bool vacie_placa)
 {
-    muestre_panel(nullptr);
+    muestre_estado();
     muestre_cliente();
     if (vacie_placa)
         m_placa->clear();
@@ -861,7 +929,7 @@ void Tffactpos05::grabe_contado()
 
 void Tffactpos05::pago_otros()
 {
-    if (!m_panelEfectivo->isVisible())
+    if (estado() != Estado::Efectivo && estado() != Estado::VentaMensualidad)
         return;
     bool listo = false;
     m_modelo->cambie([&] { guarded([&] { listo = m_venta->pase_a_formas(); }); });
@@ -872,7 +940,7 @@ void Tffactpos05::pago_otros()
     m_iva->setText(montos::pesos(s.factura.ivamonto));
     m_baseGeneral->setText(montos::pesos(s.base_general));
     actualice_suma();
-    muestre_panel(m_panelFormas);
+    muestre_estado();
     m_grid->setFocus();
     m_grid->setCurrentIndex(m_modelo->index(0, 0));
 }

@@ -30,8 +30,8 @@ class Tfdm;
 class Tfdmter;
 
 // The point-of-sale window "Factura POS": the entry of a vehicle with its ticket, and the exit
-// with its liquidation, invoice, payment, cash receipt, drawer and printed invoice. The rules
-// live in VentaPos; this class holds the screen, the keys and the four visible states.
+// with its liquidation, invoice, payment, cash receipt, drawer and printed invoice. The rules and
+// the sale's state live in VentaPos; this class shows the state's panels and forwards the keys.
 class Tffactpos05 : public ChildWindow {
     Q_OBJECT
 public:
@@ -41,9 +41,11 @@ public:
         std::function<void()> buscar_cliente;
         std::function<void()> tipos_vehiculo;
         std::function<void()> vehiculos;
+        // The supervisor's password, asked when the cashier lacks a right; true when given.
+        std::function<bool()> clave_supervisor;
     };
 
-    enum class Estado { Inactivo, Efectivo, Formas, Impresion };
+    using Estado = EstadoVenta;
 
     // `cajon` is the program's one drawer, shared by its point-of-sale windows; without one the
     // window makes its own.
@@ -63,6 +65,8 @@ public:
     void PlacaExit();
     void ingrese();          // "F2: Ingresa"
     void sale();             // "F4: Sale"
+    void tiquete_perdido();  // "F3: Tiquete perdido"
+    void confirme_reclamante(); // "F2: Continuar" of the lost-ticket panel
     void cancele_efectivo(); // "Esc: Cancelar" of the cash panel
     void grabe_contado();    // "F2: Grabar" of the cash panel
     void pago_otros();       // "F5: Pago Otros"
@@ -74,6 +78,7 @@ public:
     void recibo_pendiente(); // "F8: Recibo pendiente": the receipt of an invoice stored without one
 
 protected:
+    bool takeKey(QKeyCombination key) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -83,9 +88,12 @@ private:
     QWidget *construya_efectivo();
     QWidget *construya_formas();
     QWidget *construya_impresion();
+    QWidget *construya_perdido();
+    // Shows the exit the engine started: its liquidation in the cash panel, the keyboard there.
+    void muestre_salida();
     void FormCreate();
-    void tecla_f2();
-    void tecla_esc();
+    // A key of the point of sale: what the sale's state says it does.
+    void ejecute(AccionVenta accion);
     // Shows the sale's customer; `leido`: its name, when the caller read it.
     void muestre_cliente(const std::optional<QString> &leido = std::nullopt);
     void LtipoChange(int index);
@@ -96,8 +104,8 @@ private:
     // The workspace's windows, and one of them shown over this one without taking the keyboard.
     QList<QMdiSubWindow *> subventanas() const;
     void muestre_encima(QMdiSubWindow *ventana);
-    // Shows one payment panel (or none, the idle state) and locks the vehicle panel meanwhile.
-    void muestre_panel(QWidget *panel);
+    // Shows the panels of the sale's state; while it holds the keyboard the vehicle panel is locked.
+    void muestre_estado();
     void vuelva_a_inactivo(bool vacie_placa);
     bool confirme_celda();
     void termine_grabacion();
@@ -116,9 +124,7 @@ private:
     std::unique_ptr<ImpresionDocumentos> m_impresion;
     std::shared_ptr<Cajon> m_cajon;
     int m_tipoActual = -1;
-    bool m_imprimiendoIngreso = false;
     bool m_preguntarDatos = false;
-    bool m_saliendo = false;
     // The new-vehicle window the last unknown plate opened, while it is open.
     QPointer<QMdiSubWindow> m_nuevoVehiculo;
     QString m_placaNuevoVehiculo;
@@ -160,4 +166,8 @@ private:
     QLabel *m_suma = nullptr;
 
     QWidget *m_panelImpresion = nullptr;
+
+    QGroupBox *m_panelPerdido = nullptr;
+    QLineEdit *m_reclamaDocumento = nullptr;
+    QLineEdit *m_reclamaNombre = nullptr;
 };

@@ -2,6 +2,8 @@
 // to pay, what is stored as invoice, receipt and payment lines, and what each failure leaves.
 #include "modulosdemo.h"
 
+#include "data/codigotiquete.h"
+#include "data/derechos.h"
 #include "data/montos.h"
 #include "pos/cajon.h"
 #include "pos/ventapos.h"
@@ -271,6 +273,227 @@ private slots:
         venta().cancele_salida();
         QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
         QCOMPARE(e.count(QStringLiteral("select count(*) from facturas where vehi_cod = '%1'").arg(segunda)), 0);
+    }
+
+    // The sale's state follows the engine: waiting, a document offered, an exit in cash, with
+    // payment forms, and back.
+    void estado_de_la_venta()
+    {
+        const QString placa = estadia();
+        QCOMPARE(venta().estado(), EstadoVenta::Inactivo);
+        venta().ofrezca_impresion(true);
+        QCOMPARE(venta().estado(), EstadoVenta::Impresion);
+        venta().ofrezca_impresion(false);
+        QVERIFY(venta().inicie_salida(placa));
+        QCOMPARE(venta().estado(), EstadoVenta::Efectivo);
+        QVERIFY(venta().pase_a_formas());
+        QCOMPARE(venta().estado(), EstadoVenta::Formas);
+        venta().cancele_salida();
+        QCOMPARE(venta().estado(), EstadoVenta::Inactivo);
+        // A refused exit leaves the point of sale waiting.
+        QVERIFY(!venta().inicie_salida(QStringLiteral("NOESTA1")));
+        QCOMPARE(venta().estado(), EstadoVenta::Inactivo);
+    }
+
+    // The code a scanner reads off the ticket starts the exit of that very stay, and only while
+    // it is open; every other code is refused with what happened to it, nothing stored.
+    void codigo_escaneado_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("open stay") << "abierta";
+        QTest::newRow("closed stay") << "cerrada";
+        QTest::newRow("stay deleted from the board") << "borrada";
+        QTest::newRow("code of no stay") << "desconocida";
+        QTest::newRow("one digit misread") << "errada";
+        QTest::newRow("two digits swapped") << "traspuesta";
+    }
+    void codigo_escaneado()
+    {
+        QFETCH(QString, caso);
+        const QString placa = estadia();
+        const qint64 id = fila(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = '%1'").arg(placa)).at(0).toInt();
+        QString codigo = codigotiquete::codigo(id);
+        QString esperado;
+        if (caso == QLatin1String("cerrada")) {
+            QVERIFY(venta().inicie_salida(placa));
+            const Liquidacion liq = venta().salida()->liquidacion;
+            venta().reciba(m("2000"));
+            QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
+            esperado = VentaPos::mensaje_tiquete_cerrado(codigo, placa, liq.fecfin, liq.horafin);
+            QVERIFY(esperado.contains(Tfdm::fecha(liq.fecfin)));
+        } else if (caso == QLatin1String("borrada")) {
+            e.run(QStringLiteral("delete from parqueadero where parq_id = %1").arg(id));
+            e.run(QStringLiteral("update auditoria set audi_razon = 'Ingresado por error' where tido_cod = 38 and "
+                                 "audi_oper = 'D' and audi_iddoc = %1").arg(id));
+            const db::Row a = fila(QStringLiteral("select audi_fecha, audi_hora from auditoria where tido_cod = 38 and "
+                                                  "audi_oper = 'D' and audi_iddoc = %1").arg(id));
+            esperado = VentaPos::mensaje_tiquete_borrado(codigo, a.at(0).toDate(), a.at(1).toTime(),
+                                                         QStringLiteral("Ingresado por error"));
+            QVERIFY(esperado.endsWith(QStringLiteral("Razón: Ingresado por error")));
+        } else if (caso == QLatin1String("desconocida")) {
+            codigo = codigotiquete::codigo(codigotiquete::kMaximo);
+            esperado = VentaPos::mensaje_tiquete_desconocido(codigo);
+        } else if (caso == QLatin1String("errada")) {
+            codigo[6] = QLatin1Char(codigo[6] == u'9' ? '0' : char(codigo[6].toLatin1() + 1));
+            esperado = VentaPos::kCodigoErrado;
+        } else if (caso == QLatin1String("traspuesta")) {
+            // The last two adjacent digits that differ.
+            int i = codigotiquete::kLongitud - 2;
+            while (codigo[i] == codigo[i + 1])
+                --i;
+            std::swap(codigo[i], codigo[i + 1]);
+            esperado = VentaPos::kCodigoErrado;
+        }
+        e.dialogs->clear();
+        const int facturas = e.count(QStringLiteral("select count(*) from facturas"));
+        const bool abierta = venta().inicie_salida(codigo);
+        QCOMPARE(abierta, caso == QLatin1String("abierta"));
+        if (abierta) {
+            QCOMPARE(venta().salida()->estadia.id, id);
+            QCOMPARE(venta().salida()->estadia.placa, placa);
+            QCOMPARE(venta().salida()->factura.vehiculo, placa);
+            QCOMPARE(e.messages(), QStringList());
+            venta().reciba(m("2000"));
+            QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
+            QCOMPARE(fila(QStringLiteral("select count(*) from parqueadero where parq_id = %1 and parq_factura <> 0").arg(id))
+                         .at(0).toInt(), 1);
+        } else {
+            QCOMPARE(e.messages(), QStringList{esperado});
+            QVERIFY(!venta().salida());
+            QCOMPARE(e.count(QStringLiteral("select count(*) from facturas")), facturas);
+        }
+    }
+
+    // A code is never taken for the plate of a vehicle that enters.
+    void codigo_no_entra_como_placa()
+    {
+        const QString codigo = codigotiquete::codigo(1234);
+        QVERIFY(!venta().ingrese(codigo, 10));
+        QCOMPARE(e.messages(), QStringList{VentaPos::kCodigoNoEsPlaca});
+        QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo = '%1'").arg(codigo)), 0);
+    }
+
+    // A lost ticket is let out only with a supervisor's say: the cashier's own right, else the
+    // supervisor's password; refused, nothing changes.
+    void tiquete_perdido_autorizado_data()
+    {
+        QTest::addColumn<bool>("derecho");
+        QTest::addColumn<int>("clave");  // -1: no password dialog; 0: refused; 1: given
+        QTest::addColumn<QString>("autoriza");  // empty: refused
+        QTest::addColumn<int>("preguntas");     // times the password was asked
+        QTest::newRow("cashier holds the right") << true << 1 << "CAJERO" << 0;
+        QTest::newRow("supervisor's password") << false << 1 << tiqueteperdido::kClaveSupervisor << 1;
+        QTest::newRow("password refused") << false << 0 << "" << 1;
+        QTest::newRow("no password to ask") << false << -1 << "" << 0;
+    }
+    void tiquete_perdido_autorizado()
+    {
+        QFETCH(bool, derecho);
+        QFETCH(int, clave);
+        QFETCH(QString, autoriza);
+        QFETCH(int, preguntas);
+        e.derecho(Derecho::TiquetePerdido, derecho);
+        int preguntado = 0;
+        if (clave >= 0)
+            venta().clave_supervisor = [&] { ++preguntado; return clave == 1; };
+        const QString placa = estadia();
+        const int facturas = e.count(QStringLiteral("select count(*) from facturas"));
+        const bool autorizado = venta().inicie_tiquete_perdido(placa);
+        QCOMPARE(preguntado, preguntas);
+        QCOMPARE(autorizado, !autoriza.isEmpty());
+        if (!autorizado) {
+            QCOMPARE(e.messages(), QStringList{VentaPos::kPerdidoSinAutorizacion});
+            QCOMPARE(venta().estado(), EstadoVenta::Inactivo);
+            QCOMPARE(e.count(QStringLiteral("select count(*) from facturas")), facturas);
+            return;
+        }
+        QCOMPARE(venta().estado(), EstadoVenta::TiquetePerdido);
+        QCOMPARE(venta().tiquete_perdido()->autoriza, autoriza);
+        // Who claims the vehicle is required, both document and name.
+        QVERIFY(!venta().confirme_reclamante(QStringLiteral("79123456"), QStringLiteral("  ")));
+        QCOMPARE(e.messages(), QStringList{VentaPos::kPerdidoSinReclamante});
+        QCOMPARE(venta().estado(), EstadoVenta::TiquetePerdido);
+        QVERIFY2(venta().confirme_reclamante(QStringLiteral(" 79123456 "), QStringLiteral("Pedro Pérez")), qPrintable(e.messages().join(u'|')));
+        QCOMPARE(venta().estado(), EstadoVenta::Efectivo);
+
+        // One invoice: the stay (1,750) and the lost ticket (20,000), VAT 19 % included in each.
+        const Factura &f = venta().salida()->factura;
+        QCOMPARE(f.lineas.size(), std::size_t(2));
+        QCOMPARE(f.lineas.at(0).articulo, QStringLiteral("PARQ-AUTO"));
+        QCOMPARE(f.lineas.at(0).total, m("1750"));
+        QCOMPARE(f.lineas.at(1).articulo, QStringLiteral("PARQ-PERDIDO"));
+        QCOMPARE(f.lineas.at(1).cant, m("1"));
+        QCOMPARE(f.lineas.at(1).total, m("20000"));
+        QCOMPARE(f.lineas.at(1).ivamonto, m("3193"));
+        QCOMPARE(f.total, m("21750"));
+        QCOMPARE(f.ivamonto, f.lineas.at(0).ivamonto + m("3193"));
+        venta().reciba(m("22000"));
+        QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
+        QCOMPARE(e.messages(), QStringList{VentaPos::kPerdidoSinReclamante});
+
+        const db::Row p = fila(QStringLiteral("select parq_id, parq_factura, parq_reclama_documento, parq_reclama_nombre "
+                                              "from parqueadero where parq_vehiculo = '%1'").arg(placa));
+        QVERIFY(p.at(1).toInt() != 0);
+        QCOMPARE(p.at(2).toString(), QStringLiteral("79123456"));
+        QCOMPARE(p.at(3).toString(), QStringLiteral("Pedro Pérez"));
+        const db::Row fac = fila(QStringLiteral("select fact_total, (select count(*) from facturas_detalle d where "
+                                                "d.fact_id = f.fact_id) from facturas f where fact_id = %1")
+                                     .arg(p.at(1).toInt()));
+        QCOMPARE(fac.at(0).toMoney(), m("21750"));
+        QCOMPARE(fac.at(1).toInt(), 2);
+        const db::Row a = fila(QStringLiteral("select audi_cod, audi_usuario, audi_razon from auditoria where tido_cod = 38 "
+                                              "and audi_oper = 'P' and audi_iddoc = %1").arg(p.at(0).toInt()));
+        QCOMPARE(a.at(0).toString(), autoriza);
+        QCOMPARE(a.at(1).toString(), QStringLiteral("CAJERO"));
+        QVERIFY(a.at(2).toString().contains(QStringLiteral("79123456 Pedro Pérez")));
+        // The stay's exit paid the same receipt as any other.
+        QVERIFY(recibo_de(p.at(1).toInt()) != 0);
+        QCOMPARE(suma_pagos(recibo_de(p.at(1).toInt())), m("21750"));
+    }
+
+    // Refused before anyone is asked for a password: no plate or a ticket's code, a plate with no
+    // open stay, a charge that is not configured.
+    void tiquete_perdido_rechazado_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("no plate") << "sin placa" << VentaPos::kPerdidoSinPlaca;
+        QTest::newRow("a ticket's code") << "codigo" << VentaPos::kPerdidoSinPlaca;
+        QTest::newRow("not inside") << "afuera" << VentaPos::kNoEncontrado + QStringLiteral("NOESTA2");
+        QTest::newRow("no article") << "sin articulo" << VentaPos::kPerdidoSinCobro;
+        QTest::newRow("price not an amount") << "valor malo" << VentaPos::kPerdidoSinCobro;
+        QTest::newRow("price zero") << "valor cero" << VentaPos::kPerdidoSinCobro;
+    }
+    void tiquete_perdido_rechazado()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, mensaje);
+        int preguntado = 0;
+        venta().clave_supervisor = [&] { ++preguntado; return true; };
+        QString placa = estadia();
+        const auto configure = [&](const QString &llave, const QString &valor) {
+            const QString antes = fila(QStringLiteral("select conf_valor from configuracion where conf_propiedad = '%1'").arg(llave))
+                                      .at(0).toString();
+            e.run(QStringLiteral("update configuracion set conf_valor = '%1' where conf_propiedad = '%2'").arg(valor, llave),
+                  QStringLiteral("update configuracion set conf_valor = '%1' where conf_propiedad = '%2'").arg(antes, llave));
+            e.dm->cargue_configuracion();
+        };
+        if (caso == QLatin1String("sin placa"))
+            placa.clear();
+        else if (caso == QLatin1String("codigo"))
+            placa = codigotiquete::codigo(77);
+        else if (caso == QLatin1String("afuera"))
+            placa = QStringLiteral("NOESTA2");
+        else if (caso == QLatin1String("sin articulo"))
+            configure(tiqueteperdido::kLlaveArticulo, QStringLiteral("NO-EXISTE"));
+        else if (caso == QLatin1String("valor malo"))
+            configure(tiqueteperdido::kLlaveValor, QStringLiteral("veinte mil"));
+        else if (caso == QLatin1String("valor cero"))
+            configure(tiqueteperdido::kLlaveValor, QStringLiteral("0"));
+        QVERIFY(!venta().inicie_tiquete_perdido(placa));
+        QCOMPARE(e.messages(), QStringList{mensaje});
+        QCOMPARE(preguntado, 0);
+        QCOMPARE(venta().estado(), EstadoVenta::Inactivo);
     }
 
     // What a cashier types into the plate box reaches the statements as text, whatever it holds.

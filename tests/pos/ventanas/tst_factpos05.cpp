@@ -2,6 +2,7 @@
 // the exit with cash or with payment forms, the invoice and receipt it stores, the drawer.
 #include "fixtures.h"
 
+#include "data/codigotiquete.h"
 #include "data/dm.h"
 #include "core/dialogs.h"
 #include "pos/ventanas/factpos05.h"
@@ -77,6 +78,7 @@ class tst_factpos05 : public QObject {
     }
 
     int m_listasVehiculos = 0;
+    int m_clavesPedidas = 0;  // times the supervisor's password was asked; it is always given
 
     Tffactpos05 *abra()
     {
@@ -86,6 +88,10 @@ class tst_factpos05 : public QObject {
             m_nuevos << traspaso().valor(Traspaso::Ranura::placa_pendiente);
         };
         v.vehiculos = [this] { ++m_listasVehiculos; };
+        v.clave_supervisor = [this] {
+            ++m_clavesPedidas;
+            return true;
+        };
         m_w = new Tffactpos05(modulos(), m_ctx, v);
         m_w->resize(900, 700);
         m_w->show();
@@ -354,6 +360,114 @@ private slots:
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
         tecla(Qt::Key_Escape);
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+    }
+
+    // The scanner types the ticket's code in the plate box, one key after another, and Enter:
+    // the exit of that stay starts, the box shows its plate, and nothing is looked up as a
+    // vehicle. A code of a stay already out is refused with when it left.
+    void codigo_escaneado_inicia_la_salida()
+    {
+        abra();
+        ingrese(QStringLiteral("SCN001"));
+        tecla(Qt::Key_Escape);
+        const qint64 id = row(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = 'SCN001'")).at(0).toInt();
+        const QString codigo = codigotiquete::codigo(id);
+        m_nuevos.clear();
+        m_dialogs->clear();
+        campo("Placa")->setFocus();
+        teclee(codigo);
+        tecla(Qt::Key_Return);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(m_nuevos, QStringList());
+        QCOMPARE(campo("Placa")->text(), QStringLiteral("SCN001"));
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$3.000"));
+        QCOMPARE(campo<QGroupBox>("PanelEfectivo")->title(), QStringLiteral("Pago en Efectivo"));
+        QCOMPARE(foco(), campo("Recibido"));
+        teclee(QStringLiteral("5000"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_id = ? and parq_factura <> 0"), {id}), 1);
+        tecla(Qt::Key_Escape);  // the invoice is not printed
+
+        // The same ticket again: it left.
+        const db::Row salida = row(QStringLiteral("select parq_fecfin, parq_horafin from parqueadero where parq_id = ?"), {id});
+        m_dialogs->clear();
+        campo("Placa")->setFocus();
+        teclee(codigo);
+        tecla(Qt::Key_Return);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::mensaje_tiquete_cerrado(codigo, QStringLiteral("SCN001"),
+                                                                                  salida.at(0).toDate(),
+                                                                                  salida.at(1).toTime())});
+        QCOMPARE(m_nuevos, QStringList());
+        QCOMPARE(foco(), campo("Placa"));
+        // The next scan replaces the refused code.
+        QCOMPARE(campo("Placa")->selectedText(), codigo);
+        ingrese(QStringLiteral("SCN002"));
+        tecla(Qt::Key_Escape);
+        const QString otro = codigotiquete::codigo(
+            row(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = 'SCN002'")).at(0).toInt());
+        m_dialogs->clear();
+        campo("Placa")->setFocus();
+        teclee(codigo);
+        tecla(Qt::Key_Return);
+        teclee(otro);
+        tecla(Qt::Key_Return);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(campo("Placa")->text(), QStringLiteral("SCN002"));
+        tecla(Qt::Key_Escape);
+    }
+
+    // "F3: Tiquete perdido" by keys: the supervisor's password, who claims the vehicle, and the
+    // exit in cash with the lost-ticket charge on the stay's invoice.
+    void tiquete_perdido_por_teclas()
+    {
+        abra();
+        ingrese(QStringLiteral("PRD001"));
+        tecla(Qt::Key_Escape);
+        m_clavesPedidas = 0;
+        m_dialogs->clear();
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("prd001"));
+        tecla(Qt::Key_F3);
+        QCOMPARE(m_clavesPedidas, 1);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::TiquetePerdido);
+        QVERIFY(campo<QWidget>("PanelPerdido")->isVisible());
+        QVERIFY(!campo<QWidget>("PanelVehiculo")->isEnabled());
+        QCOMPARE(foco(), campo("ReclamaDocumento"));
+        teclee(QStringLiteral("79123456"));
+        tecla(Qt::Key_F2);  // without the name
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kPerdidoSinReclamante});
+        QCOMPARE(foco(), campo("ReclamaNombre"));
+        teclee(QStringLiteral("Pedro Perez"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QVERIFY(!campo<QWidget>("PanelPerdido")->isVisible());
+        QCOMPARE(campo("ValorPagar")->text(), QStringLiteral("$23.000"));
+        QCOMPARE(campo<QGroupBox>("PanelEfectivo")->title(), QStringLiteral("Pago en Efectivo - Tiquete perdido: $20.000"));
+        QCOMPARE(foco(), campo("Recibido"));
+        teclee(QStringLiteral("25000"));
+        tecla(Qt::Key_F2);
+        const db::Row p = row(QStringLiteral("select parq_factura, parq_reclama_documento, parq_reclama_nombre from parqueadero "
+                                             "where parq_vehiculo = 'PRD001'"));
+        QVERIFY(p.at(0).toInt() != 0);
+        QCOMPARE(p.at(1).toString(), QStringLiteral("79123456"));
+        QCOMPARE(p.at(2).toString(), QStringLiteral("Pedro Perez"));
+        QCOMPARE(row(QStringLiteral("select fact_total from facturas where fact_id = ?"), {p.at(0)}).at(0).toMoney(), m("23000"));
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+
+        // Esc while the claimant is asked leaves nothing behind.
+        ingrese(QStringLiteral("PRD002"));
+        tecla(Qt::Key_Escape);
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("PRD002"));
+        tecla(Qt::Key_F3);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::TiquetePerdido);
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+        QCOMPARE(foco(), campo("Placa"));
+        QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'PRD002' and parq_factura = 0")), 1);
     }
 
     // The main keyboard flow: entry F2, exit "F4: Sale", cash F2; then a second exit in the

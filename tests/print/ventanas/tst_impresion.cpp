@@ -2,6 +2,7 @@
 // procedures, and printing them through their formats to a printer, a file or the print panel.
 #include "fixtures.h"
 
+#include "data/codigotiquete.h"
 #include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 #include <QTest>
 
@@ -340,6 +342,41 @@ private slots:
         if (ReportJob::installedPrinters().isEmpty()) {
             QVERIFY(!printed);
             QCOMPARE(m_dialogs->texts(DialogKind::Warning), QStringList{kNoPrinter});
+        }
+    }
+
+    // The demo ticket carries the stay's code as a Code 128 bar code that a scanner reads back
+    // from the printed page, at a thermal printer's resolution and at 300 dpi.
+    void ticketsBarCodeReadsBackAsItsStay()
+    {
+        const int id = enter(QStringLiteral("ABC123"));
+        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
+        QCOMPARE(m_printed.size(), 1);
+        const PageDocument &doc = m_printed.first();
+        int barras = 0;
+        for (const PageItem &item : doc.pages.at(0).items)
+            if (item.kind == PageItem::Kind::Bitmap) {
+                ++barras;
+                // 1200 format units across a 3.15 in ticket, from x = 150.
+                QVERIFY(qAbs(item.size.width() - 1200 * 0.0021) < 1e-9);
+                QVERIFY(qAbs(item.from.x() - 150 * 0.0021) < 1e-9);
+            }
+        QCOMPARE(barras, 1);
+        fixtures::SharedTempDir dir;
+        const QString pdf = dir.file(QStringLiteral("tiquete.pdf"));
+        QString error;
+        QVERIFY2(render::pdf(doc, pdf, &error), qPrintable(error));
+        for (const int dpi : {203, 300}) {
+            const QString png = dir.file(QStringLiteral("tiquete%1").arg(dpi));
+            QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-png", "-gray", "-singlefile",
+                                                                    "-f", "1", "-l", "1", pdf, png}),
+                     0);
+            QProcess zbar;
+            zbar.start(QStringLiteral("zbarimg"), {"-q", png + ".png"});
+            QVERIFY(zbar.waitForFinished(60000));
+            QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(),
+                     QStringLiteral("CODE-128:") + codigotiquete::codigo(id));
         }
     }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/db/money.h"
+
+#include <QString>
+
+// A lost ticket: the vehicle leaves with the lot's lost-ticket charge added to its stay's invoice,
+// once a supervisor authorised it, and the person who claims it is recorded with the stay.
+struct TiquetePerdido {
+    QString placa;
+    QString autoriza;          // the user who holds the right, or kClaveSupervisor
+    QString documento;         // who claims the vehicle: document number
+    QString nombre;            // and name
+    QString articulo;          // the charge, as configured when it was authorised
+    db::Money valor;
+};
+
+namespace tiqueteperdido {
+
+// Where the supervisor's password (not a user) authorised it.
+inline const QString kClaveSupervisor = QStringLiteral("CLAVE SUPERVISOR");
+
+// The configuration of the charge: module, group and keys. The article (text, default
+// kArticuloPorDefecto) is sold once at the price (an amount, default kValorPorDefecto).
+inline const QString kModulo = QStringLiteral("PARQUEADERO");
+inline const QString kGrupo = QStringLiteral("TIQUETE PERDIDO");
+inline const QString kLlaveArticulo = QStringLiteral("ARTICULO DEL COBRO POR TIQUETE PERDIDO");
+inline const QString kLlaveValor = QStringLiteral("VALOR DEL COBRO POR TIQUETE PERDIDO");
+inline const QString kArticuloPorDefecto = QStringLiteral("PARQ-PERDIDO");
+inline const QString kValorPorDefecto = QStringLiteral("20000");
+
+// The operation of its audit row (AUDITORIA, document type of the entry, the stay's identifier).
+inline const QString kOperacionAuditoria = QStringLiteral("P");
+
+} // namespace tiqueteperdido

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// A Code 128 bar code as a one-bit image: one pixel per module across, the quiet zones the
+// standard asks for on both sides, and `alto` pixels (modules) high. The print engine stretches
+// it to the width of its format item, whole device pixels per module, so the bars stay sharp.
+// A null image when the text cannot be encoded.
+QImage codigo_barras_128(const QString &texto, int alto = 40);

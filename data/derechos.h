@@ -11,6 +11,8 @@ enum class Derecho : int {
     BorrarOcupacion = 22,  // delete an entry from the occupancy board
     TiposVehiculo = 70,    // the vehicle types window
     CierreCaja = 115,      // the cash closing; the supervisor's authority beside it
+    Mensualidades = 150,        // the monthly subscriptions window, and renewing them
+    EditarMensualidades = 151,  // create and cancel monthly subscriptions
 };
 
 namespace derechos {

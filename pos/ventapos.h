@@ -4,6 +4,7 @@
 #include "pos/liquidacion.h"
 #include "pos/pagos.h"
 #include "services/factura.h"
+#include "services/mensualidades.h"
 #include "services/modulos.h"
 #include "services/recibo.h"
 
@@ -11,6 +12,10 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace db {
+class Transaction;
+}
 
 class Cajon;
 class Tfdm;
@@ -91,7 +96,9 @@ public:
     // ---- entry
     std::optional<DatosVehiculo> busque_vehiculo(const QString &placa);
     // Stores the open stay and gives its PARQ_ID; empty, with the refusal message shown, when the
-    // plate is already inside.
+    // plate is already inside. A plate within a paid period of its subscription enters as the
+    // subscriber's stay; one whose subscription does not hold today enters as a visitor's, and the
+    // cashier is told why (ended, not begun, unpaid, cancelled).
     std::optional<int> ingrese(const QString &placa, qint64 tipo);
     static QString mensaje_adentro(const QString &placa, const Estadia &e);
 
@@ -102,14 +109,25 @@ public:
         Factura factura;                     // what the cashier is asked to pay, as it will be stored
         std::optional<db::Money> recibido;   // "Valor recibido:"; empty until typed
         std::optional<Recibo> recibo;        // prepared by "F5: Pago Otros"
+        // A subscription's period sold in place of a stay; its liquidation holds the period's
+        // first and last day, one unit and the subscription's price.
+        std::optional<std::pair<qint64, Periodo>> mensualidad;
         bool en_formas = false;              // the payment-forms panel shows
         QDateTime momento;                   // the exit's moment: its Colombian day dates the invoice and its document
         db::Money base_general;              // shown beside the payment grid
         db::Money cambio() const { return recibido.value_or(db::Money()) - factura.total; }
     };
     // "F4: Sale": liquidates the plate's open stay and assembles its invoice. False, with the
-    // message shown, when the plate has no open stay.
+    // message shown, when the plate has no open stay. False too when the stay is a subscriber's
+    // and its subscription holds the day: the stay is closed then without an invoice, drawer or
+    // receipt, and the status line says so.
     bool inicie_salida(const QString &placa);
+    // Selling or renewing a subscription: the invoice of the configured subscription article for
+    // `periodo` at the subscription's price, billed to the subscriber, paid like an exit (cash or
+    // payment forms), with its receipt, drawer and electronic document; storing it records the
+    // period as sold by it. False, with the message shown, when the subscription is unknown or
+    // cancelled, or the period is empty.
+    bool inicie_mensualidad(qint64 mensualidad, const Periodo &periodo);
     const Salida *salida() const { return m_salida ? &*m_salida : nullptr; }
     // "Valor recibido:" changed; empty when the box is empty.
     void reciba(std::optional<db::Money> monto);
@@ -157,9 +175,24 @@ public:
     static const QString kSinValorRecibo;
     static const QString kSinPendientes;
     static QString mensaje_sin_recibo(const Factura &f);
+    static QString mensaje_sin_cobro(const QString &placa, const Cobertura &c);
 
 private:
-    void arme_factura(Salida &s);
+    // What the invoice's one line sells.
+    struct Venta {
+        QString placa;
+        QString articulo;
+        qint64 cant = 0;
+        db::Money prunit;
+        db::Money total;
+        QString detalle;  // added to the article's description
+    };
+    void arme_factura(Salida &s, const Venta &v);
+    QString articulo_del_tipo(qint64 tipo);
+    // Closes a subscriber's stay without an invoice; false when it was no longer open.
+    bool salga_sin_cobro(const Estadia &e, const Liquidacion &liq);
+    // Inside the invoice's transaction: the period is still free and the subscription active.
+    bool registre_periodo(db::Transaction &tr, const Factura &f);
     bool almacene_factura();
     // The receipt pays invoice `f`: its identifier, its number and the concept that names it.
     static void pague(Recibo &r, const Factura &f);

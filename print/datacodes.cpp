@@ -367,6 +367,7 @@ std::optional<CodeValue> TicketCodes::operator()(const QString &code, const db::
         {QStringLiteral("LINEA"), "LINEA"},    {QStringLiteral("COLOR"), "COLOR"},
         {QStringLiteral("MAXIMO"), "MAXC"},    {QStringLiteral("NIT"), "NIT"},
         {QStringLiteral("NOMBRE"), "NOMBRE"},  {QStringLiteral("USUARIO REGISTRO"), "USUARIO"},
+        {QStringLiteral("MENSUALIDAD"), "MENSUALIDAD"},
     };
     if (const char *column = columnOf(text, code))
         return CodeValue::texto(col(row, column));

@@ -796,6 +796,28 @@ void Tffactpos05::sale()
         m_placa->setFocus();
         return;
     }
+    muestre_cobro();
+}
+
+bool Tffactpos05::cobre_mensualidad(qint64 mensualidad, const Periodo &periodo)
+{
+    if (m_venta->salida()) {
+        Dialogs::current().information(QStringLiteral("Termine la venta en curso del punto de venta antes de cobrar la "
+                                                      "mensualidad."));
+        return false;
+    }
+    if (m_panelImpresion->isVisible())
+        oculte_impresion();
+    bool lista = false;
+    if (!guarded([&] { lista = m_venta->inicie_mensualidad(mensualidad, periodo); }) || !lista)
+        return false;
+    m_placa->setText(m_venta->salida()->factura.vehiculo);
+    muestre_cobro();
+    return true;
+}
+
+void Tffactpos05::muestre_cobro()
+{
     const VentaPos::Salida &s = *m_venta->salida();
     const Liquidacion &liq = s.liquidacion;
     m_fechaEntrada->setDate(liq.fecini);

@@ -62,6 +62,10 @@ public:
     void PlacaExit();
     void ingrese();          // "F2: Ingresa"
     void sale();             // "F4: Sale"
+    // A subscription's period handed over from "Mensualidades": the cash panel shows its invoice,
+    // paid and stored as an exit's. False, with the reason shown, while another sale is in course
+    // or when the engine refuses it.
+    bool cobre_mensualidad(qint64 mensualidad, const Periodo &periodo);
     void cancele_efectivo(); // "Esc: Cancelar" of the cash panel
     void grabe_contado();    // "F2: Grabar" of the cash panel
     void pago_otros();       // "F5: Pago Otros"
@@ -98,6 +102,8 @@ private:
     // Shows one payment panel (or none, the idle state) and locks the vehicle panel meanwhile.
     void muestre_panel(QWidget *panel);
     void vuelva_a_inactivo(bool vacie_placa);
+    // The cash panel with the sale the engine holds.
+    void muestre_cobro();
     bool confirme_celda();
     void termine_grabacion();
     void imprima_ingreso(const QString &placa, int parqId);

@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 
 Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)

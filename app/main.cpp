@@ -18,6 +18,7 @@
 #include "reports/ventanas/rngcronologico.h"
 #include "services/modulos.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <memory>

@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +58,8 @@ Tfmensualidades::Tfmensualidades(Modulos &modulos, Cobro cobrar, QWidget *parent
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setTitleClick(Grid::TitleClick::Sort);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionResizeMode(ModeloMensualidades::Suscriptor, QHeaderView::Stretch);
     layout->addWidget(m_grid, 1);
     auto *nav = new Navigator(m_grid, Navigator::First | Navigator::Prior | Navigator::Next | Navigator::Last |
                                           Navigator::Refresh, this);
@@ -73,7 +76,8 @@ Tfmensualidades::Tfmensualidades(Modulos &modulos, Cobro cobrar, QWidget *parent
     layout->addLayout(botones);
     searchOnEnter(m_buscar, [this] { busque(); });
 
-    resize(900, 480);
+    // The workspace frames a window at its size hint: every column shows at once.
+    setMinimumSize(900, 420);
     placeAsSecondary();
     if (!m_dm.exija_acceso(Derecho::Mensualidades))
         m_refused = true;

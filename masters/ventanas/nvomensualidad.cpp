@@ -28,6 +28,7 @@ Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
     m_nit = new QLineEdit(this);
     m_nit->setObjectName(QStringLiteral("nit"));
     m_nit->setMaxLength(20);
+    m_nit->setFixedWidth(140);
     m_nombre = new QLabel(this);
     m_nombre->setObjectName(QStringLiteral("nombre"));
     auto *suscriptor = new QHBoxLayout;
@@ -68,7 +69,8 @@ Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
                                                                           "order by tivh_cod"))),
                   {.blankFirst = true});
     });
-    resize(520, 260);
+    // The workspace frames a window at its size hint: the subscriber's name shows whole.
+    setMinimumSize(560, 300);
     placeAsSecondary();
 }
 

@@ -14,6 +14,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSpinBox>
 
 namespace {
@@ -145,6 +148,38 @@ private slots:
         QCOMPARE(r.at(2).toMoney(), db::Money::fromInteger(150000));
         QCOMPARE(r.at(3).toDate(), d("2030/04/01"));
         QCOMPARE(r.at(4).toString().split(u',').size(), 2);
+    }
+
+    // Closing the new subscription comes back to the list, not to the window made before it (in
+    // the program, the point of sale), and the list shows what was stored.
+    void vuelve_a_la_lista()
+    {
+        e.derecho(Derecho::EditarMensualidades, true);
+        QMainWindow principal;
+        auto *area = new QMdiArea;
+        principal.setCentralWidget(area);
+        principal.resize(1200, 800);
+        openWindow(&principal);
+        area->addSubWindow(new QWidget)->show();
+        auto *w = new Tfmensualidades(*e.modulos, {});
+        QMdiSubWindow *lista = w->openIn(area);
+        QVERIFY(lista);
+        QCOMPARE(area->activeSubWindow(), lista);
+        tecla(w, Qt::Key_F5);
+        Tfnvomensualidad *nueva = nullptr;
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (auto *n = qobject_cast<Tfnvomensualidad *>(s->widget()))
+                nueva = n;
+        QVERIFY(nueva);
+        teclee(nueva->nit(), QStringLiteral("79456123"));
+        teclee(nueva->placas(), QStringLiteral("MZ0009"));
+        nueva->tipo()->setCurrentIndex(nueva->tipo()->findData(QStringLiteral("2")));
+        teclee(nueva->precio(), QStringLiteral("80000"));
+        tecla(nueva, Qt::Key_F2);
+        QVERIFY(nueva->grabada() > 0);
+        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(nueva->grabada());
+        QTRY_COMPARE(area->activeSubWindow(), lista);
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Placas).first(), QStringLiteral("MZ0009"));
     }
 
     // "F6: Renovar" hands the next period to the point of sale after the owner confirms.

@@ -212,6 +212,7 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
 bool VentaPos::inicie_salida(const QString &placa)
 {
     m_salida.reset();
+    sin_cobro.reset();
     db::Connection &c = m_m.dm.Quorbit;
     std::optional<Estadia> estadia;
     std::optional<Liquidacion> liq;
@@ -230,8 +231,10 @@ bool VentaPos::inicie_salida(const QString &placa)
         // charged as a visitor's, and the cashier is told why.
         const Cobertura cob = ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
         if (cob.estado == Cobertura::Estado::Vigente) {
-            if (salga_sin_cobro(*estadia, *liq))
+            if (salga_sin_cobro(*estadia, *liq)) {
+                sin_cobro = estadia->id;
                 m_m.dm.mostrar_advertencia(mensaje_sin_cobro(placa, cob));
+            }
             reinicie_cliente();
             return false;
         }

@@ -122,6 +122,8 @@ public:
     // and its subscription holds the day: the stay is closed then without an invoice, drawer or
     // receipt, and the status line says so.
     bool inicie_salida(const QString &placa);
+    // PARQ_ID of the subscriber's stay the last "F4: Sale" closed without a charge; empty otherwise.
+    std::optional<qint64> sin_cobro;
     // Selling or renewing a subscription: the invoice of the configured subscription article for
     // `periodo` at the subscription's price, billed to the subscriber, paid like an exit (cash or
     // payment forms), with its receipt, drawer and electronic document; storing it records the

@@ -793,6 +793,9 @@ void Tffactpos05::sale()
     const QString placa = m_placa->text();
     bool abierta = false;
     if (!guarded([&] { abierta = m_venta->inicie_salida(placa); }) || !abierta) {
+        // A subscriber left without a charge: the box is ready for the next vehicle.
+        if (m_venta->sin_cobro)
+            m_placa->clear();
         m_placa->setFocus();
         return;
     }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 #include "pseudoterminal.h"
@@ -1127,6 +1128,21 @@ private slots:
         QCOMPARE(p.at(1).toMoney(), m("150000"));
         QCOMPARE(p.at(2).toString().trimmed(), QStringLiteral("52345678"));
         QCOMPARE(campo("Placa")->text(), QString());
+
+        // Within the paid month the plate enters and leaves without a charge; the plate box is
+        // ready for the next vehicle.
+        m_w->venta().reloj = [] { return QDateTime(QDate(2030, 5, 10), QTime(12, 0), QTimeZone("America/Bogota")); };
+        m_dialogs->clear();
+        ingrese(QStringLiteral("MW9001"));
+        QCOMPARE(row(QStringLiteral("select parq_mensualidad from parqueadero where parq_vehiculo = 'MW9001'")).at(0).toInt(),
+                 9001);
+        const qint64 facturas = count(QStringLiteral("facturas"));
+        salga(QStringLiteral("MW9001"));
+        QCOMPARE(m_w->estado() == Tffactpos05::Estado::Efectivo, false);
+        QCOMPARE(campo("Placa")->text(), QString());
+        QCOMPARE(count(QStringLiteral("facturas")), facturas);
+        QCOMPARE(row(QStringLiteral("select parq_factura from parqueadero where parq_vehiculo = 'MW9001'")).at(0).toInt(), -1);
+        QVERIFY(m_dm->statusLine().text().contains(QStringLiteral("Salida sin cobro: mensualidad de MW9001")));
     }
 };
 

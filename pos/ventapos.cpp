@@ -297,6 +297,13 @@ bool VentaPos::inicie_mensualidad(qint64 mensualidad, const Periodo &periodo)
                      QStringLiteral(" del ") + Tfdm::fecha(periodo.desde) + QStringLiteral(" al ") +
                          Tfdm::fecha(periodo.hasta) + QStringLiteral(" (") + m->placas.join(QStringLiteral(", ")) +
                          u')'});
+    if (s.factura.lineas.front().articulo.isEmpty()) {
+        reinicie_cliente();
+        Dialogs::current().information(QStringLiteral("El artículo de las mensualidades \"") + articulo +
+                                       QStringLiteral("\" no existe o está inactivo. Revise la configuración \"") +
+                                       mensualidades::kLlaveArticulo + QStringLiteral("\"."));
+        return false;
+    }
     m_salida = std::move(s);
     return true;
 }

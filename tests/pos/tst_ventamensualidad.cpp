@@ -327,22 +327,32 @@ private slots:
         QTest::addColumn<bool>("activa");
         QTest::addColumn<bool>("existe");
         QTest::addColumn<QDate>("hasta");
+        QTest::addColumn<QString>("articulo");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("cancelled") << false << true << d("2030/04/30") << "La mensualidad no existe o está cancelada.";
-        QTest::newRow("unknown") << true << false << d("2030/04/30") << "La mensualidad no existe o está cancelada.";
-        QTest::newRow("ends before it begins") << true << true << d("2030/03/31")
+        QTest::newRow("cancelled") << false << true << d("2030/04/30") << "MENSUALIDAD"
+                                   << "La mensualidad no existe o está cancelada.";
+        QTest::newRow("unknown") << true << false << d("2030/04/30") << "MENSUALIDAD"
+                                 << "La mensualidad no existe o está cancelada.";
+        QTest::newRow("ends before it begins") << true << true << d("2030/03/31") << "MENSUALIDAD"
                                                << "El periodo de la mensualidad no es válido.";
+        QTest::newRow("article not configured")
+            << true << true << d("2030/04/30") << "NO-EXISTE"
+            << "El artículo de las mensualidades \"NO-EXISTE\" no existe o está inactivo. Revise la configuración "
+               "\"ARTICULO DE LAS MENSUALIDADES\".";
     }
     void venta_rechazada()
     {
         QFETCH(bool, activa);
         QFETCH(bool, existe);
         QFETCH(QDate, hasta);
+        QFETCH(QString, articulo);
         QFETCH(QString, mensaje);
+        e.config(mensualidades::kModulo, mensualidades::kGrupo, mensualidades::kLlaveArticulo, articulo);
         const qint64 id = suscripcion(placas(), {}, activa);
         QVERIFY(!venta().inicie_mensualidad(existe ? id : 999999, {d("2030/04/01"), hasta}));
         QVERIFY(!venta().salida());
-        QCOMPARE(e.messages(), QStringList{mensaje});
+        QCOMPARE(e.messages().last(), mensaje);
+        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
     }
 };
 

@@ -3,10 +3,12 @@
 #include "app/aplicacion.h"
 #include "app/clave.h"
 #include "app/principal.h"
+#include "core/dialogs.h"
 #include "data/dm.h"
 #include "electronico/ventanas/docselectronicos.h"
 #include "electronico/ventanas/emisionventas.h"
 #include "masters/ventanas/buscclie.h"
+#include "masters/ventanas/mensualidades.h"
 #include "masters/ventanas/nvovehiculo.h"
 #include "masters/ventanas/tipovehi.h"
 #include "masters/ventanas/vehiculos.h"
@@ -17,6 +19,8 @@
 #include "reports/ventanas/rngcronologico.h"
 #include "services/modulos.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <memory>
 
@@ -55,6 +59,21 @@ int main(int argc, char **argv)
         if (!compartido || compartido->puerto() != principal.contexto.puerto_cajon)
             cajon = compartido = std::make_shared<Cajon>(principal.contexto.puerto_cajon);
         (new Tffactpos05(modulos, principal.contexto, desde_pos, compartido))->abra_en(area);
+    };
+    ventanas.mensualidades = [&modulos](Tfprincipal &principal) {
+        QMdiArea *area = principal.workspace();
+        // "Renovar" hands the period to the point of sale the cashier used last.
+        auto cobrar = [area](qint64 mensualidad, const Periodo &periodo) {
+            const QList<QMdiSubWindow *> abiertas = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = abiertas.crbegin(); it != abiertas.crend(); ++it)
+                if (auto *pos = qobject_cast<Tffactpos05 *>((*it)->widget())) {
+                    area->setActiveSubWindow(*it);
+                    return pos->cobre_mensualidad(mensualidad, periodo);
+                }
+            Dialogs::current().information(QStringLiteral("Abra el punto de venta (\"Facturas\") para cobrar la mensualidad."));
+            return false;
+        };
+        (new Tfmensualidades(modulos, cobrar))->openIn(area);
     };
     ventanas.ocupacion = [&modulos](Tfprincipal &principal) {
         (new Tfocupacion(modulos, principal.contexto.prefijo))->openIn(principal.workspace());

@@ -155,6 +155,7 @@ void Tfprincipal::construya_menus()
     QMenu *vehiculos = menuBar()->addMenu(QStringLiteral("&Vehiculos"));
     accion(vehiculos, QStringLiteral("&Nuevo Vehículo"), abre(m_ventanas.nuevo_vehiculo));
     accion(vehiculos, QStringLiteral("&Buscar vehículos"), abre(m_ventanas.vehiculos));
+    accion(vehiculos, QStringLiteral("&Mensualidades"), abre(m_ventanas.mensualidades));
 
     // Entries of the suite that do nothing in this program show disabled.
     QMenu *clientes = menuBar()->addMenu(QStringLiteral("&Clientes"));

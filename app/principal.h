@@ -27,6 +27,7 @@ public:
         std::function<void(Tfprincipal &)> ocupacion;
         std::function<void(Tfprincipal &)> vehiculos;
         std::function<void(Tfprincipal &)> nuevo_vehiculo;
+        std::function<void(Tfprincipal &)> mensualidades;
         std::function<void(Tfprincipal &)> cierre;
         std::function<void(Tfprincipal &)> facturacion;
         std::function<void(Tfprincipal &)> electronicos;  // the electronic documents' window

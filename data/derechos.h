@@ -12,6 +12,8 @@ enum class Derecho : int {
     TiposVehiculo = 70,    // the vehicle types window
     CierreCaja = 115,      // the cash closing; the supervisor's authority beside it
     TiquetePerdido = 140,  // let a vehicle out on a lost ticket without the supervisor's password
+    Mensualidades = 150,   // the monthly subscriptions window, and renewing them
+    EditarMensualidades = 151,  // create and cancel monthly subscriptions
 };
 
 namespace derechos {

@@ -42,7 +42,13 @@ void MasterWindow::openOther(MasterWindow *window)
 {
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (frame && frame->mdiArea()) {
-        window->openIn(frame->mdiArea());
+        // Closing it comes back here: the workspace alone would activate the window made before
+        // this one (the point of sale), and this one would not reload what the other stored.
+        if (window->openIn(frame->mdiArea()))
+            connect(window, &QObject::destroyed, frame, [frame] {
+                if (frame->mdiArea())
+                    frame->mdiArea()->setActiveSubWindow(frame);
+            });
     } else if (window->refused()) {
         window->deleteLater();
     } else {

@@ -8,11 +8,15 @@
 std::optional<Estadia> busque_estadia_abierta(db::Connection &company, const QString &placa)
 {
     const db::Row row = company.queryFirst(
-        QStringLiteral("Select parq_fecini, parq_horaini, parq_id, tivh_cod from parqueadero where parq_vehiculo = ") +
+        QStringLiteral("Select parq_fecini, parq_horaini, parq_id, tivh_cod, parq_mensualidad from parqueadero where "
+                       "parq_vehiculo = ") +
         sqltext::text(placa) + QStringLiteral(" and parq_factura = 0 and parq_anulado = 'N'"));
     if (row.isEmpty())
         return std::nullopt;
-    return Estadia{row.at(2).toInt(), placa, row.at(3).toInt(), row.at(0).toDate(), row.at(1).toTime()};
+    Estadia e{row.at(2).toInt(), placa, row.at(3).toInt(), row.at(0).toDate(), row.at(1).toTime(), std::nullopt};
+    if (!row.at(4).isNull())
+        e.mensualidad = row.at(4).toInt();
+    return e;
 }
 
 std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa)

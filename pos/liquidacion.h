@@ -32,6 +32,7 @@ struct Estadia {
     qint64 tipo = 0;  // TIVH_COD
     QDate fecini;
     QTime horaini;
+    std::optional<qint64> mensualidad;  // PARQ_MENSUALIDAD: a subscriber's stay
 };
 
 // The open stay of a plate (upper case), if any.

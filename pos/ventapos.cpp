@@ -52,6 +52,12 @@ constexpr int kIntentos = 20;
 
 } // namespace
 
+QString VentaPos::mensaje_sin_cobro(const QString &placa, const Cobertura &c)
+{
+    return QStringLiteral("Salida sin cobro: mensualidad de ") + placa + QStringLiteral(" pagada hasta ") +
+           Tfdm::fecha(c.hasta) + u'.';
+}
+
 QString VentaPos::mensaje_sin_recibo(const Factura &f)
 {
     return QStringLiteral("La factura de la placa ") + f.vehiculo + QStringLiteral(" por ") + montos::pesos(f.total) +
@@ -237,18 +243,28 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
     };
     if (!cupos.admita(tipo, avise_adentro))
         return std::nullopt;
+    // A subscriber's stay is known at the entry: the ticket and the board show it.
+    const Cobertura suscripcion =
+        ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
+    const bool suscrito = suscripcion.estado == Cobertura::Estado::Vigente;
     // The database refuses a plate that is inside (trigger and unique index): the open stay is
     // read only then, for the message. A stay that another point of sale closed between the
     // refusal and that read is no longer inside: the entry is tried again.
     for (int intento = 1;; ++intento) {
         try {
-            return cupos.inserte(tipo, [&](db::Transaction &tr) {
-                db::Statement s(tr, QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values(") +
+            const std::optional<int> id = cupos.inserte(tipo, [&](db::Transaction &tr) {
+                db::Statement s(tr, QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod, "
+                                                   "parq_mensualidad) values(") +
                                         sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
-                                        sqltext::number(tipo) + QStringLiteral(") returning parq_id"));
+                                        sqltext::number(tipo) + u',' +
+                                        (suscrito ? sqltext::number(suscripcion.mensualidad) : QStringLiteral("null")) +
+                                        QStringLiteral(") returning parq_id"));
                 s.execute();
                 return int(s.outputRow().at(0).toInt());
             });
+            if (const QString aviso = mensaje_cobertura(placa, suscripcion); id && !aviso.isEmpty())
+                Dialogs::current().information(aviso);
+            return id;
         } catch (const db::DbError &e) {
             if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
                 throw;
@@ -267,6 +283,7 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
 bool VentaPos::inicie_salida(const QString &placa)
 {
     m_salida.reset();
+    sin_cobro.reset();
     if (codigotiquete::parece_codigo(placa))
         return inicie_salida_tiquete(placa);
     return salida_de(placa, std::nullopt);
@@ -302,7 +319,7 @@ bool VentaPos::inicie_salida_tiquete(const QString &codigo)
         return false;
     }
     const QString placa = estadia.at(0).toString();
-    if (estadia.at(2).toString() != QLatin1String("N")) {
+    if (!estadia.at(2).isNo()) {
         Dialogs::current().information(mensaje_tiquete_borrado(codigo, {}, {}, {}));
         return false;
     }
@@ -333,11 +350,26 @@ bool VentaPos::salida_de(const QString &placa, std::optional<qint64> parqId, std
         Dialogs::current().information(kNoEncontrado + placa);
         return false;
     }
+    if (estadia->mensualidad) {
+        // The subscriber leaves free while a paid period holds the day; after it the whole stay is
+        // charged as a visitor's, and the cashier is told why.
+        const Cobertura cob = ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
+        if (cob.estado == Cobertura::Estado::Vigente) {
+            if (salga_sin_cobro(*estadia, *liq)) {
+                sin_cobro = estadia->id;
+                m_m.dm.mostrar_advertencia(mensaje_sin_cobro(placa, cob));
+            }
+            reinicie_cliente();
+            return false;
+        }
+        if (const QString aviso = mensaje_cobertura(placa, cob); !aviso.isEmpty())
+            Dialogs::current().information(aviso);
+    }
     Salida s;
     s.estadia = *estadia;
     s.liquidacion = *liq;
     s.perdido = std::move(perdido);
-    arme_factura(s);
+    arme_factura(s, {placa, articulo_del_tipo(estadia->tipo), liq->cant, liq->prunit, liq->total, QString()});
     m_salida = std::move(s);
     return true;
 }
@@ -411,7 +443,75 @@ bool VentaPos::confirme_reclamante(const QString &documento, const QString &nomb
     return salida_de(placa, std::nullopt, std::move(perdido));
 }
 
-void VentaPos::arme_factura(Salida &s)
+bool VentaPos::salga_sin_cobro(const Estadia &e, const Liquidacion &liq)
+{
+    db::Transaction tr(m_m.dm.Quorbit);
+    db::Statement cierre(tr, QStringLiteral("UPDATE PARQUEADERO SET PARQ_FECFIN = ") + sqltext::date(liq.fecfin) +
+                                 QStringLiteral(", PARQ_HORAFIN = ") + sqltext::time(liq.horafin) +
+                                 QStringLiteral(", PARQ_CANT = ") + sqltext::number(liq.cant) +
+                                 QStringLiteral(", PARQ_TARIFA = 0, PARQ_FACTURA = ") +
+                                 sqltext::number(mensualidades::kSinFactura) + QStringLiteral(" WHERE PARQ_ID = ") +
+                                 sqltext::number(e.id) + QStringLiteral(" AND PARQ_FACTURA = 0 AND PARQ_ANULADO = 'N'"));
+    cierre.execute();
+    if (cierre.rowsAffected() == 0) {
+        tr.rollback();
+        Dialogs::current().information(QStringLiteral("El ingreso del vehículo ") + e.placa +
+                                       QStringLiteral(" ya no está abierto."));
+        return false;
+    }
+    tr.commit();
+    return true;
+}
+
+bool VentaPos::inicie_mensualidad(qint64 mensualidad, const Periodo &periodo)
+{
+    m_salida.reset();
+    const std::optional<Mensualidad> m = ServicioMensualidades(m_m.dm.Quorbit).lea(mensualidad);
+    if (!m || !m->activa) {
+        Dialogs::current().information(QStringLiteral("La mensualidad no existe o está cancelada."));
+        return false;
+    }
+    if (!periodo.desde.isValid() || !periodo.hasta.isValid() || periodo.hasta < periodo.desde) {
+        Dialogs::current().information(QStringLiteral("El periodo de la mensualidad no es válido."));
+        return false;
+    }
+    QString articulo = m_m.dm.configuracion(mensualidades::kModulo, mensualidades::kGrupo, mensualidades::kLlaveArticulo);
+    if (articulo.trimmed().isEmpty())
+        articulo = mensualidades::kArticuloPorDefecto;
+    // The subscriber is the invoice's customer.
+    cambie_cliente(m->nit);
+    Salida s;
+    s.mensualidad = {m->id, periodo};
+    s.liquidacion.fecini = periodo.desde;
+    s.liquidacion.fecfin = periodo.hasta;
+    s.liquidacion.cant = 1;
+    s.liquidacion.prunit = m->precio;
+    s.liquidacion.total = m->precio;
+    arme_factura(s, {m->placas.value(0), articulo, 1, m->precio, m->precio,
+                     QStringLiteral(" del ") + Tfdm::fecha(periodo.desde) + QStringLiteral(" al ") +
+                         Tfdm::fecha(periodo.hasta) + QStringLiteral(" (") + m->placas.join(QStringLiteral(", ")) +
+                         u')'});
+    if (s.factura.lineas.front().articulo.isEmpty()) {
+        reinicie_cliente();
+        Dialogs::current().information(QStringLiteral("El artículo de las mensualidades \"") + articulo +
+                                       QStringLiteral("\" no existe o está inactivo. Revise la configuración \"") +
+                                       mensualidades::kLlaveArticulo + QStringLiteral("\"."));
+        return false;
+    }
+    m_salida = std::move(s);
+    return true;
+}
+
+QString VentaPos::articulo_del_tipo(qint64 cod)
+{
+    if (const TipoVehiculo *t = tipo(cod))
+        return t->articulo;
+    const db::Row row = m_m.dm.Quorbit.queryFirst(QStringLiteral("select tivh_articulo from tipo_vehiculo where tivh_cod = ") +
+                                                  sqltext::number(cod));
+    return row.isEmpty() ? QString() : row.at(0).toString();
+}
+
+void VentaPos::arme_factura(Salida &s, const Venta &v)
 {
     Factura &f = s.factura;
     // One moment for the sale, read in Colombia's clock whatever the workstation's zone: the
@@ -430,10 +530,9 @@ void VentaPos::arme_factura(Salida &s)
     f.dtoffecha = hoy;
     f.usuario = m_m.dm.usuario;
     f.nit = m_cliente;
-    f.vehiculo = s.estadia.placa;
-    // The article sold is the one of the type the stay was liquidated for.
-    const TipoVehiculo *tipo = this->tipo(s.estadia.tipo);
-    QString articulo;
+    f.vehiculo = v.placa;
+    // The article sold is the one of the type the stay was liquidated for, or the subscription's.
+    const QString &articulo = v.articulo;
     {
         // Only these reads share a transaction: the article's check below may show a message.
         const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
@@ -443,16 +542,9 @@ void VentaPos::arme_factura(Salida &s)
         if (!ivainc.isEmpty())
             f.iva_incluido = iva_incluido(ivainc.at(0).toString());
         f.nombre_cliente = m_m.terceros.nom_tercero(m_cliente);
-        if (tipo) {
-            articulo = tipo->articulo;
-        } else {
-            const db::Row row = m_m.dm.Quorbit.queryFirst(
-                QStringLiteral("select tivh_articulo from tipo_vehiculo where tivh_cod = ") + sqltext::number(s.estadia.tipo));
-            articulo = row.isEmpty() ? QString() : row.at(0).toString();
-        }
     }
 
-    f.lineas = {linea(f, articulo, Money::fromInteger(s.liquidacion.cant), s.liquidacion.prunit, s.liquidacion.total)};
+    f.lineas = {linea(f, articulo, Money::fromInteger(v.cant), v.prunit, v.total, v.detalle)};
     if (s.perdido)
         f.lineas.push_back(linea(f, s.perdido->articulo, Money::fromInteger(1), s.perdido->valor, s.perdido->valor));
     // Each line's amounts are rounded: the invoice's are their sums.
@@ -465,7 +557,8 @@ void VentaPos::arme_factura(Salida &s)
     s.base_general = f.total - f.ivamonto;
 }
 
-LineaFactura VentaPos::linea(const Factura &f, const QString &articulo, Money cantidad, Money prunit, Money total)
+LineaFactura VentaPos::linea(const Factura &f, const QString &articulo, Money cantidad, Money prunit, Money total,
+                             const QString &detalle)
 {
     LineaFactura l;
     l.item = ++contador_lineas;
@@ -478,6 +571,7 @@ LineaFactura VentaPos::linea(const Factura &f, const QString &articulo, Money ca
     l.descripcion = descripcion.toString();
     if (l.descripcion.isEmpty())
         return l;
+    l.descripcion = (l.descripcion + detalle).left(255);
     if (m_m.articulos.estado_articulo(l.articulo) != QLatin1String("A")) {
         m_m.dm.mostrar_advertencia(QStringLiteral("El artículo está inactivo."));
         l.codbar.clear();
@@ -530,6 +624,40 @@ void VentaPos::reporte_vacios(const QString &dataSet, const QStringList &vacios)
     m_m.dm.ManejarClientError(origen, error);
 }
 
+bool VentaPos::registre_periodo(db::Transaction &tr, const Factura &f)
+{
+    const auto &[id, periodo] = *m_salida->mensualidad;
+    // The subscription is locked while its period is sold: two points of sale never sell the
+    // same days of it.
+    db::Statement lock(tr, QStringLiteral("select mens_estado from mensualidades where mens_id = ") + sqltext::number(id) +
+                               QStringLiteral(" with lock"));
+    lock.execute();
+    db::Row row;
+    QString refusal;
+    if (!lock.next(row) || row.at(0).toString() != QLatin1String("A")) {
+        refusal = QStringLiteral("La mensualidad está cancelada.");
+    } else {
+        // A period whose invoice was annulled was never sold: its days are free again.
+        const QString solapa = QStringLiteral(" from mensualidad_periodos p where p.mens_id = ") + sqltext::number(id) +
+                               QStringLiteral(" and p.mepe_desde <= ") + sqltext::date(periodo.hasta) +
+                               QStringLiteral(" and p.mepe_hasta >= ") + sqltext::date(periodo.desde);
+        const QString vigente =
+            QStringLiteral(" exists (select 1 from facturas v where v.fact_id = p.fact_id and v.fact_anulado = 'N')");
+        db::Statement(tr, QStringLiteral("delete") + solapa + QStringLiteral(" and not") + vigente).execute();
+        db::Statement otro(tr, QStringLiteral("select first 1 p.mepe_desde, p.mepe_hasta") + solapa + QStringLiteral(" and") +
+                                   vigente);
+        otro.execute();
+        if (otro.next(row))
+            refusal = QStringLiteral("La mensualidad ya tiene pagado el periodo del ") + Tfdm::fecha(row.at(0).toDate()) +
+                      QStringLiteral(" al ") + Tfdm::fecha(row.at(1).toDate()) + u'.';
+    }
+    if (refusal.isEmpty())
+        return true;
+    tr.rollback();
+    Dialogs::current().information(refusal + QStringLiteral(" No se grabó la factura de ") + f.nombre_cliente + u'.');
+    return false;
+}
+
 bool VentaPos::almacene_factura()
 {
     Salida &s = *m_salida;
@@ -548,7 +676,10 @@ bool VentaPos::almacene_factura()
     const Liquidacion &liq = s.liquidacion;
     try {
         db::Transaction tr(m_m.dm.Quorbit);
-        {
+        if (s.mensualidad) {
+            if (!registre_periodo(tr, f))
+                return false;
+        } else {
             // The stay must still be open: another point of sale may have invoiced it, or the
             // occupancy board deleted it, since it was liquidated here. Locking it also keeps a
             // second exit of the same stay waiting until this one is decided.
@@ -564,16 +695,25 @@ bool VentaPos::almacene_factura()
             }
         }
         m_m.facturas.almacene(tr, f);
-        // The stay is closed with the liquidated exit: the times the charge was computed for.
-        db::Statement(tr, QStringLiteral("UPDATE PARQUEADERO SET PARQ_FECFIN = ") + sqltext::date(liq.fecfin) +
-                              QStringLiteral(", PARQ_HORAFIN = ") + sqltext::time(liq.horafin) +
-                              QStringLiteral(", PARQ_CANT = ") + sqltext::number(liq.cant) +
-                              QStringLiteral(", PARQ_TARIFA = ") + sqltext::number(liq.prunit) +
-                              QStringLiteral(", PARQ_FACTURA = ") + sqltext::number(f.id) +
-                              QStringLiteral(" WHERE PARQ_ID = ") + sqltext::number(s.estadia.id))
-            .execute();
-        if (s.perdido)
-            registre_perdido(tr, s.estadia.id, *s.perdido);
+        if (s.mensualidad) {
+            db::Statement(tr, QStringLiteral("insert into mensualidad_periodos (mens_id, mepe_desde, mepe_hasta, fact_id) "
+                                             "values (") +
+                                  sqltext::number(s.mensualidad->first) + u',' +
+                                  sqltext::date(s.mensualidad->second.desde) + u',' +
+                                  sqltext::date(s.mensualidad->second.hasta) + u',' + sqltext::number(f.id) + u')')
+                .execute();
+        } else {
+            // The stay is closed with the liquidated exit: the times the charge was computed for.
+            db::Statement(tr, QStringLiteral("UPDATE PARQUEADERO SET PARQ_FECFIN = ") + sqltext::date(liq.fecfin) +
+                                  QStringLiteral(", PARQ_HORAFIN = ") + sqltext::time(liq.horafin) +
+                                  QStringLiteral(", PARQ_CANT = ") + sqltext::number(liq.cant) +
+                                  QStringLiteral(", PARQ_TARIFA = ") + sqltext::number(liq.prunit) +
+                                  QStringLiteral(", PARQ_FACTURA = ") + sqltext::number(f.id) +
+                                  QStringLiteral(" WHERE PARQ_ID = ") + sqltext::number(s.estadia.id))
+                .execute();
+            if (s.perdido)
+                registre_perdido(tr, s.estadia.id, *s.perdido);
+        }
         tr.commit();
     } catch (const db::DbError &e) {
         m_m.dm.ENoManejada(e);

@@ -6,6 +6,7 @@
 #include "pos/pagos.h"
 #include "pos/tiqueteperdido.h"
 #include "services/factura.h"
+#include "services/mensualidades.h"
 #include "services/modulos.h"
 #include "services/recibo.h"
 
@@ -13,6 +14,10 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace db {
+class Transaction;
+}
 
 class Cajon;
 class Tfdm;
@@ -99,6 +104,9 @@ public:
     std::optional<DatosVehiculo> busque_vehiculo(const QString &placa);
     // Stores the open stay and gives its PARQ_ID; empty, with the refusal message shown, when the
     // plate is already inside, or when its type is full and the entry is refused or not confirmed.
+    // A plate within a paid period of its subscription enters as the subscriber's stay; one whose
+    // subscription does not hold today enters as a visitor's, and the cashier is told why (ended,
+    // not begun, unpaid, cancelled).
     std::optional<int> ingrese(const QString &placa, qint64 tipo);
     static QString mensaje_adentro(const QString &placa, const Estadia &e);
 
@@ -109,8 +117,10 @@ public:
         Factura factura;                     // what the cashier is asked to pay, as it will be stored
         std::optional<db::Money> recibido;   // "Valor recibido:"; empty until typed
         std::optional<Recibo> recibo;        // prepared by "F5: Pago Otros"
+        // A subscription's period sold in place of a stay; its liquidation holds the period's
+        // first and last day, one unit and the subscription's price.
+        std::optional<std::pair<qint64, Periodo>> mensualidad;
         bool en_formas = false;              // the payment-forms panel shows
-        bool mensualidad = false;            // sells a monthly subscription, not a stay's exit
         std::optional<TiquetePerdido> perdido;  // the ticket was lost: its charge is the invoice's second line
         QDateTime momento;                   // the exit's moment: its Colombian day dates the invoice and its document
         db::Money base_general;              // shown beside the payment grid
@@ -119,7 +129,17 @@ public:
     // "F4: Sale": liquidates the plate's open stay and assembles its invoice. False, with the
     // message shown, when the plate has no open stay. A ticket's code (what the scanner types in
     // the plate box) starts the exit of that stay, and only while it is open.
+    // False too when the stay is a subscriber's and its subscription holds the day: the stay is
+    // closed then without an invoice, drawer or receipt, and the status line says so.
     bool inicie_salida(const QString &placa);
+    // PARQ_ID of the subscriber's stay the last "F4: Sale" closed without a charge; empty otherwise.
+    std::optional<qint64> sin_cobro;
+    // Selling or renewing a subscription: the invoice of the configured subscription article for
+    // `periodo` at the subscription's price, billed to the subscriber, paid like an exit (cash or
+    // payment forms), with its receipt, drawer and electronic document; storing it records the
+    // period as sold by it. False, with the message shown, when the subscription is unknown or
+    // cancelled, or the period is empty.
+    bool inicie_mensualidad(qint64 mensualidad, const Periodo &periodo);
     const Salida *salida() const { return m_salida ? &*m_salida : nullptr; }
     // "Valor recibido:" changed; empty when the box is empty.
     void reciba(std::optional<db::Money> monto);
@@ -189,6 +209,7 @@ public:
                                            const QTime &hora);
     static QString mensaje_tiquete_borrado(const QString &codigo, const QDate &fecha, const QTime &hora,
                                            const QString &razon);
+    static QString mensaje_sin_cobro(const QString &placa, const Cobertura &c);
 
 private:
     // The exit of a ticket's code: its stay, when it is still open.
@@ -203,8 +224,24 @@ private:
         db::Money valor;
     };
     std::optional<CobroPerdido> cobro_perdido();
-    LineaFactura linea(const Factura &f, const QString &articulo, db::Money cantidad, db::Money prunit, db::Money total);
-    void arme_factura(Salida &s);
+    // One line of the invoice; `detalle` is added to the article's description.
+    LineaFactura linea(const Factura &f, const QString &articulo, db::Money cantidad, db::Money prunit, db::Money total,
+                       const QString &detalle = {});
+    // What the invoice's first line sells: the stay, or the subscription's period.
+    struct Venta {
+        QString placa;
+        QString articulo;
+        qint64 cant = 0;
+        db::Money prunit;
+        db::Money total;
+        QString detalle;  // added to the article's description
+    };
+    void arme_factura(Salida &s, const Venta &v);
+    QString articulo_del_tipo(qint64 tipo);
+    // Closes a subscriber's stay without an invoice; false when it was no longer open.
+    bool salga_sin_cobro(const Estadia &e, const Liquidacion &liq);
+    // Inside the invoice's transaction: the period is still free and the subscription active.
+    bool registre_periodo(db::Transaction &tr, const Factura &f);
     bool almacene_factura();
     // Stores who claims the vehicle of a lost ticket with its stay, and who authorised it in the audit.
     void registre_perdido(db::Transaction &tr, qint64 parqId, const TiquetePerdido &p);

@@ -369,6 +369,7 @@ std::optional<CodeValue> CodigosTiquete::operator()(const QString &code, const d
         {QStringLiteral("LINEA"), "LINEA"},    {QStringLiteral("COLOR"), "COLOR"},
         {QStringLiteral("MAXIMO"), "MAXC"},    {QStringLiteral("NIT"), "NIT"},
         {QStringLiteral("NOMBRE"), "NOMBRE"},  {QStringLiteral("USUARIO REGISTRO"), "USUARIO"},
+        {QStringLiteral("MENSUALIDAD"), "MENSUALIDAD"},
     };
     if (const char *column = columna_de(text, code))
         return CodeValue::texto(col(row, column));

@@ -12,7 +12,9 @@ ServicioOcupacion::ServicioOcupacion(Tfdm &dm, QString prefijo) : m_dm(dm), m_pr
 
 QString ServicioOcupacion::sentencia()
 {
-    return QStringLiteral("select parq_id, parq_vehiculo, parq_fecini, parq_horaini, tich_nom from parqueadero p, "
+    // A subscriber's vehicle says so in its own column: the board sorts and filters them apart.
+    return QStringLiteral("select parq_id, parq_vehiculo, parq_fecini, parq_horaini, tich_nom, trim(case when "
+                          "p.parq_mensualidad is not null then 'Mensualidad' else 'Visitante' end) parq_cliente from parqueadero p, "
                           "tipo_vehiculo t where parq_factura = 0 and parq_anulado = 'N' and p.tivh_cod = t.tivh_cod "
                           "order by parq_fecini desc, parq_horaini desc");
 }

@@ -22,6 +22,7 @@ CREATE SEQUENCE GEN_DPCA_ID;
 CREATE SEQUENCE GEN_ANCL_ID;
 CREATE SEQUENCE GEN_ANPR_ID;
 CREATE SEQUENCE GEN_MVCL_ID;
+CREATE SEQUENCE GEN_MENS_ID;
 
 /* ------------------------------------------------------------------ */
 /* Exceptions (the statements that raise them give the full message)   */
@@ -264,6 +265,29 @@ AS
 BEGIN
   INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD)
     VALUES (38, OLD.PARQ_ID, 'D', CURRENT_USER);
+END^
+
+/* ------------------------------------------------------------------ */
+/* Monthly subscriptions                                               */
+/* ------------------------------------------------------------------ */
+
+CREATE TRIGGER MENSUALIDADES_BI FOR MENSUALIDADES
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.MENS_ID IS NULL OR NEW.MENS_ID = 0) THEN
+    NEW.MENS_ID = NEXT VALUE FOR GEN_MENS_ID;
+  IF (NEW.MENS_ESTADO IS NULL) THEN
+    NEW.MENS_ESTADO = 'A';
+END^
+
+/* Plates are compared as the point of sale writes them: upper case, no
+   surrounding blanks. */
+CREATE TRIGGER MENSUALIDAD_PLACAS_BIU FOR MENSUALIDAD_PLACAS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  NEW.MEPL_PLACA = UPPER(TRIM(NEW.MEPL_PLACA));
 END^
 
 /* ------------------------------------------------------------------ */

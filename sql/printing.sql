@@ -9,7 +9,8 @@ SET TERM ^ ;
    otherwise the plate's open stay, or its latest one when none is open, so
    a ticket can be printed again after the exit. USUARIO is who registered
    the stay: the server account of its insert audit row. NUMERO is the
-   stay's identifier, six digits. No stay: no row. */
+   stay's identifier, six digits. MENSUALIDAD is 'Mensualidad' for a
+   subscriber's stay and NULL otherwise. No stay: no row. */
 CREATE PROCEDURE IMPR_PARQUEADERO (
   PLACA  VARCHAR(10),
   PARQ   INTEGER = 0)
@@ -28,7 +29,8 @@ RETURNS (
   PREF     VARCHAR(4),
   NUMERO   VARCHAR(6),
   USUARIO  VARCHAR(31),
-  PARQ_ID  INTEGER)
+  PARQ_ID  INTEGER,
+  MENSUALIDAD VARCHAR(12))
 AS
   DECLARE VARIABLE TIVH INTEGER;
   DECLARE VARIABLE VEHICULO VARCHAR(8);
@@ -47,9 +49,10 @@ BEGIN
   IF (PARQ_ID IS NULL) THEN
     EXIT;
 
-  SELECT P.PARQ_FECINI, P.PARQ_HORAINI, P.PARQ_PREF, P.TIVH_COD, P.PARQ_VEHICULO
+  SELECT P.PARQ_FECINI, P.PARQ_HORAINI, P.PARQ_PREF, P.TIVH_COD, P.PARQ_VEHICULO,
+         CASE WHEN P.PARQ_MENSUALIDAD IS NOT NULL THEN 'Mensualidad' END
     FROM PARQUEADERO P WHERE P.PARQ_ID = :PARQ_ID
-    INTO :FECHA, :HORAINI, :PREF, :TIVH, :VEHICULO;
+    INTO :FECHA, :HORAINI, :PREF, :TIVH, :VEHICULO, :MENSUALIDAD;
   NUMERO = LPAD(CAST(PARQ_ID AS VARCHAR(11)), 6, '0');
 
   SELECT T.TICH_NOM, T.TIVH_TARIFA, T.TIVH_MAX, T.TIVH_FIJO

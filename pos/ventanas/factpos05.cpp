@@ -824,6 +824,9 @@ void Tffactpos05::sale()
     const QString placa = m_placa->text();
     bool abierta = false;
     if (!guarded([&] { abierta = m_venta->inicie_salida(placa); }) || !abierta) {
+        // A subscriber left without a charge: the box is ready for the next vehicle.
+        if (m_venta->sin_cobro)
+            m_placa->clear();
         m_placa->setFocus();
         // The next scan replaces a refused code instead of finding the box full.
         if (codigotiquete::parece_codigo(placa))
@@ -862,15 +865,36 @@ void Tffactpos05::confirme_reclamante()
         vuelva_a_inactivo(false);  // the stay left meanwhile; the plate stays for the cashier to see
 }
 
+bool Tffactpos05::cobre_mensualidad(qint64 mensualidad, const Periodo &periodo)
+{
+    if (estado() != Estado::Inactivo && estado() != Estado::Impresion) {
+        Dialogs::current().information(QStringLiteral("Termine la venta en curso del punto de venta antes de cobrar la "
+                                                      "mensualidad."));
+        return false;
+    }
+    if (estado() == Estado::Impresion)
+        oculte_impresion();
+    bool lista = false;
+    if (!guarded([&] { lista = m_venta->inicie_mensualidad(mensualidad, periodo); }) || !lista)
+        return false;
+    m_placa->setText(m_venta->salida()->factura.vehiculo);
+    muestre_salida();
+    return true;
+}
+
 void Tffactpos05::muestre_salida()
 {
     const VentaPos::Salida &s = *m_venta->salida();
     const Liquidacion &liq = s.liquidacion;
-    // A scanned code shows as the plate of its stay.
-    m_placa->setText(s.estadia.placa);
-    // The cashier tells the customer why a lost ticket costs more.
-    m_panelEfectivo->setTitle(s.perdido ? QStringLiteral("Pago en Efectivo - Tiquete perdido: ") + montos::pesos(s.perdido->valor)
-                                        : QStringLiteral("Pago en Efectivo"));
+    // A scanned code shows as the plate of its stay; a subscription as its first plate.
+    m_placa->setText(s.mensualidad ? s.factura.vehiculo : s.estadia.placa);
+    // The cashier tells the customer why a lost ticket costs more, and what a subscription pays.
+    QString titulo = QStringLiteral("Pago en Efectivo");
+    if (s.perdido)
+        titulo += QStringLiteral(" - Tiquete perdido: ") + montos::pesos(s.perdido->valor);
+    else if (s.mensualidad)
+        titulo += QStringLiteral(" - Mensualidad");
+    m_panelEfectivo->setTitle(titulo);
     m_fechaEntrada->setDate(liq.fecini);
     m_horaEntrada->setTime(liq.horaini);
     m_fechaSalida->setDate(liq.fecfin);

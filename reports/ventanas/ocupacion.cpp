@@ -38,7 +38,8 @@ Tfocupacion::Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *pare
                                              {{QStringLiteral("TICH_NOM"), QStringLiteral("Tipo")},
                                               {QStringLiteral("PARQ_VEHICULO"), QStringLiteral("Placa")},
                                               {QStringLiteral("PARQ_FECINI"), QStringLiteral("Fecha")},
-                                              {QStringLiteral("PARQ_HORAINI"), QStringLiteral("Hora")}},
+                                              {QStringLiteral("PARQ_HORAINI"), QStringLiteral("Hora")},
+                                              {QStringLiteral("PARQ_CLIENTE"), QStringLiteral("Cliente")}},
                                              this));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -157,8 +157,9 @@ private slots:
     void sentenciaOcupacion()
     {
         QCOMPARE(ServicioOcupacion::sentencia(),
-                 QStringLiteral("select parq_id, parq_vehiculo, parq_fecini, parq_horaini, tich_nom from parqueadero p, "
-                                "tipo_vehiculo t where parq_factura = 0 and parq_anulado = 'N' and p.tivh_cod = t.tivh_cod "
+                 QStringLiteral("select parq_id, parq_vehiculo, parq_fecini, parq_horaini, tich_nom, trim(case when "
+                                "p.parq_mensualidad is not null then 'Mensualidad' else 'Visitante' end) parq_cliente "
+                                "from parqueadero p, tipo_vehiculo t where parq_factura = 0 and parq_anulado = 'N' and p.tivh_cod = t.tivh_cod "
                                 "order by parq_fecini desc, parq_horaini desc"));
     }
 

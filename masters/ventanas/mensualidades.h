@@ -1,0 +1,50 @@
+#pragma once
+
+#include "masters/modelomensualidades.h"
+#include "platform/masterwindow.h"
+
+#include <functional>
+
+class Grid;
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+
+// "Mensualidades": the owner's list of monthly subscriptions: search, new, renew (the next period
+// is charged at the point of sale), cancel, and the ones that end within the next days.
+class Tfmensualidades : public MasterWindow {
+    Q_OBJECT
+public:
+    // Hands a period of a subscription to the open point of sale, which charges it; false, with
+    // the reason shown, when it cannot.
+    using Cobro = std::function<bool(qint64 mensualidad, const Periodo &periodo)>;
+
+    Tfmensualidades(Modulos &modulos, Cobro cobrar, QWidget *parent = nullptr);
+
+    // Colombia's day, on which the list judges the paid time and proposes the next period.
+    std::function<QDate()> hoy;
+
+    QLineEdit *buscar() const { return m_buscar; }
+    QCheckBox *porVencer() const { return m_porVencer; }
+    QSpinBox *dias() const { return m_dias; }
+    Grid *grid() const { return m_grid; }
+    const ModeloMensualidades &modelo() const { return m_modelo; }
+    const Mensualidad *actual() const;
+
+    void onActivated() override;
+    void busque();
+    void nueva();
+    void renueve();
+    void cancele();
+
+private:
+    void recargue(qint64 seleccion);
+
+    ServicioMensualidades m_servicio;
+    ModeloMensualidades m_modelo;
+    Cobro m_cobrar;
+    QLineEdit *m_buscar;
+    QCheckBox *m_porVencer;
+    QSpinBox *m_dias;
+    Grid *m_grid;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "data/db/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// Monthly subscriptions ("mensualidades"): a subscriber's plates park without a charge on the days
+// of the periods the subscription sold. Shared by the point of sale (entry, exit and the sale of a
+// period) and the owner's window.
+namespace mensualidades {
+
+// The configured article a subscription's invoice sells: module, group, key and its default.
+inline const QString kModulo = QStringLiteral("PARQUEADERO");
+inline const QString kGrupo = QStringLiteral("MENSUALIDADES");
+inline const QString kLlaveArticulo = QStringLiteral("ARTICULO DE LAS MENSUALIDADES");
+inline const QString kArticuloPorDefecto = QStringLiteral("MENSUALIDAD");
+
+// PARQ_FACTURA of a subscriber's stay closed without an invoice.
+constexpr qint64 kSinFactura = -1;
+
+// What the board and the ticket show for a subscriber's stay.
+inline const QString kEtiqueta = QStringLiteral("Mensualidad");
+
+} // namespace mensualidades
+
+// One sold period of a subscription a plate belongs to, or the subscription alone (no dates) when
+// it sold none yet.
+struct PeriodoPlaca {
+    qint64 mensualidad = 0;
+    bool activa = true;
+    std::optional<QDate> desde;
+    std::optional<QDate> hasta;
+};
+
+// Whether a plate parks as a subscriber on a day, and why not.
+struct Cobertura {
+    enum class Estado {
+        Ninguna,     // the plate is in no subscription
+        Vigente,     // a sold period of an active subscription holds the day
+        PorEmpezar,  // its next sold period begins later
+        Vencida,     // its last sold period ended before the day
+        SinPagar,    // an active subscription that sold no period yet
+        Cancelada,   // only cancelled subscriptions
+    };
+    Estado estado = Estado::Ninguna;
+    qint64 mensualidad = 0;
+    // Vigente: the period that holds the day, through the periods that follow it without a gap.
+    // PorEmpezar: the next period. Vencida and Cancelada: the last period.
+    QDate desde;
+    QDate hasta;
+};
+
+// The rule, over the periods of every subscription the plate belongs to.
+Cobertura cobertura(const std::vector<PeriodoPlaca> &periodos, const QDate &dia);
+// What the entry tells the cashier about a plate that does not park as a subscriber; empty when it
+// does or when it has no subscription.
+QString mensaje_cobertura(const QString &placa, const Cobertura &c);
+
+struct Periodo {
+    QDate desde;
+    QDate hasta;
+};
+// A month from `desde`: to the day before the same day of the next month (the last day of a
+// shorter month when that day does not exist).
+Periodo periodo_de_un_mes(const QDate &desde);
+
+struct Mensualidad {
+    qint64 id = 0;               // MENS_ID
+    QString nit;                 // TERC_NIT, the subscriber
+    QString nombre;              // the subscriber's name
+    qint64 tipo = 0;             // TIVH_COD
+    QString nombre_tipo;
+    db::Money precio;            // MENS_PRECIO, of one period
+    QDate desde;                 // MENS_DESDE, first day of the first period
+    bool activa = true;          // MENS_ESTADO 'A'; 'C' cancelled
+    QString nota;                // MENS_NOTA
+    QStringList placas;          // MENSUALIDAD_PLACAS
+    std::optional<QDate> pagada_hasta;  // the end of its last sold period
+};
+
+// The period a sale of the subscription sells next: the month after its last sold period, or from
+// its first day when it sold none. A subscription that lapsed starts again on `hoy`: the days it was
+// not paid were charged as a visitor's.
+Periodo siguiente_periodo(const Mensualidad &m, const QDate &hoy);
+
+// The subscriptions' statements.
+class ServicioMensualidades {
+public:
+    explicit ServicioMensualidades(db::Connection &company) : m_c(company) {}
+
+    // Every period of every subscription that holds the plate (upper case), and the rule on `dia`.
+    std::vector<PeriodoPlaca> periodos(const QString &placa);
+    Cobertura cobertura(const QString &placa, const QDate &dia);
+
+    // The subscriptions whose subscriber's name or NIT, or one of whose plates, contains `busqueda`
+    // (all when empty), by subscriber's name.
+    std::vector<Mensualidad> lista(const QString &busqueda = QString());
+    std::optional<Mensualidad> lea(qint64 id);
+    // Active subscriptions whose last sold period ends from `hoy` to `dias` days later, soonest first.
+    std::vector<Mensualidad> por_vencer(const QDate &hoy, int dias);
+
+    // Stores a new subscription with its plates and gives its MENS_ID; 0, with the reason shown,
+    // when it is refused (no subscriber, no plate, a plate in another active subscription, no price).
+    qint64 cree(const Mensualidad &m);
+    // Cancels an active subscription: its plates park as visitors from now on. False when it was not active.
+    bool cancele(qint64 id);
+
+private:
+    std::vector<Mensualidad> lea_donde(const QString &condicion, const QString &orden);
+    db::Connection &m_c;
+};

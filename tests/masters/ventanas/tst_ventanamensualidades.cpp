@@ -1,0 +1,207 @@
+// The owner's "Mensualidades" window driven offscreen with keys, against a demo company: rights,
+// search, the ones ending soon, a new subscription typed as a person types it, renewing (handed to
+// the point of sale) and cancelling.
+#include "entorno.h"
+#include "ventanas/ventanas.h"
+
+#include "masters/ventanas/mensualidades.h"
+#include "masters/ventanas/nvomensualidad.h"
+#include "platform/grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSpinBox>
+
+namespace {
+
+QDate d(const char *text) { return QDate::fromString(QString::fromLatin1(text), u"yyyy/MM/dd"); }
+
+const QString kSinAcceso = QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
+
+} // namespace
+
+class tst_ventanamensualidades : public QObject {
+    Q_OBJECT
+
+    Entorno e;
+    QList<std::pair<qint64, Periodo>> m_cobros;
+
+    Tfmensualidades *abra()
+    {
+        auto *w = openWindow(new Tfmensualidades(*e.modulos, [this](qint64 id, const Periodo &p) {
+            m_cobros << std::pair{id, p};
+            return true;
+        }));
+        w->hoy = [] { return d("2030/03/05"); };
+        w->onActivated();
+        return w;
+    }
+    // Subscription 1 (Transportes Andinos, KDL482 and HJT905) paid until `hasta`.
+    void pagada_hasta(const char *hasta)
+    {
+        e.run(QStringLiteral("insert into facturas (fact_id, ptvt_id, vend_cod, terc_nit, fact_numero, fact_fecha, "
+                             "fact_ivainc, pref_pre, fact_total, numok) values (940001, 1, 1, '800197268', '940001', "
+                             "'2030/02/01', 'S', 'ZZ', 180000, 'S')"),
+              QStringLiteral("delete from facturas where fact_id = 940001"));
+        e.run(QStringLiteral("insert into mensualidad_periodos (mens_id, mepe_desde, mepe_hasta, fact_id) values "
+                             "(1, '2030/02/10', '%1', 940001)")
+                  .arg(QLatin1String(hasta)),
+              QStringLiteral("delete from mensualidad_periodos where fact_id = 940001"));
+    }
+
+private slots:
+    void initTestCase() { e.initTestCase(QStringLiteral("tst_ventanamensualidades")); }
+    void init()
+    {
+        e.init();
+        m_cobros.clear();
+    }
+    void cleanup() { e.cleanup(); }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // The window needs right 150; creating and cancelling need 151 too.
+    void derechos_data()
+    {
+        QTest::addColumn<bool>("ver");
+        QTest::addColumn<bool>("editar");
+        QTest::newRow("both") << true << true;
+        QTest::newRow("list and renew only") << true << false;
+        QTest::newRow("none") << false << false;
+    }
+    void derechos()
+    {
+        QFETCH(bool, ver);
+        QFETCH(bool, editar);
+        e.derecho(Derecho::Mensualidades, ver);
+        e.derecho(Derecho::EditarMensualidades, editar);
+        auto *w = new Tfmensualidades(*e.modulos, {});
+        QCOMPARE(w->refused(), !ver);
+        QCOMPARE(e.messages(), ver ? QStringList{} : QStringList{kSinAcceso});
+        delete w;
+        if (!ver)
+            return;
+        e.dialogs->clear();
+        w = abra();
+        tecla(w, Qt::Key_F5);
+        QCOMPARE(Entorno::ventana<Tfnvomensualidad>() != nullptr, editar);
+        e.undo << QStringLiteral("update mensualidades set mens_estado = 'A' where mens_id <= 2");
+        e.dialogs->answerYes();
+        tecla(w, Qt::Key_F3);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from mensualidades where mens_estado = 'C' and mens_id <= 2")),
+                 editar ? 1 : 0);
+        if (editar)
+            QCOMPARE(columna(w->grid(), ModeloMensualidades::Estado).first(), QStringLiteral("Cancelada"));
+        QCOMPARE(e.messages().contains(kSinAcceso), !editar);
+    }
+
+    // The list, a search by plate, and the ones that end within the days asked.
+    void lista()
+    {
+        pagada_hasta("2030/03/09");
+        auto *w = abra();
+        QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), (QStringList{"2", "1"}));
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Placas), (QStringList{"QWE78F", "HJT905, KDL482"}));
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Precio), (QStringList{"$90.000", "$180.000"}));
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::PagadaHasta), (QStringList{"", "2030/03/09"}));
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Estado), (QStringList{"Sin pagar", "Vigente"}));
+        teclee(w->buscar(), QStringLiteral("kdl"));
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{"1"});
+        w->buscar()->clear();
+        w->dias()->setValue(3);
+        w->porVencer()->setChecked(true);
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{});
+        w->dias()->setValue(4);
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{"1"});
+        w->hoy = [] { return d("2030/03/10"); };
+        w->busque();
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{});
+    }
+
+    // A new subscription typed as a person types it: the price "150.000" is 150,000 pesos.
+    void nueva()
+    {
+        auto *w = openWindow(new Tfnvomensualidad(*e.modulos));
+        teclee(w->nit(), QStringLiteral("79456123"));
+        QCOMPARE(w->nombre()->text(), QStringLiteral("GÓMEZ SALAZAR JUAN CARLOS"));
+        teclee(w->placas(), QStringLiteral("mz0001, MZ0002"));
+        w->tipo()->setCurrentIndex(w->tipo()->findData(QStringLiteral("1")));
+        teclee(w->precio(), QStringLiteral("150.000"));
+        w->desde()->setDate(d("2030/04/01"));
+        tecla(w, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        QVERIFY(w->grabada() > 0);
+        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(w->grabada());
+        const db::Row r = e.company.queryFirst(QStringLiteral("select terc_nit, tivh_cod, mens_precio, mens_desde, "
+                                                             "(select list(mepl_placa) from mensualidad_placas l where "
+                                                             "l.mens_id = m.mens_id) from mensualidades m where mens_id = %1")
+                                                   .arg(w->grabada()));
+        QCOMPARE(r.at(0).toString().trimmed(), QStringLiteral("79456123"));
+        QCOMPARE(r.at(1).toInt(), 1);
+        QCOMPARE(r.at(2).toMoney(), db::Money::fromInteger(150000));
+        QCOMPARE(r.at(3).toDate(), d("2030/04/01"));
+        QCOMPARE(r.at(4).toString().split(u',').size(), 2);
+    }
+
+    // Closing the new subscription comes back to the list, not to the window made before it (in
+    // the program, the point of sale), and the list shows what was stored.
+    void vuelve_a_la_lista()
+    {
+        e.derecho(Derecho::EditarMensualidades, true);
+        QMainWindow principal;
+        auto *area = new QMdiArea;
+        principal.setCentralWidget(area);
+        principal.resize(1200, 800);
+        openWindow(&principal);
+        area->addSubWindow(new QWidget)->show();
+        auto *w = new Tfmensualidades(*e.modulos, {});
+        QMdiSubWindow *lista = w->openIn(area);
+        QVERIFY(lista);
+        QCOMPARE(area->activeSubWindow(), lista);
+        tecla(w, Qt::Key_F5);
+        Tfnvomensualidad *nueva = nullptr;
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (auto *n = qobject_cast<Tfnvomensualidad *>(s->widget()))
+                nueva = n;
+        QVERIFY(nueva);
+        teclee(nueva->nit(), QStringLiteral("79456123"));
+        teclee(nueva->placas(), QStringLiteral("MZ0009"));
+        nueva->tipo()->setCurrentIndex(nueva->tipo()->findData(QStringLiteral("2")));
+        teclee(nueva->precio(), QStringLiteral("80000"));
+        tecla(nueva, Qt::Key_F2);
+        QVERIFY(nueva->grabada() > 0);
+        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(nueva->grabada());
+        QTRY_COMPARE(area->activeSubWindow(), lista);
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Placas).first(), QStringLiteral("MZ0009"));
+    }
+
+    // "F6: Renovar" hands the next period to the point of sale after the owner confirms.
+    void renovar()
+    {
+        pagada_hasta("2030/03/09");
+        auto *w = abra();
+        w->grid()->setCurrentIndex(w->grid()->model()->index(1, 1));
+        QCOMPARE(w->actual()->id, qint64(1));
+        e.dialogs->answerNo();
+        tecla(w, Qt::Key_F6);
+        QVERIFY(m_cobros.isEmpty());
+        e.dialogs->answerYes();
+        tecla(w, Qt::Key_F6);
+        QCOMPARE(m_cobros.size(), 1);
+        QCOMPARE(m_cobros.at(0).first, qint64(1));
+        QCOMPARE(m_cobros.at(0).second.desde, d("2030/03/10"));
+        QCOMPARE(m_cobros.at(0).second.hasta, d("2030/04/09"));
+        QCOMPARE(e.messages().last(), QStringLiteral("¿Cobrar la mensualidad de TRANSPORTES ANDINOS DEL CENTRO S.A.S. del "
+                                                     "2030/03/10 al 2030/04/09 por $180.000 en el punto de venta?"));
+    }
+};
+
+QTEST_MAIN(tst_ventanamensualidades)
+#include "tst_ventanamensualidades.moc"

@@ -1,0 +1,360 @@
+// Subscribers at the point of sale, through the engine without a window over the demo
+// installation: the entry and exit of a subscribed plate within and outside its paid period, and
+// the sale of a period as an invoice with its receipt, counted by the closing and the voucher report.
+#include "modulosdemo.h"
+
+#include "pos/cajon.h"
+#include "pos/ventapos.h"
+#include "reports/ocupacionservicio.h"
+
+#include <QTimeZone>
+
+using db::Money;
+
+namespace {
+
+QDate d(const char *text) { return QDate::fromString(QString::fromLatin1(text), u"yyyy/MM/dd"); }
+
+// Noon in Colombia of the day the subscriptions are judged on.
+QDateTime mediodia(const QDate &dia) { return QDateTime(dia, QTime(12, 0), QTimeZone("America/Bogota")); }
+
+const QString kSuscriptor = QStringLiteral("RODRÍGUEZ PÉREZ MARÍA FERNANDA");
+
+} // namespace
+
+class tst_ventamensualidad : public QObject {
+    Q_OBJECT
+
+    EntornoDemo e;
+    ModulosDemo m_modulos;
+    std::unique_ptr<VentaPos> m_venta;
+    Cajon m_sinCajon;
+    int m_siguiente = 0;
+
+    VentaPos &venta() { return *m_venta; }
+    void nueva_venta()
+    {
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
+        m_venta->cargue_referencias();
+    }
+    db::Row fila(const QString &sql) { return e.company.queryFirst(sql); }
+
+    // An invoice the fixture's periods name; stored before the subscriptions, removed after them.
+    qint64 factura()
+    {
+        const qint64 id = 930000 + ++m_siguiente;
+        e.run(QStringLiteral("insert into facturas (fact_id, ptvt_id, vend_cod, terc_nit, fact_numero, fact_fecha, "
+                             "fact_ivainc, pref_pre, fact_total, numok) values (%1, 1, 1, '52345678', '%2', '2030/01/01', "
+                             "'S', 'ZZ', 150000, 'S')")
+                  .arg(id)
+                  .arg(id % 1000000, 6, 10, QLatin1Char('0')),
+              QStringLiteral("delete from facturas where fact_id = %1").arg(id));
+        return id;
+    }
+    // Two new plates, for one test.
+    QStringList placas()
+    {
+        const QStringList p{QStringLiteral("MS%1A").arg(++m_siguiente, 4, 10, QLatin1Char('0')),
+                            QStringLiteral("MS%1B").arg(m_siguiente, 4, 10, QLatin1Char('0'))};
+        for (const QString &placa : p)
+            e.undo << QStringLiteral("delete from parqueadero where parq_vehiculo = '%1'").arg(placa);
+        return p;
+    }
+    // A subscription of María Fernanda for `placas` at 150,000 with `periodos` paid ("desde-hasta").
+    qint64 suscripcion(const QStringList &placas, const QStringList &periodos, bool activa = true)
+    {
+        const qint64 fact = periodos.isEmpty() ? 0 : factura();
+        const qint64 id = 7000 + ++m_siguiente;
+        e.run(QStringLiteral("insert into mensualidades (mens_id, terc_nit, tivh_cod, mens_precio, mens_desde, mens_estado) "
+                             "values (%1, '52345678', 1, 150000, '2030/01/01', '%2')")
+                  .arg(id)
+                  .arg(activa ? QStringLiteral("A") : QStringLiteral("C")),
+              QStringLiteral("delete from mensualidades where mens_id = %1").arg(id));
+        // Its stays go before it.
+        e.undo << QStringLiteral("delete from parqueadero where parq_mensualidad = %1").arg(id);
+        for (const QString &p : placas)
+            e.run(QStringLiteral("insert into mensualidad_placas (mens_id, mepl_placa) values (%1, '%2')").arg(id).arg(p));
+        for (const QString &periodo : periodos) {
+            const QStringList dias = periodo.split(u'-');
+            e.run(QStringLiteral("insert into mensualidad_periodos (mens_id, mepe_desde, mepe_hasta, fact_id) values "
+                                 "(%1, '%2', '%3', %4)")
+                      .arg(id)
+                      .arg(dias.at(0), dias.at(1))
+                      .arg(fact));
+        }
+        return id;
+    }
+    int facturas() { return e.count(QStringLiteral("select count(*) from facturas")); }
+    QString en_tablero(const QString &placa)
+    {
+        for (const db::Row &r : e.company.query(ServicioOcupacion::sentencia()))
+            if (r.value(QStringLiteral("PARQ_VEHICULO")).toString() == placa)
+                return r.value(QStringLiteral("PARQ_CLIENTE")).toString();
+        return QStringLiteral("(not on the board)");
+    }
+
+private slots:
+    void initTestCase() { e.initTestCase(QStringLiteral("tst_ventamensualidad")); }
+    void init()
+    {
+        e.init();
+        m_modulos.init(e);
+        nueva_venta();
+    }
+    void cleanup()
+    {
+        m_venta.reset();
+        m_modulos.cleanup();
+        e.cleanup();
+    }
+    void cleanupTestCase() { e.cleanupTestCase(); }
+
+    // A plate enters on 2030/03/15 and leaves the same day. Within a paid period of an active
+    // subscription the stay is the subscriber's (ticket and board say "Mensualidad") and closes
+    // without an invoice; otherwise the entry says why and the exit is charged as a visitor's.
+    void entrada_y_salida_data()
+    {
+        QTest::addColumn<QStringList>("periodos");
+        QTest::addColumn<bool>("activa");
+        QTest::addColumn<int>("placa");  // of the subscription's two
+        QTest::addColumn<bool>("otra_cancelada");  // an earlier cancelled subscription of the plate, paid for the day
+        QTest::addColumn<QString>("mensaje");     // at the entry, "%1" the plate; empty: a subscriber
+        const QString visitante = QStringLiteral(" Se cobrará como visitante.");
+        QTest::newRow("inside") << QStringList{"2030/03/01-2030/03/31"} << true << 0 << false << QString();
+        QTest::newRow("first day") << QStringList{"2030/03/15-2030/04/14"} << true << 0 << false << QString();
+        QTest::newRow("last day") << QStringList{"2030/02/15-2030/03/15"} << true << 0 << false << QString();
+        QTest::newRow("second plate") << QStringList{"2030/03/01-2030/03/31"} << true << 1 << false << QString();
+        QTest::newRow("two subscriptions") << QStringList{"2030/03/10-2030/04/09"} << true << 0 << true << QString();
+        QTest::newRow("expired") << QStringList{"2030/02/14-2030/03/14"} << true << 0 << false
+                                 << QStringLiteral("La mensualidad de %1 terminó el 2030/03/14.") + visitante;
+        QTest::newRow("not yet begun") << QStringList{"2030/03/16-2030/04/15"} << true << 1 << false
+                                       << QStringLiteral("La mensualidad de %1 empieza el 2030/03/16.") + visitante;
+        QTest::newRow("cancelled") << QStringList{"2030/03/01-2030/03/31"} << false << 0 << false
+                                   << QStringLiteral("La mensualidad de %1 está cancelada.") + visitante;
+        QTest::newRow("never paid") << QStringList{} << true << 0 << false
+                                    << QStringLiteral("La mensualidad de %1 no tiene un periodo pagado.") + visitante;
+    }
+    void entrada_y_salida()
+    {
+        QFETCH(QStringList, periodos);
+        QFETCH(bool, activa);
+        QFETCH(int, placa);
+        QFETCH(bool, otra_cancelada);
+        QFETCH(QString, mensaje);
+        const QStringList p = placas();
+        if (otra_cancelada)
+            suscripcion({p.at(placa)}, {"2030/03/01-2030/03/31"}, false);
+        const qint64 id = suscripcion(p, periodos, activa);
+        const QString vehiculo = p.at(placa);
+        const bool suscriptor = mensaje.isEmpty();
+        venta().reloj = [] { return mediodia(d("2030/03/15")); };
+
+        const std::optional<int> estadia = venta().ingrese(vehiculo, 1);
+        QVERIFY(estadia);
+        const db::Row parq = fila(QStringLiteral("select parq_mensualidad from parqueadero where parq_id = %1").arg(*estadia));
+        QCOMPARE(parq.at(0).isNull(), !suscriptor);
+        if (suscriptor)
+            QCOMPARE(parq.at(0).toInt(), id);
+        QCOMPARE(e.messages(), suscriptor ? QStringList{} : QStringList{mensaje.arg(vehiculo)});
+        QCOMPARE(fila(QStringLiteral("select mensualidad from impr_parqueadero('%1', %2)").arg(vehiculo).arg(*estadia))
+                     .at(0)
+                     .toString(),
+                 suscriptor ? QStringLiteral("Mensualidad") : QString());
+        QCOMPARE(en_tablero(vehiculo), suscriptor ? QStringLiteral("Mensualidad") : QStringLiteral("Visitante"));
+
+        const int antes = facturas();
+        e.warnings.clear();
+        const bool cobro = venta().inicie_salida(vehiculo);
+        QCOMPARE(cobro, !suscriptor);
+        QCOMPARE(venta().sin_cobro, suscriptor ? std::optional<qint64>(*estadia) : std::nullopt);
+        if (suscriptor) {
+            QVERIFY(!venta().salida());
+            const db::Row cerrada = fila(
+                QStringLiteral("select parq_factura, parq_fecfin, parq_tarifa from parqueadero where parq_id = %1").arg(*estadia));
+            QCOMPARE(cerrada.at(0).toInt(), mensualidades::kSinFactura);
+            QVERIFY(!cerrada.at(1).isNull());
+            QCOMPARE(cerrada.at(2).toMoney(), Money());
+            QCOMPARE(e.warnings.last(), QStringLiteral("Advertencia: Salida sin cobro: mensualidad de ") + vehiculo +
+                                            QStringLiteral(" pagada hasta ") +
+                                            periodos.first().split(u'-').at(1) + u'.');
+            QCOMPARE(en_tablero(vehiculo), QStringLiteral("(not on the board)"));
+            // The plate may enter again.
+            QVERIFY(venta().ingrese(vehiculo, 1));
+        } else {
+            QCOMPARE(venta().salida()->factura.total, Money::fromInteger(3000));
+            QCOMPARE(venta().salida()->factura.lineas.at(0).articulo, QStringLiteral("PARQ-AUTO"));
+            venta().cancele_salida();
+        }
+        QCOMPARE(facturas(), antes);
+        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+    }
+
+    // A subscriber who entered within the period and leaves after it ended pays the stay as a
+    // visitor, and the cashier reads why.
+    void sale_despues_de_su_periodo()
+    {
+        const QStringList p = placas();
+        suscripcion(p, {"2030/03/01-2030/03/31"});
+        venta().reloj = [] { return mediodia(d("2030/03/31")); };
+        const std::optional<int> estadia = venta().ingrese(p.at(0), 1);
+        QVERIFY(estadia);
+        venta().reloj = [] { return mediodia(d("2030/04/01")); };
+        QVERIFY(venta().inicie_salida(p.at(0)));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("La mensualidad de ") + p.at(0) +
+                                           QStringLiteral(" terminó el 2030/03/31. Se cobrará como visitante.")});
+        QCOMPARE(venta().salida()->estadia.id, *estadia);
+        QVERIFY(venta().salida()->factura.total > Money());
+        venta().cancele_salida();
+    }
+
+    // Selling a period is a sale like an exit: the invoice of the subscription article billed to
+    // the subscriber with the period and plates in its line, its receipt, its electronic document,
+    // the period recorded as sold by it; the closing and the voucher report count it. Once sold,
+    // the plate parks as a subscriber in the period, and the same days are not sold twice.
+    void venta_de_un_periodo_data()
+    {
+        QTest::addColumn<bool>("contado");
+        QTest::newRow("cash") << true;
+        QTest::newRow("payment forms") << false;
+    }
+    void venta_de_un_periodo()
+    {
+        QFETCH(bool, contado);
+        const QStringList p = placas();
+        const qint64 id = suscripcion(p, {});
+        QList<qint64> documentos;
+        venta().al_almacenar = [&documentos](qint64 factura, const QString &, const QDateTime &) { documentos << factura; };
+        auto cierre = [this] {
+            const db::Row r = fila(QStringLiteral("select nrofac, totalfac, formap1, formap3 from cierre_facturacion(%1, 1, 'PQ')")
+                                       .arg(sqltext::text(e.dm->fecha_trabajo)));
+            return QList<Money>{Money::fromInteger(r.at(0).toInt()), r.at(1).toMoney(), r.at(2).toMoney(), r.at(3).toMoney()};
+        };
+        const QList<Money> antes = cierre();
+
+        QVERIFY(venta().inicie_mensualidad(id, {d("2030/04/01"), d("2030/04/30")}));
+        const VentaPos::Salida &s = *venta().salida();
+        QCOMPARE(s.factura.total, Money::fromInteger(150000));
+        QCOMPARE(s.factura.ivamonto, Money::fromInteger(23950));  // 19 % included: 150000 × 19 / 119
+        QCOMPARE(s.factura.nit, QStringLiteral("52345678"));
+        QCOMPARE(venta().cliente(), QStringLiteral("52345678"));
+        QCOMPARE(s.factura.lineas.size(), std::size_t(1));
+        QCOMPARE(s.factura.lineas.at(0).articulo, QStringLiteral("MENSUALIDAD"));
+        const QString descripcion = QStringLiteral("Mensualidad de parqueadero del 2030/04/01 al 2030/04/30 (") +
+                                    p.join(QStringLiteral(", ")) + u')';
+        QCOMPARE(s.factura.lineas.at(0).descripcion, descripcion);
+        QCOMPARE(s.liquidacion.fecini, d("2030/04/01"));
+        QCOMPARE(s.liquidacion.fecfin, d("2030/04/30"));
+
+        VentaPos::Resultado r;
+        if (contado) {
+            venta().reciba(Money::fromInteger(200000));
+            QVERIFY(venta().cubre_total());
+            r = venta().grabe_contado(m_sinCajon);
+        } else {
+            QVERIFY(venta().pase_a_formas());
+            venta().pagos.nueva();
+            venta().pagos.cambie_forma(3);
+            venta().pagos.edicion().monto = Money::fromInteger(150000);
+            venta().pagos.poste();
+            r = venta().grabe_formas(m_sinCajon);
+        }
+        QCOMPARE(r, VentaPos::Resultado::Grabado);
+        QCOMPARE(e.messages(), QStringList{});
+        const qint64 factura = venta().ultima()->factura;
+        QVERIFY(venta().ultima()->recibo);
+        QCOMPARE(documentos, QList<qint64>{factura});
+        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+
+        const db::Row f = fila(QStringLiteral("select f.fact_total, f.terc_nit, d.arti_cod, d.fade_desc, f.vehi_cod from "
+                                              "facturas f join facturas_detalle d on d.fact_id = f.fact_id where f.fact_id = %1")
+                                   .arg(factura));
+        QCOMPARE(f.at(0).toMoney(), Money::fromInteger(150000));
+        QCOMPARE(f.at(1).toString().trimmed(), QStringLiteral("52345678"));
+        QCOMPARE(f.at(2).toString(), QStringLiteral("MENSUALIDAD"));
+        QCOMPARE(f.at(3).toString(), descripcion);
+        QCOMPARE(f.at(4).toString(), p.at(0));
+        const db::Row recibo = fila(QStringLiteral("select sum(p.rcpa_monto) from recibos_caja_detalle d join recibos_caja_pago p "
+                                                   "on p.reca_id = d.reca_id where d.rcde_tipodoc = 31 and d.rcde_iddoc = %1")
+                                        .arg(factura));
+        QCOMPARE(recibo.at(0).toMoney(), Money::fromInteger(150000));
+        const db::Row periodo = fila(
+            QStringLiteral("select mepe_desde, mepe_hasta, fact_id from mensualidad_periodos where mens_id = %1").arg(id));
+        QCOMPARE(periodo.at(0).toDate(), d("2030/04/01"));
+        QCOMPARE(periodo.at(1).toDate(), d("2030/04/30"));
+        QCOMPARE(periodo.at(2).toInt(), factura);
+        // No stay was touched.
+        QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_factura = %1").arg(factura)), 0);
+
+        const QList<Money> despues = cierre();
+        QCOMPARE(despues[0] - antes[0], Money::fromInteger(1));
+        QCOMPARE(despues[1] - antes[1], Money::fromInteger(150000));
+        QCOMPARE(despues[2] - antes[2], contado ? Money::fromInteger(150000) : Money());
+        QCOMPARE(despues[3] - antes[3], contado ? Money() : Money::fromInteger(150000));
+        const QDate fecha = fila(QStringLiteral("select fact_fecha from facturas where fact_id = %1").arg(factura)).at(0).toDate();
+        bool listada = false;
+        for (const db::Row &row : e.company.query(QStringLiteral("select id, total, articulo from rep_comprobantes_fac(1, 'N', "
+                                                                 "%1, %1, 'PQ', 'PQ', 1, 1, 'N', 0)")
+                                                      .arg(sqltext::date(fecha))))
+            if (row.at(0).toInt() == factura) {
+                listada = true;
+                QCOMPARE(row.at(1).toMoney(), Money::fromInteger(150000));
+                QCOMPARE(row.at(2).toString(), QStringLiteral("MENSUALIDAD"));
+            }
+        QVERIFY(listada);
+
+        // The second plate parks as a subscriber within the sold period.
+        venta().reloj = [] { return mediodia(d("2030/04/15")); };
+        const std::optional<int> estadia = venta().ingrese(p.at(1), 1);
+        QVERIFY(estadia);
+        QCOMPARE(fila(QStringLiteral("select parq_mensualidad from parqueadero where parq_id = %1").arg(*estadia)).at(0).toInt(),
+                 id);
+
+        // Days already sold are refused, and nothing is stored.
+        const int antes_otra = facturas();
+        QVERIFY(venta().inicie_mensualidad(id, {d("2030/04/20"), d("2030/05/19")}));
+        venta().reciba(Money::fromInteger(150000));
+        QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Sigue);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("La mensualidad ya tiene pagado el periodo del 2030/04/01 al "
+                                                          "2030/04/30. No se grabó la factura de ") +
+                                           kSuscriptor + u'.'});
+        QCOMPARE(facturas(), antes_otra);
+        venta().cancele_salida();
+    }
+
+    // A cancelled or unknown subscription, or a period that ends before it begins, is not sold.
+    void venta_rechazada_data()
+    {
+        QTest::addColumn<bool>("activa");
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QDate>("hasta");
+        QTest::addColumn<QString>("articulo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("cancelled") << false << true << d("2030/04/30") << "MENSUALIDAD"
+                                   << "La mensualidad no existe o está cancelada.";
+        QTest::newRow("unknown") << true << false << d("2030/04/30") << "MENSUALIDAD"
+                                 << "La mensualidad no existe o está cancelada.";
+        QTest::newRow("ends before it begins") << true << true << d("2030/03/31") << "MENSUALIDAD"
+                                               << "El periodo de la mensualidad no es válido.";
+        QTest::newRow("article not configured")
+            << true << true << d("2030/04/30") << "NO-EXISTE"
+            << "El artículo de las mensualidades \"NO-EXISTE\" no existe o está inactivo. Revise la configuración "
+               "\"ARTICULO DE LAS MENSUALIDADES\".";
+    }
+    void venta_rechazada()
+    {
+        QFETCH(bool, activa);
+        QFETCH(bool, existe);
+        QFETCH(QDate, hasta);
+        QFETCH(QString, articulo);
+        QFETCH(QString, mensaje);
+        e.config(mensualidades::kModulo, mensualidades::kGrupo, mensualidades::kLlaveArticulo, articulo);
+        const qint64 id = suscripcion(placas(), {}, activa);
+        QVERIFY(!venta().inicie_mensualidad(existe ? id : 999999, {d("2030/04/01"), hasta}));
+        QVERIFY(!venta().salida());
+        QCOMPARE(e.messages().last(), mensaje);
+        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+    }
+};
+
+QTEST_MAIN(tst_ventamensualidad)
+#include "tst_ventamensualidad.moc"

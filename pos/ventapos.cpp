@@ -81,13 +81,12 @@ void VentaPos::cargue_referencias()
 
 void VentaPos::lea_exponente()
 {
-    const QString llave = QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES");
-    const QString valor = m_m.dm.configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"), llave);
+    const QString valor = m_m.dm.configuracion(llaves::RedondeoTotales);
     bool ok = false;
     exponente = valor.trimmed().toInt(&ok);
     if (!ok) {
         exponente = 0;
-        m_m.dm.ENoManejada(QStringLiteral("El valor \"") + valor + QStringLiteral("\" de la configuración \"") + llave +
+        m_m.dm.ENoManejada(QStringLiteral("El valor \"") + valor + QStringLiteral("\" de la configuración \"") + llaves::RedondeoTotales.texto_nombre() +
                            QStringLiteral("\" no es un número entero. Los totales no se redondearán."));
     }
 }
@@ -452,8 +451,7 @@ std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
     pagos.reinicie(f.total);
     pagos.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
     pagos.banco_automatico = m_ctx.numeracion_formas_pago
-                                 ? m_m.dm.configuracion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
-                                                        QStringLiteral("PREFIJO DEL BANCO PARA LAS FORMAS DE PAGO AUTOMATICAS"))
+                                 ? m_m.dm.configuracion(llaves::BancoFormasPago)
                                  : QString();
     if (contado) {
         pagos.nueva();

@@ -76,4 +76,7 @@ bool create(const Options &options, QStringList &log);
 // gets their table first. The user must have a row in USUARIO; the password must not be empty.
 void setPassword(const Options &options, const User &user, QStringList &log);
 
+// The table of the configuration keys, in Markdown, as the README shows it.
+QString tablaLlaves();
+
 } // namespace installation

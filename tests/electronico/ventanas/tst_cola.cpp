@@ -318,6 +318,24 @@ private slots:
         QVERIFY(Cola(*e.dm).fila(id)->xml.contains("<ds:SignatureValue>"));
     }
 
+    // Without the company's city the document waits in ERROR, and its reason says which key to fill.
+    void sin_ciudad_de_la_compania()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
+        e.config(llaves::CiudadSugerida, QString());
+        Fila sinCiudad = *Cola(*e.dm).fila(id);
+        QVERIFY(!Cola(*e.dm).firme(sinCiudad, Configuracion::lea(*e.dm)));
+        const Fila f = *Cola(*e.dm).fila(id);
+        QCOMPARE(f.estado, kError);
+        QVERIFY2(f.respuesta.contains("Falta la dirección de la compañía para el documento electrónico: llene la "
+                                      "dirección de la compañía y, en la configuración CONTABILIDAD, TERCEROS, "
+                                      "\"CODIGO DE CIUDAD A SUGERIR\" con el código DANE de su ciudad."),
+                 qPrintable(f.respuesta));
+    }
+
     // A document whose data no longer give the CUDE printed at the sale (here the PIN changed
     // before the send) is not signed with another: it waits in ERROR for the owner's resend.
     void cude_cambiado_no_se_firma()

@@ -37,7 +37,9 @@ enum class Database { General, Company };
 // The schema scripts: PQ_SQL_DIR when set, else the sql/ folder of the checkout.
 QString defaultSqlDirectory();
 // Runs the scripts of one database (its demo data too when asked) and grants every object
-// to every account: the program checks its users' rights itself.
+// to every account: the program checks its users' rights itself. A company gets every
+// configuration key of the program's list with a new company's value; the demo then gives a
+// few its own.
 void loadSchema(db::Connection &connection, Database which, bool demo, const QString &sqlDirectory);
 
 // "host:/dir" with a server, the application directory without one.

@@ -423,8 +423,7 @@ bool Tfacceso::conecte_compania(const QString &codigo)
     m_puntoVenta->setEnabled(true);
     m_vendedor->setEnabled(true);
     m_prefijo->setEnabled(true);
-    m_fecha->setReadOnly(m_dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                                     QStringLiteral("INHABILITAR FECHA EN DOCUMENTOS")));
+    m_fecha->setReadOnly(m_dm.opcion(llaves::InhabilitarFecha));
     cargue_puntos_venta();
     cargue_listas_precios();
     m_entrar->setEnabled(true);

@@ -55,8 +55,7 @@ bool Tfclave::autorice(Tfdm &dm, QWidget *parent)
 
 void Tfclave::autoriza()
 {
-    const QString clave = m_dm.configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                                             QStringLiteral("CLAVE ADMINISTRADOR PARA GENERAR EL CIERRE FACTURACION DEL POS"));
+    const QString clave = m_dm.configuracion(llaves::ClaveCierre);
     // Without a configured password nothing may open the closing, an empty entry least of all.
     if (clave.isEmpty()) {
         Dialogs::current().information(QStringLiteral(

@@ -273,8 +273,7 @@ void Tfprincipal::activar()
         return;
     }
     m_usuario->setText(m_dm.nombre_usuario);
-    m_compania->setText(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                           QStringLiteral("NOMBRE COMPAÑIA")));
+    m_compania->setText(m_dm.configuracion(llaves::NombreCompania));
     m_punto->setText(contexto.punto_venta);
     m_vendedor->setText(contexto.nombre_vendedor);
     m_prefijo->setText(contexto.prefijo);
@@ -294,18 +293,15 @@ void Tfprincipal::activar()
 
 void Tfprincipal::lea_opciones()
 {
-    const QString fact = QStringLiteral("FACTURACION");
-    const QString pos = QStringLiteral("POS");
     // Keys nothing acts on are still read: a missing one shows the store's message.
-    m_dm.configuracion(fact, pos, QStringLiteral("CAPTURAR SOLO CODIGOS DE BARRAS"));
-    m_dm.configuracion(fact, pos, QStringLiteral("PERMITIR MODIFICAR PRECIOS"));
-    contexto.imprimir_al_grabar = m_dm.opcion(fact, pos, QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA"));
-    contexto.numeracion_formas_pago = m_dm.opcion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
-                                                  QStringLiteral("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO"));
-    m_dm.configuracion(fact, pos, QStringLiteral("PERMITIR TRAER CODIGOS DE ARTICULOS DESDE LA BUSQUEDA"));
-    m_dm.configuracion(fact, pos, QStringLiteral("HABILITAR UNIDADES ALTERNATIVAS"));
-    m_dm.configuracion(fact, pos, QStringLiteral("PERMITIR PRECIOS DE VENTA EN CERO"));
-    contexto.recibido_menor = m_dm.opcion(fact, pos, QStringLiteral("PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"));
+    m_dm.opcion(llaves::SoloCodigosBarras);
+    m_dm.opcion(llaves::ModificarPrecios);
+    contexto.imprimir_al_grabar = m_dm.opcion(llaves::ImprimirAlGrabar);
+    contexto.numeracion_formas_pago = m_dm.opcion(llaves::NumeracionFormasPago);
+    m_dm.opcion(llaves::CodigosDesdeBusqueda);
+    m_dm.opcion(llaves::UnidadesAlternativas);
+    m_dm.opcion(llaves::PreciosEnCero);
+    contexto.recibido_menor = m_dm.opcion(llaves::RecibidoMenor);
 }
 
 bool Tfprincipal::autorizacion_cierre()

@@ -1,5 +1,6 @@
 #include "bench/historia.h"
 
+#include "data/configuration.h"
 #include "data/db/connection.h"
 
 #include <QElapsedTimer>
@@ -138,10 +139,8 @@ void genere(const QString &empresa, const Historia &h, QStringList &log)
     // Every receipt, and the automatic payment numbers, are numbered in the history; the
     // installation's configuration is the demo's, with automatic payment numbers and without the
     // print preview (documents go to the format's printer, and there is none).
-    c.execute(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
-                             "'USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO'"));
-    c.execute(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = "
-                             "'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+    llaves::guarde(c, llaves::NumeracionFormasPago, QStringLiteral("SI"));
+    llaves::guarde(c, llaves::PrevisualizarImpresion, QStringLiteral("NO"));
 
     // Vehicles: the history's plates are not registered; the cashier's are, half with an owner.
     {

@@ -31,12 +31,9 @@ Sesion::Sesion(const QString &entrada, const QString &usuario, const QString &cl
     ctx.vendedor = 1;
     ctx.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
     ctx.prefijo = QStringLiteral("PQ");
-    ctx.imprimir_al_grabar = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
-                                       QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA"));
-    ctx.numeracion_formas_pago = dm.opcion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
-                                           QStringLiteral("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO"));
-    ctx.recibido_menor = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
-                                   QStringLiteral("PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"));
+    ctx.imprimir_al_grabar = dm.opcion(llaves::ImprimirAlGrabar);
+    ctx.numeracion_formas_pago = dm.opcion(llaves::NumeracionFormasPago);
+    ctx.recibido_menor = dm.opcion(llaves::RecibidoMenor);
     dm.principal = &ctx;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/llaves.h"
+
 #include <QString>
 #include <stdexcept>
 #include <vector>
@@ -12,8 +14,8 @@ class Connection;
 class ConfigurationCache {
 public:
     void load(db::Connection &company);
-    // The first row whose three names equal the arguments exactly; nullptr without one.
-    const QString *find(const QString &module, const QString &group, const QString &key) const;
+    // The first row whose three names equal the key's exactly; nullptr without one.
+    const QString *find(const Llave &llave) const;
 
 private:
     struct Entry {
@@ -29,6 +31,18 @@ public:
     explicit ConversionError(const QString &message);
     QString message() const { return QString::fromStdString(what()); }
 };
+
+namespace llaves {
+
+// Whether a flag's stored text switches it on, by the flag's type.
+bool activa(TipoLlave tipo, const QString &valor);
+
+// Writes a key's value, creating its row when missing.
+void guarde(db::Connection &company, const Llave &llave, const QString &valor);
+// Creates the row of every key missing in a company database, with the value of a new company.
+void cree_faltantes(db::Connection &company);
+
+} // namespace llaves
 
 // "12" -> 12; anything else (empty included) throws ConversionError with the platform's wording.
 int toInteger(const QString &value);

@@ -267,8 +267,7 @@ void Tfdm::ENoManejada(const db::DbError &error)
 
 int Tfdm::duracion_mensajes()
 {
-    return toInteger(configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                   QStringLiteral("DURACION DE LAS ADVERTENCIAS"))) * 100;
+    return entero(llaves::DuracionAdvertencias) * 100;
 }
 
 void Tfdm::mostrar_advertencia(const QString &text)
@@ -325,8 +324,7 @@ void Tfdm::valide_fecha(QDate &date, const QDate &hoy)
 {
     if (!date.isValid())
         return;
-    const QString lock = configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
-                                       QStringLiteral("FECHA DE BLOQUEO"));
+    const QString lock = configuracion(llaves::FechaBloqueo);
     if (lock.isEmpty())
         return;
     try {
@@ -335,8 +333,7 @@ void Tfdm::valide_fecha(QDate &date, const QDate &hoy)
             throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(lock));
         const QDate &today = hoy;
         if (date >= lockDate) {
-            const int days = toInteger(configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                                     QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS")));
+            const int days = entero(llaves::MaximoDiasFuturos);
             if (today.addDays(days) < date) {
                 Dialogs::current().information(QStringLiteral("La fecha del documento es demasiado lejana. Revise la "
                                                               "fecha del mismo y la fecha del sistema."));
@@ -382,17 +379,12 @@ QString Tfdm::nombre_impresora(const QString &logicalName, const QString &curren
 
 void Tfdm::cargue_configuracion() { m_configuracion.load(Quorbit); }
 
-QString Tfdm::configuracion(const QString &module, const QString &group, const QString &key)
+QString Tfdm::valor(const Llave &llave)
 {
-    if (const QString *value = m_configuracion.find(module, group, key))
+    if (const QString *value = m_configuracion.find(llave))
         return *value;
-    Dialogs::current().error(QStringLiteral("No se encontró la configuración ") + key);
+    Dialogs::current().error(QStringLiteral("No se encontró la configuración ") + llave.texto_nombre());
     return QString();
-}
-
-bool Tfdm::opcion(const QString &module, const QString &group, const QString &key)
-{
-    return configuracion(module, group, key) == QLatin1String("SI");
 }
 
 QString Tfdm::complete_numero(const QString &text) const { return numbering::complete_numero(text); }
@@ -401,9 +393,8 @@ QString Tfdm::numero_a_letras(db::Money amount)
 {
     if (!amountwords::needsWords(amount))
         return QString();
-    const QString general = QStringLiteral("GENERAL");
-    const QString currency = configuracion(general, general, QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"));
-    const QString closing = configuracion(general, general, QStringLiteral("FINAL DE LA CADENA DE MONTOS EN LETRAS"));
-    const QString fraction = configuracion(general, general, QStringLiteral("FRACCION DE MONEDA EN MONTOS EN LETRAS"));
+    const QString currency = configuracion(llaves::MonedaEnLetras);
+    const QString closing = configuracion(llaves::FinalEnLetras);
+    const QString fraction = configuracion(llaves::FraccionEnLetras);
     return amountwords::numero_a_letras(amount, currency, closing, fraction);
 }

@@ -92,9 +92,22 @@ public:
     QString nombre_impresora(const QString &logicalName, const QString &current = QString());
 
     void cargue_configuracion();
-    QString configuracion(const QString &module, const QString &group, const QString &key);
-    // A flag of the configuration: on exactly for "SI".
-    bool opcion(const QString &module, const QString &group, const QString &key);
+    // A key's stored text; a flag reads only through opcion().
+    template <TipoLlave T>
+        requires(!es_booleano(T))
+    QString configuracion(const LlaveDe<T> &llave)
+    {
+        return valor(llave);
+    }
+    // A number of the configuration; anything else throws ConversionError.
+    int entero(const LlaveDe<TipoLlave::Entero> &llave) { return toInteger(valor(llave)); }
+    // A flag of the configuration, read by its type's rule.
+    template <TipoLlave T>
+        requires(es_booleano(T))
+    bool opcion(const LlaveDe<T> &llave)
+    {
+        return llaves::activa(T, valor(llave));
+    }
 
     QString complete_numero(const QString &text) const;
     QString numero_a_letras(db::Money amount);
@@ -110,6 +123,8 @@ private:
     void muestre_error(const QString &userMessage);
     void informe(const QString &rawMessage, const QString &userMessage);
     int duracion_mensajes();
+    // The stored text; without the row, the user is told and the text is empty.
+    QString valor(const Llave &llave);
 
     StatusLine m_status;
     ConfigurationCache m_configuracion;

@@ -221,12 +221,10 @@ void Ingreso::conecte_compania(const QString &servidor, const QString &codigo, c
     descargue();
     m_dm.conecte_empresa(servidor, codigo, usuario, clave);
     m_dm.cargue_configuracion();
-    m_dm.espera_busqueda = toInteger(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                                        QStringLiteral("DURACION DE LAS BUSQUEDAS"))) * 1000;
+    m_dm.espera_busqueda = m_dm.entero(llaves::DuracionBusquedas) * 1000;
     if (!m_dm.Quorbit.isOpen())
         return;
-    const QString existencias = m_dm.configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
-                                                   QStringLiteral("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"));
+    const QString existencias = m_dm.configuracion(llaves::CompaniaExistencias);
     if (!existencias.isEmpty())
         m_dm.conecte_existencias(servidor, existencias, usuario, clave);
 }
@@ -280,8 +278,7 @@ QList<Ingreso::Vendedor> Ingreso::vendedores(const QString &puntoVenta)
         return {};
     }
     QString filtro = filtro_sucursal();
-    if (m_dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"),
-                    QStringLiteral("RESTRINGIR VENDEDORES POR PUNTO DE VENTA"))) {
+    if (m_dm.opcion(llaves::VendedoresPorPunto)) {
         if (!filtro.isEmpty())
             filtro += QStringLiteral(" AND ");
         filtro += QStringLiteral("VEND_ESTADO = 'A' and PTVT_ID = ") + QString::number(puntoVenta.toInt());

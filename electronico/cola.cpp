@@ -100,8 +100,10 @@ Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, con
     // The annex requires the issuer's address with its city and department.
     if (d->emisor.direccion.isEmpty() || departamento(d->emisor.ciudad_codigo).isEmpty() || d->emisor.ciudad.isEmpty())
         throw ErrorDocumento(QStringLiteral("Falta la dirección de la compañía para el documento electrónico: llene la "
-                                            "dirección de la compañía y, en la configuración CONTABILIDAD, TERCEROS, "
-                                            "\"CODIGO DE CIUDAD A SUGERIR\" con el código DANE de su ciudad."));
+                                            "dirección de la compañía y, en la configuración %1, %2, \"%3\" con el "
+                                            "código DANE de su ciudad.")
+                                 .arg(llaves::CiudadSugerida.texto_modulo(), llaves::CiudadSugerida.texto_grupo(),
+                                      llaves::CiudadSugerida.texto_nombre()));
     // Unsigned too, the certificate must be usable: a sale learns at once that its document
     // could not be signed.
     const Certificado &firma = certificado(config);

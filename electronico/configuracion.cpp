@@ -20,26 +20,24 @@ int entero(const QString &texto, int omision)
 
 Configuracion Configuracion::lea(Tfdm &dm)
 {
-    const auto valor = [&dm](const char *llave) {
-        return dm.configuracion(kModulo, kGrupo, QString::fromUtf8(llave)).trimmed();
-    };
+    const auto valor = [&dm](const auto &llave) { return dm.configuracion(llave).trimmed(); };
     Configuracion c;
-    c.activo = valor("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO") == QLatin1String("SI");
-    c.ambiente = valor("AMBIENTE") == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2");
-    c.software_id = valor("IDENTIFICADOR DEL SOFTWARE");
-    c.pin = valor("PIN DEL SOFTWARE");
-    c.set_pruebas = valor("IDENTIFICADOR DEL SET DE PRUEBAS");
-    c.prefijo_set = valor("PREFIJO DEL SET DE PRUEBAS");
-    c.resolucion = valor("RESOLUCION DE NUMERACION");
-    c.certificado = valor("RUTA DEL CERTIFICADO");
-    c.clave = dm.configuracion(kModulo, kGrupo, QStringLiteral("CLAVE DEL CERTIFICADO"));
-    c.servicio = valor("DIRECCION DEL SERVICIO WEB");
-    c.espera_segundos = entero(valor("SEGUNDOS DE ESPERA DE LA RESPUESTA"), 30);
-    c.minutos_aviso = entero(valor("MINUTOS PARA AVISAR DOCUMENTOS SIN ENVIAR"), 60);
-    if (!valor("PREFIJO DE NOTAS DE AJUSTE").isEmpty())
-        c.prefijo_notas = valor("PREFIJO DE NOTAS DE AJUSTE");
-    if (!valor("CODIGO DEL PROVEEDOR").isEmpty())
-        c.proveedor = valor("CODIGO DEL PROVEEDOR");
+    c.activo = dm.opcion(llaves::EmitirElectronico);
+    c.ambiente = valor(llaves::Ambiente) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2");
+    c.software_id = valor(llaves::IdentificadorSoftware);
+    c.pin = valor(llaves::PinSoftware);
+    c.set_pruebas = valor(llaves::SetPruebas);
+    c.prefijo_set = valor(llaves::PrefijoSetPruebas);
+    c.resolucion = valor(llaves::ResolucionNumeracion);
+    c.certificado = valor(llaves::RutaCertificado);
+    c.clave = dm.configuracion(llaves::ClaveCertificado);
+    c.servicio = valor(llaves::DireccionServicio);
+    c.espera_segundos = entero(valor(llaves::SegundosRespuesta), 30);
+    c.minutos_aviso = entero(valor(llaves::MinutosAviso), 60);
+    if (!valor(llaves::PrefijoNotasAjuste).isEmpty())
+        c.prefijo_notas = valor(llaves::PrefijoNotasAjuste);
+    if (!valor(llaves::CodigoProveedor).isEmpty())
+        c.proveedor = valor(llaves::CodigoProveedor);
     return c;
 }
 

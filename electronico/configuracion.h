@@ -6,8 +6,7 @@ class Tfdm;
 
 namespace electronico {
 
-// The configuration of electronic issue (module "FACTURACION", group "ELECTRONICA"), read
-// from the signed-in company's configuration.
+// The configuration of electronic issue, read from the signed-in company's configuration.
 struct Configuracion {
     bool activo = false;               // "EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO" is "SI"
     QString ambiente = QStringLiteral("2");  // "AMBIENTE": 1 production, 2 habilitación (tests)
@@ -30,8 +29,5 @@ struct Configuracion {
     // The certificate's path, made absolute against the application directory.
     QString ruta_certificado() const;
 };
-
-inline const QString kModulo = QStringLiteral("FACTURACION");
-inline const QString kGrupo = QStringLiteral("ELECTRONICA");
 
 } // namespace electronico

@@ -46,10 +46,10 @@ Parte lea_emisor(Tfdm &dm)
     Parte p;
     p.tipo_identificacion = QStringLiteral("31");
     // The owner's RUT says both: a natural person owns many lots.
-    p.persona_juridica = dm.configuracion(kModulo, kGrupo, QStringLiteral("TIPO DE ORGANIZACION")).trimmed() !=
+    p.persona_juridica = dm.configuracion(llaves::TipoOrganizacion).trimmed() !=
                          QLatin1String("2");
     const QString responsabilidades =
-        dm.configuracion(kModulo, kGrupo, QStringLiteral("RESPONSABILIDADES FISCALES")).simplified().remove(u' ');
+        dm.configuracion(llaves::ResponsabilidadesFiscales).simplified().remove(u' ');
     if (!responsabilidades.isEmpty())
         p.responsabilidades = responsabilidades;
     if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
@@ -58,8 +58,7 @@ Parte lea_emisor(Tfdm &dm)
         // The record keeps the city after a comma: "Calle 19 # 7-48, Bogotá D.C.".
         p.direccion = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString().section(u',', 0, 0).trimmed();
     }
-    p.ciudad_codigo = dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
-                                       QStringLiteral("CODIGO DE CIUDAD A SUGERIR")).trimmed();
+    p.ciudad_codigo = dm.configuracion(llaves::CiudadSugerida).trimmed();
     if (!p.ciudad_codigo.isEmpty()) {
         const db::Row ciudad = dm.Quorbit.queryFirst(QStringLiteral("select ciud_nom from ciudades where ciud_cod = ") +
                                                      sqltext::text(p.ciudad_codigo));

@@ -101,8 +101,7 @@ void ServicioTerceros::inserte_cliente(db::Transaction &tr, const QString &nit)
 
 void ServicioTerceros::inserte_proveedor(db::Transaction &tr, const QString &nit)
 {
-    const QString grupo = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
-                                             QStringLiteral("CODIGO DE GRUPO PROVEEDORES"));
+    const QString grupo = m_dm.configuracion(llaves::GrupoProveedores);
     db::Statement(tr, QStringLiteral("insert into proveedores (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) VALUES (") +
                           sqltext::text(nit) + u',' + sqltext::text(grupo) + QStringLiteral(", 'N')"))
         .execute();

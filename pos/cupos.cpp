@@ -4,9 +4,6 @@
 #include "data/dm.h"
 #include "data/sqltext.h"
 
-const QString Cupos::kModulo = QStringLiteral("PARQUEADERO");
-const QString Cupos::kGrupo = QStringLiteral("CUPOS");
-const QString Cupos::kLlave = QStringLiteral("ACCION A TOMAR SI EL TIPO DE VEHICULO NO TIENE CUPO");
 const QString Cupos::kAvisar = QStringLiteral("AVISAR");
 const QString Cupos::kRechazar = QStringLiteral("RECHAZAR");
 
@@ -80,7 +77,7 @@ std::optional<CupoTipo> Cupos::lea(qint64 tipo)
 
 AccionSinCupo Cupos::accion()
 {
-    return m_dm.configuracion(kModulo, kGrupo, kLlave).trimmed() == kRechazar ? AccionSinCupo::Rechazar
+    return m_dm.configuracion(llaves::AccionSinCupo).trimmed() == kRechazar ? AccionSinCupo::Rechazar
                                                                               : AccionSinCupo::Avisar;
 }
 

@@ -34,10 +34,7 @@ enum class AccionSinCupo { Avisar, Rechazar };
 // both take the last space.
 class Cupos {
 public:
-    // The configuration key and its values; any other value warns.
-    static const QString kModulo;
-    static const QString kGrupo;
-    static const QString kLlave;
+    // The values of llaves::AccionSinCupo; any other value warns.
     static const QString kAvisar;  // the default
     static const QString kRechazar;
 

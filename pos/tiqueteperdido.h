@@ -20,15 +20,6 @@ namespace tiqueteperdido {
 // Where the supervisor's password (not a user) authorised it.
 inline const QString kClaveSupervisor = QStringLiteral("CLAVE SUPERVISOR");
 
-// The configuration of the charge: module, group and keys. The article (text, default
-// kArticuloPorDefecto) is sold once at the price (an amount, default kValorPorDefecto).
-inline const QString kModulo = QStringLiteral("PARQUEADERO");
-inline const QString kGrupo = QStringLiteral("TIQUETE PERDIDO");
-inline const QString kLlaveArticulo = QStringLiteral("ARTICULO DEL COBRO POR TIQUETE PERDIDO");
-inline const QString kLlaveValor = QStringLiteral("VALOR DEL COBRO POR TIQUETE PERDIDO");
-inline const QString kArticuloPorDefecto = QStringLiteral("PARQ-PERDIDO");
-inline const QString kValorPorDefecto = QStringLiteral("20000");
-
 // The operation of its audit row (AUDITORIA, document type of the entry, the stay's identifier).
 inline const QString kOperacionAuditoria = QStringLiteral("P");
 

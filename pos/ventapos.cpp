@@ -137,13 +137,12 @@ void VentaPos::cargue_referencias()
 
 void VentaPos::lea_exponente()
 {
-    const QString llave = QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES");
-    const QString valor = m_m.dm.configuracion(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"), llave);
+    const QString valor = m_m.dm.configuracion(llaves::RedondeoTotales);
     bool ok = false;
     exponente = valor.trimmed().toInt(&ok);
     if (!ok) {
         exponente = 0;
-        m_m.dm.ENoManejada(QStringLiteral("El valor \"") + valor + QStringLiteral("\" de la configuración \"") + llave +
+        m_m.dm.ENoManejada(QStringLiteral("El valor \"") + valor + QStringLiteral("\" de la configuración \"") + llaves::RedondeoTotales.texto_nombre() +
                            QStringLiteral("\" no es un número entero. Los totales no se redondearán."));
     }
 }
@@ -380,8 +379,8 @@ std::optional<VentaPos::CobroPerdido> VentaPos::cobro_perdido()
 {
     using namespace tiqueteperdido;
     CobroPerdido c;
-    c.articulo = m_m.dm.configuracion(kModulo, kGrupo, kLlaveArticulo).trimmed();
-    const std::optional<Money> valor = montos::lea(m_m.dm.configuracion(kModulo, kGrupo, kLlaveValor));
+    c.articulo = m_m.dm.configuracion(llaves::ArticuloTiquetePerdido).trimmed();
+    const std::optional<Money> valor = montos::lea(m_m.dm.configuracion(llaves::ValorTiquetePerdido));
     const bool existe = m_m.articulos.existe_articulo(c.articulo) &&
                         m_m.articulos.estado_articulo(c.articulo) == QLatin1String("A");
     if (!existe || !valor || *valor <= Money()) {
@@ -475,9 +474,9 @@ bool VentaPos::inicie_mensualidad(qint64 mensualidad, const Periodo &periodo)
         Dialogs::current().information(QStringLiteral("El periodo de la mensualidad no es válido."));
         return false;
     }
-    QString articulo = m_m.dm.configuracion(mensualidades::kModulo, mensualidades::kGrupo, mensualidades::kLlaveArticulo);
+    QString articulo = m_m.dm.configuracion(llaves::ArticuloMensualidades);
     if (articulo.trimmed().isEmpty())
-        articulo = mensualidades::kArticuloPorDefecto;
+        articulo = llaves::ArticuloMensualidades.texto_inicial();
     // The subscriber is the invoice's customer.
     cambie_cliente(m->nit);
     Salida s;
@@ -495,7 +494,7 @@ bool VentaPos::inicie_mensualidad(qint64 mensualidad, const Periodo &periodo)
         reinicie_cliente();
         Dialogs::current().information(QStringLiteral("El artículo de las mensualidades \"") + articulo +
                                        QStringLiteral("\" no existe o está inactivo. Revise la configuración \"") +
-                                       mensualidades::kLlaveArticulo + QStringLiteral("\"."));
+                                       llaves::ArticuloMensualidades.texto_nombre() + QStringLiteral("\"."));
         return false;
     }
     m_salida = std::move(s);
@@ -816,8 +815,7 @@ std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
     pagos.reinicie(f.total);
     pagos.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
     pagos.banco_automatico = m_ctx.numeracion_formas_pago
-                                 ? m_m.dm.configuracion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
-                                                        QStringLiteral("PREFIJO DEL BANCO PARA LAS FORMAS DE PAGO AUTOMATICAS"))
+                                 ? m_m.dm.configuracion(llaves::BancoFormasPago)
                                  : QString();
     if (contado) {
         pagos.nueva();

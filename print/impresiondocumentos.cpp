@@ -10,14 +10,9 @@
 #include "print/reportjob.h"
 
 
-namespace {
-const QString kFacturacion = QStringLiteral("FACTURACION");
-}
-
 bool previsualizarDocumentos(Tfdm &dm)
 {
-    return dm.configuracion(kFacturacion, QStringLiteral("GENERAL"),
-                            QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS")) == QLatin1String("SI");
+    return dm.opcion(llaves::PrevisualizarImpresion);
 }
 
 void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool previsualizar)

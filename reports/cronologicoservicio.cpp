@@ -170,7 +170,7 @@ std::optional<ReportProject> ServicioCronologico::proyecto(const QList<db::Row> 
         return std::nullopt;
     }
     p->setParameter(QStringLiteral("Compania"),
-                    m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("NOMBRE COMPAÑIA")));
+                    m_dm.configuracion(llaves::NombreCompania));
     p->setParameter(QStringLiteral("Titulo"), titulo);
     p->setParameter(QStringLiteral("Usuario"), m_dm.nombre_usuario);
     p->setData(QStringLiteral("RComproba"), lineas);

@@ -26,10 +26,6 @@ TfdmArt::TfdmArt(Tfdm &dm, QObject *parent)
 
 db::Connection &TfdmArt::Compania2() { return m_dm.existencias; }
 
-QString TfdmArt::configuracion(const char *module, const char *group, const char *key)
-{
-    return m_dm.configuracion(QString::fromUtf8(module), QString::fromUtf8(group), QString::fromUtf8(key));
-}
 
 // ---- the article itself
 
@@ -249,7 +245,7 @@ bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega
     const db::Money existencia = stock.value(QStringLiteral("EXISTENCIA")).toMoney();
 
     if (cantidad > existencia) {
-        const QString accion = configuracion("INVENTARIO", "EXISTENCIAS", "ACCION A TOMAR SI LA EXISTENCIA ES INSUFICIENTE");
+        const QString accion = m_dm.configuracion(llaves::ExistenciaInsuficiente);
         if (accion == QLatin1String("AVISAR") || accion == QLatin1String("AVISARG") ||
             accion == QLatin1String("PROHIBIR")) {
             const QString message = QStringLiteral("la existencia del artículo ") + code +
@@ -270,7 +266,7 @@ bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega
     if (reservado) {
         const db::Money available = existencia - stock.value(QStringLiteral("RESERVADO")).toMoney();
         if (available < cantidad) {
-            const QString accion = configuracion("INVENTARIO", "EXISTENCIAS", "ACCION A TOMAR SI LA EXISTENCIA ESTA RESERVADA");
+            const QString accion = m_dm.configuracion(llaves::ExistenciaReservada);
             const QString message = QStringLiteral("La existencia del artículo ") + code + QStringLiteral(" está reservada.");
             if (accion == QLatin1String("PROHIBIR")) {
                 const bool disponible = m_dm.valide_acceso(module, Derecho::VerExistencia);
@@ -287,7 +283,7 @@ bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega
         }
     }
 
-    if (configuracion("INVENTARIO", "EXISTENCIAS", "AVISAR SI EXISTENCIA BAJO MINIMO") == QLatin1String("SI")) {
+    if (m_dm.opcion(llaves::AvisarBajoMinimo)) {
         const db::Row minimum = m_dm.Quorbit.queryFirst(QStringLiteral("select * from minimo_articulo(") + text(code) +
                                                         u',' + sqltext::date(fecha) + u',' + text(bodega) + u')');
         const db::Value minimo = minimum.value(QStringLiteral("MINIMO"));
@@ -442,7 +438,7 @@ db::Money TfdmArt::redondeo_a_cincuenta(db::Money price, db::Money factor) { ret
 
 int TfdmArt::redondeo()
 {
-    return toInteger(configuracion("FACTURACION", "ARTICULOS", "REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS"));
+    return m_dm.entero(llaves::RedondeoPrecios);
 }
 
 db::Money TfdmArt::aplique(const db::Row &row, const QString &code, const QString &unit, int d, db::Money divisor,
@@ -478,9 +474,8 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, F
             lista = int(day.at(0).toInt());
     }
 
-    if (configuracion("FACTURACION", "DOCUMENTOS", "TRAER PRECIO MINIMO SEGUN CANTIDAD") == QLatin1String("SI")) {
-        const int fija =
-            toInteger(configuracion("FACTURACION", "DOCUMENTOS", "LISTA DE PRECIOS FIJOS SIN TENER EN CUENTA LA CANTIDAD"));
+    if (m_dm.opcion(llaves::PrecioMinimoPorCantidad)) {
+        const int fija = m_dm.entero(llaves::ListaPreciosFijos);
         if (fija == 0 || lista != fija) {
             const db::Money q = factor(QStringLiteral("FACTOR_UNIDAD_CANT"), code, unit).value_or(db::Money::fromInteger(1));
             const QString b = number(cantidad * q);
@@ -495,10 +490,7 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, F
             else
                 sql += QStringLiteral(", punto_venta v") + common + QStringLiteral(" and ((l.sucu_id = v.sucu_id and v.ptvt_id = ") +
                        QString::number(punto_venta) + QStringLiteral(") or (l.sucu_id is null) or (l.sucu_id = 0))");
-            const bool vigentes =
-                busqueda == Busqueda::Vigentes &&
-                configuracion("FACTURACION", "DOCUMENTOS", "SUGERIR SOLAMENTE LAS LISTAS DE PRECIOS VIGENTES") ==
-                    QLatin1String("SI");
+            const bool vigentes = busqueda == Busqueda::Vigentes && m_dm.opcion(llaves::SoloListasVigentes);
             if (vigentes) {
                 const QString day = sqltext::date(fecha);
                 const QString time = sqltext::time(now.time());
@@ -568,8 +560,7 @@ db::Money TfdmArt::precio_minimo(const QString &code, const QString &unit, const
         x = x / divisor;
     if (db::isYes(iva)) {
         x = x * (db::Money::fromInteger(1) + p / db::Money::fromInteger(100));
-        if (configuracion("FACTURACION", "ARTICULOS", "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA") ==
-            QLatin1String("SI")) {
+        if (m_dm.opcion(llaves::ImpoconsumoEnBase)) {
             const db::Money q =
                 factor(QStringLiteral("FACTOR_UNIDAD_CANT"), code, unit).value_or(db::Money::fromInteger(1));
             x = x + q * c;

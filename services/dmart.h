@@ -85,7 +85,6 @@ private:
     db::Money aplique(const db::Row &row, const QString &code, const QString &unit, int d, db::Money divisor,
                       FieldRef consumo);
     int redondeo();
-    QString configuracion(const char *module, const char *group, const char *key);
 
     Tfdm &m_dm;
 };

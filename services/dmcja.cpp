@@ -120,9 +120,7 @@ db::Money Tfdmcja::efectivo_caja(int caja, db::Money monto, const QDate &fecha)
     const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select * from saldo_en_efectivo(") + QString::number(caja) +
                                                 u',' + sqltext::date(fecha.addDays(1)) + u')');
     const db::Money saldo = row.isEmpty() ? db::Money() : row.at(0).toMoney();
-    if (m_dm.configuracion(QStringLiteral("CAJA"), QStringLiteral("EGRESOS"), QStringLiteral("VALIDAR EFECTIVO EN CAJA")) ==
-            QLatin1String("SI") &&
-        saldo < monto)
+    if (m_dm.opcion(llaves::ValidarEfectivo) && saldo < monto)
         Dialogs::current().information(QStringLiteral("El saldo de efectivo es insuficiente."));
     return saldo;
 }

@@ -303,8 +303,7 @@ void Tfdmter::valide_proveedor_ret(const QString &nit, FieldRef rtefte, FieldRef
     const QString regimen = row.value(QStringLiteral("PROV_SIMPLIFICADO")).toString();
     simplificado.assign(regimen);
     if (db::isYes(regimen)) {
-        const QString rate = m_dm.configuracion(QStringLiteral("COMPRAS"), QStringLiteral("FACTURAS"),
-                                                QStringLiteral("PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"));
+        const QString rate = m_dm.configuracion(llaves::RetencionIvaSimplificado);
         const auto value = db::Money::parse(rate.trimmed());
         if (!value)
             throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(rate));

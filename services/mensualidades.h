@@ -17,12 +17,6 @@ class Connection;
 // period) and the owner's window.
 namespace mensualidades {
 
-// The configured article a subscription's invoice sells: module, group, key and its default.
-inline const QString kModulo = QStringLiteral("PARQUEADERO");
-inline const QString kGrupo = QStringLiteral("MENSUALIDADES");
-inline const QString kLlaveArticulo = QStringLiteral("ARTICULO DE LAS MENSUALIDADES");
-inline const QString kArticuloPorDefecto = QStringLiteral("MENSUALIDAD");
-
 // PARQ_FACTURA of a subscriber's stay closed without an invoice.
 constexpr qint64 kSinFactura = -1;
 

@@ -81,7 +81,3 @@ END^
 
 SET TERM ; ^
 
-/* An entry of a vehicle type without free spaces: 'AVISAR' asks the
-   cashier to confirm it, 'RECHAZAR' refuses it. */
-INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
-VALUES ('PARQUEADERO', 'CUPOS', 'ACCION A TOMAR SI EL TIPO DE VEHICULO NO TIENE CUPO', 'AVISAR');

@@ -48,9 +48,10 @@ int main(int argc, char **argv)
         "            equivalente electrónico en el ambiente de habilitación) y usuarios\n"
         "  estacion  solo los archivos de una estación que usa un servidor ya instalado\n"
         "  clave     cambia la clave de un usuario (--usuario; la clave nueva con --clave o por la entrada\n"
-        "            estándar), también la de su cuenta en el servidor"));
+        "            estándar), también la de su cuenta en el servidor\n"
+        "  llaves    la tabla de las llaves de configuración (la del README)"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("crear | estacion | clave"));
+    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("crear | estacion | clave | llaves"));
     const QCommandLineOption dir(QStringLiteral("directorio"), QStringLiteral("Directorio de la aplicación."),
                                  QStringLiteral("ruta"));
     const QCommandLineOption host(QStringLiteral("servidor"),
@@ -90,8 +91,12 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
+    if (command == QLatin1String("llaves")) {
+        out << installation::tablaLlaves();
+        return 0;
+    }
     if (command != QLatin1String("crear") && command != QLatin1String("estacion") && command != QLatin1String("clave")) {
-        err << QStringLiteral("Indique la orden: crear, estacion o clave.\n");
+        err << QStringLiteral("Indique la orden: crear, estacion, clave o llaves.\n");
         parser.showHelp(2);
     }
 

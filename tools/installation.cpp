@@ -1,12 +1,12 @@
 #include "tools/installation.h"
 
+#include "data/configuration.h"
 #include "data/db/connection.h"
 #include "data/db/script.h"
 #include "data/passwordhash.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
 #include "core/appdir.h"
-#include "electronico/configuracion.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +162,22 @@ void protectEmbeddedFiles(const Options &options, QStringList &log)
     log << QStringLiteral("Directorio y bases de datos legibles solo por su dueño: ") + options.appDirectory;
 }
 
+// What the demo company says in its configuration beside the values of any new company.
+void demoConfiguration(db::Connection &company)
+{
+    llaves::guarde(company, llaves::NombreCompania, QStringLiteral("Parqueadero Plaza Central S.A.S."));
+    // Locked up to a month before the installation, by the server's calendar.
+    const QString bloqueo =
+        company.queryFirst(QStringLiteral("SELECT CAST(EXTRACT(YEAR FROM CURRENT_DATE - 31) * 10000 + EXTRACT(MONTH FROM "
+                                          "CURRENT_DATE - 31) * 100 + EXTRACT(DAY FROM CURRENT_DATE - 31) AS VARCHAR(8)) "
+                                          "FROM RDB$DATABASE"))
+            .at(0)
+            .toString();
+    llaves::guarde(company, llaves::FechaBloqueo, bloqueo);
+    llaves::guarde(company, llaves::CiudadSugerida, QStringLiteral("11001"));
+    llaves::guarde(company, llaves::ClaveCierre, QStringLiteral("supervisor"));
+}
+
 } // namespace
 
 QString defaultSqlDirectory()
@@ -179,9 +195,20 @@ void loadSchema(db::Connection &connection, Database which, bool demo, const QSt
                                                   QStringLiteral("printing.sql"), QStringLiteral("reports.sql"),
                                                   QStringLiteral("electronico.sql"),
                                                   QStringLiteral("demo_company.sql")};
-    for (const QString &script : scripts)
-        if (demo || !script.startsWith(QLatin1String("demo_")))
-            db::runScriptFile(connection, sqlDirectory + u'/' + script);
+    const auto run = [&](bool demoScripts) {
+        for (const QString &script : scripts)
+            if (script.startsWith(QLatin1String("demo_")) == demoScripts)
+                db::runScriptFile(connection, sqlDirectory + u'/' + script);
+    };
+    run(false);
+    // The configuration keys come from the program's list; the demo then gives some of them its values.
+    if (which == Database::Company)
+        llaves::cree_faltantes(connection);
+    if (demo) {
+        run(true);
+        if (which == Database::Company)
+            demoConfiguration(connection);
+    }
     if (which == Database::Company)
         connection.execute(QStringLiteral("EXECUTE PROCEDURE OTORGUE_PERMISOS"));
 }
@@ -370,29 +397,63 @@ void demoElectronicIssue(const Options &input, const CertificateMaker &makeCerti
         QStringLiteral("select first 1 a.auto_numero, a.pref_pre from autorizaciones a join prefijos p on p.tido_cod = a.tido_cod "
                        "and p.pref_pre = a.pref_pre where a.tido_cod = ") +
         codigo_sql(TipoDocumento::Factura) + QStringLiteral(" order by a.auto_fecha desc"));
-    const QList<std::pair<QString, QString>> llaves = {
-        {QStringLiteral("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO"), QStringLiteral("SI")},
-        {QStringLiteral("AMBIENTE"), QStringLiteral("2")},
-        {QStringLiteral("IDENTIFICADOR DEL SOFTWARE"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-        {QStringLiteral("PIN DEL SOFTWARE"), randomDigits(5)},
-        {QStringLiteral("IDENTIFICADOR DEL SET DE PRUEBAS"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+    const QList<std::pair<const Llave *, QString>> valores = {
+        {&llaves::EmitirElectronico, QStringLiteral("SI")},
+        {&llaves::Ambiente, QStringLiteral("2")},
+        {&llaves::IdentificadorSoftware, QUuid::createUuid().toString(QUuid::WithoutBraces)},
+        {&llaves::PinSoftware, randomDigits(5)},
+        {&llaves::SetPruebas, QUuid::createUuid().toString(QUuid::WithoutBraces)},
         // The demo's prefix plays the test set's numbering.
-        {QStringLiteral("PREFIJO DEL SET DE PRUEBAS"), autorizacion.isEmpty() ? QString() : autorizacion.at(1).toString().trimmed()},
-        {QStringLiteral("RESOLUCION DE NUMERACION"), autorizacion.isEmpty() ? QString() : autorizacion.at(0).toString().trimmed()},
-        {QStringLiteral("RUTA DEL CERTIFICADO"), kDemoCertificate},
-        {QStringLiteral("CLAVE DEL CERTIFICADO"), clave},
+        {&llaves::PrefijoSetPruebas, autorizacion.isEmpty() ? QString() : autorizacion.at(1).toString().trimmed()},
+        {&llaves::ResolucionNumeracion, autorizacion.isEmpty() ? QString() : autorizacion.at(0).toString().trimmed()},
+        {&llaves::RutaCertificado, kDemoCertificate},
+        {&llaves::ClaveCertificado, clave},
         // The demo company's RUT: a legal entity without special responsibilities.
-        {QStringLiteral("TIPO DE ORGANIZACION"), QStringLiteral("1")},
-        {QStringLiteral("RESPONSABILIDADES FISCALES"), QStringLiteral("R-99-PN")},
-        {QStringLiteral("CODIGO DEL PROVEEDOR"), QStringLiteral("000")},
-        {QStringLiteral("DIRECCION DEL SERVICIO WEB"), QStringLiteral("http://127.0.0.1:8089/WcfDianCustomerServices.svc")}};
-    for (const auto &[llave, valor] : llaves)
-        if (company.execute(QStringLiteral("update configuracion set conf_valor = ? where conf_modulo = ? and "
-                                           "conf_categoria = ? and conf_propiedad = ?"),
-                            {valor, electronico::kModulo, electronico::kGrupo, llave}) != 1)
-            fail(QStringLiteral("Falta la llave de configuración \"%1\" del documento electrónico.").arg(llave));
+        {&llaves::TipoOrganizacion, QStringLiteral("1")},
+        {&llaves::ResponsabilidadesFiscales, QStringLiteral("R-99-PN")},
+        {&llaves::CodigoProveedor, QStringLiteral("000")},
+        {&llaves::DireccionServicio, QStringLiteral("http://127.0.0.1:8089/WcfDianCustomerServices.svc")}};
+    for (const auto &[llave, valor] : valores)
+        llaves::guarde(company, *llave, valor);
     log << QStringLiteral("Documento equivalente electrónico encendido en el ambiente de habilitación, con el "
                           "certificado de demostración ") + certificado;
+}
+
+namespace {
+
+QString descripcion(TipoLlave tipo)
+{
+    switch (tipo) {
+    case TipoLlave::Texto:
+        return QStringLiteral("texto");
+    case TipoLlave::Entero:
+        return QStringLiteral("número entero");
+    case TipoLlave::Decimal:
+        return QStringLiteral("número");
+    case TipoLlave::Fecha:
+        return QStringLiteral("fecha AAAAMMDD o vacía");
+    case TipoLlave::Si:
+        return QStringLiteral("\"SI\" enciende");
+    case TipoLlave::SalvoNo:
+        return QStringLiteral("\"NO\" apaga");
+    case TipoLlave::SiRecortado:
+        return QStringLiteral("\"SI\" enciende, con espacios o sin ellos");
+    }
+    return QString();
+}
+
+QString celda(const QString &texto) { return texto.isEmpty() ? QStringLiteral("vacía") : u'"' + texto + u'"'; }
+
+} // namespace
+
+QString tablaLlaves()
+{
+    QString tabla = QStringLiteral("| Módulo | Grupo | Llave | Valor | Al crear | Uso |\n|---|---|---|---|---|---|\n");
+    for (const Llave *llave : llaves::todas)
+        tabla += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+                     .arg(llave->texto_modulo(), llave->texto_grupo(), celda(llave->texto_nombre()),
+                          descripcion(llave->tipo), celda(llave->texto_inicial()), llave->texto_uso());
+    return tabla;
 }
 
 } // namespace installation

@@ -37,7 +37,9 @@ enum class Database { General, Company };
 // The schema scripts: PQ_SQL_DIR when set, else the sql/ folder of the checkout.
 QString defaultSqlDirectory();
 // Runs the scripts of one database (its demo data too when asked) and grants every object
-// to every account: the program checks its users' rights itself.
+// to every account: the program checks its users' rights itself. A company gets every
+// configuration key of the program's list with a new company's value; the demo then gives a
+// few its own.
 void loadSchema(db::Connection &connection, Database which, bool demo, const QString &sqlDirectory);
 
 // "host:/dir" with a server, the application directory without one.
@@ -75,5 +77,8 @@ bool create(const Options &options, QStringList &log);
 // a server, the server account's password. A general database made before the hashes were kept
 // gets their table first. The user must have a row in USUARIO; the password must not be empty.
 void setPassword(const Options &options, const User &user, QStringList &log);
+
+// The table of the configuration keys, in Markdown, as the README shows it.
+QString tablaLlaves();
 
 } // namespace installation

@@ -222,17 +222,19 @@ void Tfdocselectronicos::envie_set_pruebas()
     const electronico::Configuracion config = electronico::Configuracion::lea(m_dm);
     if (config.ambiente != QLatin1String("2")) {
         Dialogs::current().information(
-            QStringLiteral("El set de pruebas solo existe en el ambiente de habilitación (\"AMBIENTE\" 2)."));
+            QStringLiteral("El set de pruebas solo existe en el ambiente de habilitación (\"%1\" 2).")
+                .arg(llaves::Ambiente.texto_nombre()));
         return;
     }
     if (config.set_pruebas.isEmpty()) {
         Dialogs::current().information(
-            QStringLiteral("Falta el \"IDENTIFICADOR DEL SET DE PRUEBAS\" que dio la DIAN en la configuración."));
+            QStringLiteral("Falta el \"%1\" que dio la DIAN en la configuración.").arg(llaves::SetPruebas.texto_nombre()));
         return;
     }
     if (!electronico::Cola(m_dm).del_set(f->factura, config)) {
         Dialogs::current().information(QStringLiteral("El set de pruebas solo recibe las facturas del prefijo del set "
-                                                      "(\"PREFIJO DEL SET DE PRUEBAS\"), con su propia resolución."));
+                                                      "(\"%1\"), con su propia resolución.")
+                                           .arg(llaves::PrefijoSetPruebas.texto_nombre()));
         return;
     }
     if (!puede_reenviarse(*f))

@@ -42,9 +42,7 @@ Tfbuscclie::Tfbuscclie(Modulos &modulos, QWidget *parent)
     m_layout->addLayout(botones);
 
     guarded([this] {
-        m_modo = ServicioTerceros::modo(
-            m_dm.configuracion(QStringLiteral("CARTERA"), QStringLiteral("GENERAL"),
-                               QStringLiteral("FORMA DE HACER LAS BUSQUEDAS DE CLIENTES DE VARIAS PALABRAS")));
+        m_modo = ServicioTerceros::modo(m_dm.configuracion(llaves::BusquedaClientes));
         busque();
         moveTo(m_grid, m_datos, QStringLiteral("TERC_NIT"), traspaso().valor(Traspaso::Ranura::nit_pendiente));
     });

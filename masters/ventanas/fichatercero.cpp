@@ -152,9 +152,7 @@ Fichatercero::Fichatercero(Modulos &modulos, QWidget *parent, const QString &tit
     layout->addLayout(m_botones);
 
     // Configuration of the NIT and its check digit.
-    const QString modificarDv = modulos.dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
-                                                 QStringLiteral("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT"));
-    campo(QStringLiteral("TERC_DV"))->setReadOnly(modificarDv == QLatin1String("NO"));
+    campo(QStringLiteral("TERC_DV"))->setReadOnly(!modulos.dm.opcion(llaves::ModificarDigitoNit));
 
     guarded([this] {
         llene(m_tipoid, m_servicio.tipos_identificacion());

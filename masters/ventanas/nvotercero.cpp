@@ -21,9 +21,7 @@ Tfnvotercero::Tfnvotercero(Modulos &modulos, QWidget *parent) : Fichatercero(mod
                                       [this] { muestre_contabilidad(); }));
 
     QLineEdit *nit = campo(QStringLiteral("TERC_NIT"));
-    m_nitSoloDigitos = modulos.dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
-                                        QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT")) ==
-                       QLatin1String("NO");
+    m_nitSoloDigitos = !modulos.dm.opcion(llaves::LetrasEnNit);
     if (m_nitSoloDigitos) {
         nit->setMaxLength(15);
         nit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,15}")), nit));
@@ -64,8 +62,7 @@ void Tfnvotercero::nuevo_registro()
     m_datos.setValue(QStringLiteral("TERC_TIPOID"), QStringLiteral("J"));
     m_datos.setValue(QStringLiteral("TERC_ESTADO"), db::yesNo(true));
     m_datos.setValue(QStringLiteral("PAIS_ID"), QStringLiteral("169"));
-    const QString ciudad = m_dm.configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
-                                              QStringLiteral("CODIGO DE CIUDAD A SUGERIR"));
+    const QString ciudad = m_dm.configuracion(llaves::CiudadSugerida);
     // The suggested city is stored even when it is not active (the administrator chose it), with
     // its own name.
     m_datos.setValue(QStringLiteral("CIUD_COD"), ciudad.isEmpty() ? db::Value() : db::Value(ciudad));

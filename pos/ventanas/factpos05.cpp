@@ -48,8 +48,6 @@ using db::Money;
 
 namespace {
 
-const QString kSi = QStringLiteral("SI");
-
 QLineEdit *soloLectura(const char *name)
 {
     auto *e = new QLineEdit;
@@ -437,10 +435,8 @@ void Tffactpos05::FormCreate()
         m_cajero->setText(m_venta->nombre_cajero);
     });
     guarded([this] {
-        m_compania->setText(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                               QStringLiteral("NOMBRE COMPAÑIA")));
-        m_preguntarDatos = m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
-                                              QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) == kSi;
+        m_compania->setText(m_dm.configuracion(llaves::NombreCompania));
+        m_preguntarDatos = m_dm.opcion(llaves::PreguntarDatosVehiculo);
         m_marca->setVisible(m_preguntarDatos);
         m_linea->setVisible(m_preguntarDatos);
         m_color->setVisible(m_preguntarDatos);
@@ -609,8 +605,7 @@ void Tffactpos05::PlacaExit()
             // The lookup's reads share one transaction, ended before any window or message shows.
             const db::Connection::SharedReads lecturas(m_dm.Quorbit);
             // Read at each lookup.
-            if (m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
-                                   QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) != kSi)
+            if (!m_dm.opcion(llaves::PreguntarDatosVehiculo))
                 return;
             v = m_venta->busque_vehiculo(placa);
         }

@@ -126,8 +126,7 @@ void Tfocupacion::elimine()
     const QString placa = placa_actual();
     if (placa.isEmpty())
         return;
-    if (!m_dm.opcion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                     QStringLiteral("ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS"))) {
+    if (!m_dm.opcion(llaves::RazonAlAnular)) {
         borre(estadia_actual(), placa, QString());
         return;
     }

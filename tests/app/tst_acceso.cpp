@@ -509,8 +509,8 @@ private slots:
     void duracionBusquedasNoNumerica()
     {
         Sesion s(false, QString(), [](fixtures::DemoSite &site) {
-            companySql(site, QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'dos' WHERE "
-                                            "CONF_PROPIEDAD = 'DURACION DE LAS BUSQUEDAS'"));
+            db::Connection c = site.company();
+            llaves::guarde(c, llaves::DuracionBusquedas, QStringLiteral("dos"));
         });
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
@@ -527,10 +527,9 @@ private slots:
     {
         // Working date locked, and a stock-query company connected beside the company.
         Sesion s(false, QString(), [](fixtures::DemoSite &site) {
-            companySql(site, QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'SI' WHERE "
-                                            "CONF_PROPIEDAD = 'INHABILITAR FECHA EN DOCUMENTOS'"));
-            companySql(site, QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = '001' WHERE "
-                                            "CONF_PROPIEDAD = 'CODIGO COMPAÑIA CONSULTA EXISTENCIAS'"));
+            db::Connection c = site.company();
+            llaves::guarde(c, llaves::InhabilitarFecha, QStringLiteral("SI"));
+            llaves::guarde(c, llaves::CompaniaExistencias, QStringLiteral("001"));
         });
         QVERIFY(s.ok);
         QVERIFY(!s.field<QDateEdit>("fecha")->isReadOnly());
@@ -649,8 +648,7 @@ private slots:
         Sesion s(false, QString(), [](fixtures::DemoSite &site) {
             db::Connection c = site.company();
             c.execute(QStringLiteral("UPDATE USUARIO SET SUCU_ID = 1 WHERE USER_COD = 'CAJERO'"));
-            c.execute(QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE "
-                                     "CONF_PROPIEDAD = 'RESTRINGIR VENDEDORES POR PUNTO DE VENTA'"));
+            llaves::guarde(c, llaves::VendedoresPorPunto, QStringLiteral("NO"));
             c.execute(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
                                      "VALUES (31, 'SN', '000010', 'S', 'S')"));
             c.execute(QStringLiteral("INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_FECHA, AUTO_VENCE, "

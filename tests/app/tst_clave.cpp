@@ -16,7 +16,6 @@ namespace {
 
 const QString kIncorrecta =
     QStringLiteral("La clave de cierre proporcionada es incorrecta. Consulte son su administrador.");
-const QString kClave = QStringLiteral("CLAVE ADMINISTRADOR PARA GENERAR EL CIERRE FACTURACION DEL POS");
 
 } // namespace
 
@@ -29,10 +28,9 @@ private:
     {
         db::Connection c = site.company();
         if (keep)
-            c.execute(QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = '%1' WHERE CONF_PROPIEDAD = '%2'")
-                          .arg(password, kClave));
+            llaves::guarde(c, llaves::ClaveCierre, password);
         else
-            c.execute(QStringLiteral("DELETE FROM CONFIGURACION WHERE CONF_PROPIEDAD = '%1'").arg(kClave));
+            fixtures::quite_llave(c, llaves::ClaveCierre);
         dm.conecte_empresa(site.serverEntry(), QStringLiteral("001"), QStringLiteral("SYSDBA"), QString());
         dm.cargue_configuracion();
     }
@@ -113,7 +111,7 @@ private slots:
         QCOMPARE(dialogs.texts(DialogKind::Information),
                  QStringList{QStringLiteral("No hay una clave de cierre configurada. Consulte con su administrador.")});
         QCOMPARE(dialogs.texts(DialogKind::Error),
-                 present ? QStringList() : QStringList{QStringLiteral("No se encontró la configuración ") + kClave});
+                 present ? QStringList() : QStringList{QStringLiteral("No se encontró la configuración ") + llaves::ClaveCierre.texto_nombre()});
     }
 
     void autoriceModal_data()

@@ -93,10 +93,10 @@ class tst_principal : public QObject {
         return v;
     }
 
-    void setOption(const QString &key, const QString &value)
+    void setOption(const Llave &llave, const QString &value)
     {
         Connection c = m_site->company();
-        c.execute(QStringLiteral("update configuracion set conf_valor = ? where conf_propiedad = ?"), {value, key});
+        llaves::guarde(c, llave, value);
     }
 
 private slots:
@@ -128,7 +128,7 @@ private slots:
     {
         QFETCH(QString, printValue);
         QFETCH(bool, printFlag);
-        setOption(QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA"), printValue);
+        setOption(llaves::ImprimirAlGrabar, printValue);
         Tfprincipal w(*m_dm, windows(true), {QStringLiteral("parqueaderos")});
         QCOMPARE(w.windowTitle(), QStringLiteral("Quorbit Parqueaderos 2014"));
         QCOMPARE(m_dm->modulo, QStringLiteral("FACTURACION"));
@@ -147,15 +147,15 @@ private slots:
         QVERIFY(m_dialogs->shown().isEmpty());
         w.activar(); // later activations do nothing
         QCOMPARE(m_posOpened, 1);
-        setOption(QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA"), QStringLiteral("SI"));
+        setOption(llaves::ImprimirAlGrabar, QStringLiteral("SI"));
     }
 
     void missingOptionKeysAreReportedAndStartUpGoesOn()
     {
         {
             Connection c = m_site->company();
-            c.execute(QStringLiteral("delete from configuracion where conf_propiedad in "
-                                     "('PERMITIR MODIFICAR PRECIOS', 'HABILITAR UNIDADES ALTERNATIVAS')"));
+            fixtures::quite_llave(c, llaves::ModificarPrecios);
+            fixtures::quite_llave(c, llaves::UnidadesAlternativas);
         }
         Tfprincipal w(*m_dm, windows(true), {QStringLiteral("parqueaderos")});
         w.activar();
@@ -164,8 +164,8 @@ private slots:
         QCOMPARE(w.estado(), Tfprincipal::Estado::Trabajando);
         QCOMPARE(m_posOpened, 1);
         Connection c = m_site->company();
-        c.execute(QStringLiteral("insert into configuracion values ('FACTURACION', 'POS', 'PERMITIR MODIFICAR PRECIOS', 'NO')"));
-        c.execute(QStringLiteral("insert into configuracion values ('FACTURACION', 'POS', 'HABILITAR UNIDADES ALTERNATIVAS', 'NO')"));
+        llaves::guarde(c, llaves::ModificarPrecios, QStringLiteral("NO"));
+        llaves::guarde(c, llaves::UnidadesAlternativas, QStringLiteral("NO"));
     }
 
     void refusedSignInEndsTheProgram()

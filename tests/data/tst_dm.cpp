@@ -18,15 +18,33 @@ using namespace dataset;
 
 namespace {
 
-const QString kGeneral = QStringLiteral("GENERAL");
-const QString kDuracion = QStringLiteral("DURACION DE LAS ADVERTENCIAS");
 const QString kUnhandled = QStringLiteral("Se presento el siguiente error: ");
 const QString kTextoLargo = QStringLiteral("El texto es demasiado largo: no cabe en el campo de la base de datos.");
-const QString kLockKey = QStringLiteral("FECHA DE BLOQUEO");
-const QString kDaysKey = QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS");
 const QString kLocked = QStringLiteral("La compañía esta bloqueada a: ");
 const QString kTooFar =
     QStringLiteral("La fecha del documento es demasiado lejana. Revise la fecha del mismo y la fecha del sistema.");
+
+// A text key named by the test's own texts: a reader's typo, or a row the program never reads.
+class LlavePrueba {
+public:
+    LlavePrueba(const QString &modulo, const QString &grupo, const QString &nombre)
+        : m_modulo(modulo.toUtf8()), m_grupo(grupo.toUtf8()), m_nombre(nombre.toUtf8()),
+          m_llave{{vista(m_modulo), vista(m_grupo), vista(m_nombre), TipoLlave::Texto, {}, {}}}
+    {
+    }
+    explicit LlavePrueba(const Llave &llave)
+        : LlavePrueba(llave.texto_modulo(), llave.texto_grupo(), llave.texto_nombre())
+    {
+    }
+    LlavePrueba(const LlavePrueba &) = delete;
+    LlavePrueba &operator=(const LlavePrueba &) = delete;
+    const LlaveDe<TipoLlave::Texto> &llave() const { return m_llave; }
+
+private:
+    static std::string_view vista(const QByteArray &b) { return {b.constData(), std::size_t(b.size())}; }
+    QByteArray m_modulo, m_grupo, m_nombre;
+    LlaveDe<TipoLlave::Texto> m_llave;
+};
 
 QString conversionMessage(const QString &value)
 {
@@ -125,8 +143,9 @@ class tst_dm : public QObject {
     }
 
     // Changes a row in the database only; the module sees it after cargue_configuracion.
-    void setConfig(const QString &module, const QString &group, const QString &key, const QString &value)
+    void setConfig(const Llave &llave, const QString &value)
     {
+        const QString module = llave.texto_modulo(), group = llave.texto_grupo(), key = llave.texto_nombre();
         remember(module, group, key);
         m_company.execute(QStringLiteral("DELETE FROM CONFIGURACION") + where(module, group, key));
         m_company.execute(QStringLiteral("INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, "
@@ -135,8 +154,9 @@ class tst_dm : public QObject {
                                    value.isNull() ? QStringLiteral("NULL") : sqltext::text(value)));
     }
 
-    void removeConfig(const QString &module, const QString &group, const QString &key)
+    void removeConfig(const Llave &llave)
     {
+        const QString module = llave.texto_modulo(), group = llave.texto_grupo(), key = llave.texto_nombre();
         remember(module, group, key);
         m_company.execute(QStringLiteral("DELETE FROM CONFIGURACION") + where(module, group, key));
     }
@@ -480,7 +500,8 @@ private slots:
         QTest::newRow("text") << "cuarenta" << QStringList{kUnhandled + conversionMessage(QStringLiteral("cuarenta"))};
         QTest::newRow("empty") << "" << QStringList{kUnhandled + conversionMessage(QString())};
         QTest::newRow("missing") << QString()
-                                 << QStringList{QStringLiteral("No se encontró la configuración ") + kDuracion,
+                                 << QStringList{QStringLiteral("No se encontró la configuración ") +
+                                                    llaves::DuracionAdvertencias.texto_nombre(),
                                                 kUnhandled + conversionMessage(QString())};
     }
 
@@ -489,9 +510,9 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QStringList, dialogs);
         if (value.isNull())
-            removeConfig(kGeneral, kGeneral, kDuracion);
+            removeConfig(llaves::DuracionAdvertencias);
         else
-            setConfig(kGeneral, kGeneral, kDuracion, value);
+            setConfig(llaves::DuracionAdvertencias, value);
         m_dm->cargue_configuracion();
 
         m_dm->mostrar_advertencia(QStringLiteral("no se ve"));
@@ -505,7 +526,7 @@ private slots:
 
     void busyMessageOnlyAfterAnExpiry()
     {
-        setConfig(kGeneral, kGeneral, kDuracion, QStringLiteral("1"));
+        setConfig(llaves::DuracionAdvertencias, QStringLiteral("1"));
         m_dm->cargue_configuracion();
         QObject window;
         QObject panel(&window);  // data components one level down are wired too
@@ -538,15 +559,20 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");  // null: not found
 
-        const QString print = QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA");
-        QTest::newRow("exact") << "FACTURACION" << "POS" << print << "SI";
-        QTest::newRow("accented key") << "GENERAL" << "GENERAL" << "NOMBRE COMPAÑIA"
+        const Llave &p = llaves::ImprimirAlGrabar;
+        const Llave &nombre = llaves::NombreCompania;
+        const Llave &vacia = llaves::CompaniaExistencias;
+        QTest::newRow("exact") << p.texto_modulo() << p.texto_grupo() << p.texto_nombre() << "SI";
+        QTest::newRow("accented key") << nombre.texto_modulo() << nombre.texto_grupo() << nombre.texto_nombre()
                                       << "Parqueadero Plaza Central S.A.S.";
-        QTest::newRow("empty value") << "INVENTARIO" << "EXISTENCIAS" << "CODIGO COMPAÑIA CONSULTA EXISTENCIAS" << "";
-        QTest::newRow("module in other capitals") << "Facturacion" << "POS" << print << QString();
-        QTest::newRow("group in other capitals") << "FACTURACION" << "pos" << print << QString();
-        QTest::newRow("key with a trailing blank") << "FACTURACION" << "POS" << print + u' ' << QString();
-        QTest::newRow("key of another group") << "FACTURACION" << "GENERAL" << print << QString();
+        QTest::newRow("empty value") << vacia.texto_modulo() << vacia.texto_grupo() << vacia.texto_nombre() << "";
+        QTest::newRow("module in other capitals") << "Facturacion" << p.texto_grupo() << p.texto_nombre() << QString();
+        QTest::newRow("group in other capitals") << p.texto_modulo() << p.texto_grupo().toLower() << p.texto_nombre()
+                                                 << QString();
+        QTest::newRow("key with a trailing blank") << p.texto_modulo() << p.texto_grupo() << p.texto_nombre() + u' '
+                                                   << QString();
+        QTest::newRow("key of another group") << p.texto_modulo() << QStringLiteral("GENERAL") << p.texto_nombre()
+                                              << QString();
     }
 
     void configurationLookup()
@@ -557,7 +583,7 @@ private slots:
         QFETCH(QString, value);
 
         for (int read = 0; read < 2; ++read) {
-            const QString got = m_dm->configuracion(module, group, key);
+            const QString got = m_dm->configuracion(LlavePrueba(module, group, key).llave());
             QCOMPARE(got, value);
         }
         // A missing key is reported on every read.
@@ -569,22 +595,75 @@ private slots:
 
     void changesAreSeenAfterReloadOnly()
     {
-        const QString facturacion = QStringLiteral("FACTURACION"), pos = QStringLiteral("POS");
-        const QString print = QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA");
-        setConfig(facturacion, pos, print, QStringLiteral("si"));
-        setConfig(kGeneral, kGeneral, kDuracion, QStringLiteral("15"));
-        setConfig(kGeneral, kGeneral, QStringLiteral("SIN VALOR"), QString());  // NULL
+        const LlavePrueba sinValor(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("SIN VALOR"));
+        setConfig(llaves::ImprimirAlGrabar, QStringLiteral("si"));
+        setConfig(llaves::DuracionAdvertencias, QStringLiteral("15"));
+        setConfig(sinValor.llave(), QString());  // NULL
 
-        QVERIFY(m_dm->opcion(facturacion, pos, print));
+        QVERIFY(m_dm->opcion(llaves::ImprimirAlGrabar));
         m_dm->mostrar_advertencia(QStringLiteral("antes"));
         QCOMPARE(m_dm->statusLine().interval(), 4000);
 
         m_dm->cargue_configuracion();
-        QCOMPARE(m_dm->configuracion(facturacion, pos, print), QStringLiteral("si"));
-        QVERIFY(!m_dm->opcion(facturacion, pos, print));  // on exactly for "SI"
+        QCOMPARE(m_dm->configuracion(LlavePrueba(llaves::ImprimirAlGrabar).llave()), QStringLiteral("si"));
+        QVERIFY(!m_dm->opcion(llaves::ImprimirAlGrabar));  // on exactly for "SI"
         m_dm->mostrar_advertencia(QStringLiteral("después"));
         QCOMPARE(m_dm->statusLine().interval(), 1500);
-        QCOMPARE(m_dm->configuracion(kGeneral, kGeneral, QStringLiteral("SIN VALOR")), QString());
+        QCOMPARE(m_dm->configuracion(sinValor.llave()), QString());
+        QVERIFY(m_dialogs->texts().isEmpty());
+    }
+
+    // Each flag reads by the rule of its type; a missing one is off (or on, for "unless NO") and told.
+    void flagsReadByTheirType_data()
+    {
+        QTest::addColumn<int>("flag");  // 0: on for "SI", 1: on unless "NO", 2: on for "SI" between blanks
+        QTest::addColumn<QString>("value");  // null: the key is missing
+        QTest::addColumn<bool>("on");
+
+        const struct {
+            const char *value;
+            bool si, salvoNo, recortado;
+        } rows[] = {{"SI", true, true, true}, {"NO", false, false, false}, {"si", false, true, false},
+                    {" SI ", false, true, true}, {"", false, true, false}, {"NO ", false, true, false},
+                    {nullptr, false, true, false}};
+        for (const auto &r : rows) {
+            const QString value = r.value ? QString::fromUtf8(r.value) : QString();
+            const QByteArray name = r.value ? QByteArray("'") + r.value + '\'' : QByteArray("missing");
+            QTest::newRow(("si " + name).constData()) << 0 << value << r.si;
+            QTest::newRow(("salvo no " + name).constData()) << 1 << value << r.salvoNo;
+            QTest::newRow(("recortado " + name).constData()) << 2 << value << r.recortado;
+        }
+    }
+
+    void flagsReadByTheirType()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, value);
+        QFETCH(bool, on);
+        const Llave *llave[] = {&llaves::ImprimirAlGrabar, &llaves::LetrasEnNit, &llaves::EmitirElectronico};
+        if (value.isNull())
+            removeConfig(*llave[flag]);
+        else
+            setConfig(*llave[flag], value);
+        m_dm->cargue_configuracion();
+
+        const bool got = flag == 0   ? m_dm->opcion(llaves::ImprimirAlGrabar)
+                         : flag == 1 ? m_dm->opcion(llaves::LetrasEnNit)
+                                     : m_dm->opcion(llaves::EmitirElectronico);
+        QCOMPARE(got, on);
+        QCOMPARE(m_dialogs->texts(), value.isNull() ? QStringList{QStringLiteral("No se encontró la configuración ") +
+                                                                  llave[flag]->texto_nombre()}
+                                                    : QStringList());
+    }
+
+    void numbersReadAsNumbers()
+    {
+        setConfig(llaves::RedondeoTotales, QStringLiteral(" 2 "));
+        m_dm->cargue_configuracion();
+        QCOMPARE(m_dm->entero(llaves::RedondeoTotales), 2);
+        setConfig(llaves::RedondeoTotales, QStringLiteral("2.5"));
+        m_dm->cargue_configuracion();
+        QVERIFY_THROWS_EXCEPTION(ConversionError, m_dm->entero(llaves::RedondeoTotales));
         QVERIFY(m_dialogs->texts().isEmpty());
     }
 
@@ -630,8 +709,8 @@ private slots:
         QFETCH(QDate, expected);
         QFETCH(QString, message);
         QFETCH(bool, unhandled);
-        setConfig(QStringLiteral("CONTABILIDAD"), kGeneral, kLockKey, lock);
-        setConfig(kGeneral, kGeneral, kDaysKey, days);
+        setConfig(llaves::FechaBloqueo, lock);
+        setConfig(llaves::MaximoDiasFuturos, days);
         m_dm->cargue_configuracion();
 
         m_dm->valide_fecha(date, m_today);
@@ -766,11 +845,9 @@ private slots:
 
     void amountInWordsWithoutItsKeys()
     {
-        const QStringList keys = {QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"),
-                                  QStringLiteral("FINAL DE LA CADENA DE MONTOS EN LETRAS"),
-                                  QStringLiteral("FRACCION DE MONEDA EN MONTOS EN LETRAS")};
-        for (const QString &key : keys)
-            removeConfig(kGeneral, kGeneral, key);
+        const Llave *keys[] = {&llaves::MonedaEnLetras, &llaves::FinalEnLetras, &llaves::FraccionEnLetras};
+        for (const Llave *key : keys)
+            removeConfig(*key);
         m_dm->cargue_configuracion();
 
         QCOMPARE(m_dm->numero_a_letras(db::Money()), QString());
@@ -779,8 +856,8 @@ private slots:
 
         QVERIFY(m_dm->numero_a_letras(db::Money::fromInteger(1)).startsWith(QLatin1String("UN ")));
         QStringList missing;
-        for (const QString &key : keys)
-            missing << QStringLiteral("No se encontró la configuración ") + key;
+        for (const Llave *key : keys)
+            missing << QStringLiteral("No se encontró la configuración ") + key->texto_nombre();
         QCOMPARE(m_dialogs->texts(), missing);  // read in this order: currency, closing, cents
     }
 

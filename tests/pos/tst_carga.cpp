@@ -155,8 +155,7 @@ private slots:
         for (int n = 1; n <= kProcesos; ++n)
             c.execute(QStringLiteral("insert into vendedores (vend_cod, vend_nombre, vend_estado) values (%1, 'CAJERO %1', 'A')")
                           .arg(10 + n));
-        c.execute(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = "
-                                 "'USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO'"));
+        llaves::guarde(c, llaves::NumeracionFormasPago, QStringLiteral("SI"));
 
         QElapsedTimer reloj;
         reloj.start();

@@ -124,7 +124,7 @@ private slots:
     {
         const db::Row r = e.company.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_modulo = ? "
                                                               "and conf_categoria = ? and conf_propiedad = ?"),
-                                               {Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave});
+                                               {llaves::AccionSinCupo.texto_modulo(), llaves::AccionSinCupo.texto_grupo(), llaves::AccionSinCupo.texto_nombre()});
         QVERIFY(!r.isEmpty());
         QCOMPARE(r.at(0).toString(), Cupos::kAvisar);
         Cupos reglas(*e.dm);
@@ -221,7 +221,7 @@ private slots:
         QFETCH(int, cupos);
         QFETCH(QString, respuesta);
         QFETCH(bool, entra);
-        e.config(Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave, accion);
+        e.config(llaves::AccionSinCupo, accion);
         cupos_del_tipo(cupos < 0 ? std::nullopt : std::optional<int>(cupos));
         if (cupos != 0)
             estadia(QStringLiteral("CU0001"));
@@ -276,7 +276,7 @@ private slots:
     void adentro_y_lleno()
     {
         QFETCH(QString, accion);
-        e.config(Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave, accion);
+        e.config(llaves::AccionSinCupo, accion);
         cupos_del_tipo(1);
         estadia(QStringLiteral("CU0001"));
         QVERIFY(!venta().ingrese(QStringLiteral("CU0001"), kTipo));
@@ -292,7 +292,7 @@ private slots:
     // Exactly one vehicle enters.
     void dos_cajas_por_el_ultimo_cupo()
     {
-        e.config(Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave, Cupos::kRechazar);
+        e.config(llaves::AccionSinCupo, Cupos::kRechazar);
         cupos_del_tipo(2);
         estadia(QStringLiteral("CU0001"));
         const qint64 caja = conexion_de_la_caja();
@@ -347,7 +347,7 @@ private slots:
     // other is refused.
     void dos_procesos_a_la_vez()
     {
-        e.config(Cupos::kModulo, Cupos::kGrupo, Cupos::kLlave, Cupos::kRechazar);
+        e.config(llaves::AccionSinCupo, Cupos::kRechazar);
         for (int ronda = 1; ronda <= 3; ++ronda) {
             cupos_del_tipo(ronda);  // one space more each round: the last one is free again
             const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 3000;

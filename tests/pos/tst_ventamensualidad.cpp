@@ -347,7 +347,7 @@ private slots:
         QFETCH(QDate, hasta);
         QFETCH(QString, articulo);
         QFETCH(QString, mensaje);
-        e.config(mensualidades::kModulo, mensualidades::kGrupo, mensualidades::kLlaveArticulo, articulo);
+        e.config(llaves::ArticuloMensualidades, articulo);
         const qint64 id = suscripcion(placas(), {}, activa);
         QVERIFY(!venta().inicie_mensualidad(existe ? id : 999999, {d("2030/04/01"), hasta}));
         QVERIFY(!venta().salida());

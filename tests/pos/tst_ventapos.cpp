@@ -204,8 +204,7 @@ private slots:
             QCOMPARE(venta().cubre_total(), recibido >= 0);
             r = venta().grabe_contado(m_sinCajon);
         } else {
-            e.config(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
-                     QStringLiteral("PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"), QStringLiteral("NO"));
+            e.config(llaves::RecibidoMenor, QStringLiteral("NO"));
             QVERIFY(venta().pase_a_formas());
             // Cash 1000 and the rest (or less, or more) by debit card; a line never passes the total.
             pague_con_formas({{1, m("1000")}, {2, dado - m("1000")}});
@@ -485,11 +484,11 @@ private slots:
         else if (caso == QLatin1String("afuera"))
             placa = QStringLiteral("NOESTA2");
         else if (caso == QLatin1String("sin articulo"))
-            configure(tiqueteperdido::kLlaveArticulo, QStringLiteral("NO-EXISTE"));
+            configure(llaves::ArticuloTiquetePerdido.texto_nombre(), QStringLiteral("NO-EXISTE"));
         else if (caso == QLatin1String("valor malo"))
-            configure(tiqueteperdido::kLlaveValor, QStringLiteral("veinte mil"));
+            configure(llaves::ValorTiquetePerdido.texto_nombre(), QStringLiteral("veinte mil"));
         else if (caso == QLatin1String("valor cero"))
-            configure(tiqueteperdido::kLlaveValor, QStringLiteral("0"));
+            configure(llaves::ValorTiquetePerdido.texto_nombre(), QStringLiteral("0"));
         QVERIFY(!venta().inicie_tiquete_perdido(placa));
         QCOMPARE(e.messages(), QStringList{mensaje});
         QCOMPARE(preguntado, 0);
@@ -741,8 +740,7 @@ private slots:
         QFETCH(bool, contado);
         QFETCH(bool, reinicio);
         QFETCH(QList<Money>, formas);
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"),
-                 QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"), QStringLiteral("NO"));
+        e.config(llaves::PrevisualizarImpresion, QStringLiteral("NO"));
         // nrofac, totalfac, formap1 to formap5, cartera of the working day's closing.
         auto cierre = [this] {
             const db::Row r = fila(QStringLiteral("select nrofac, totalfac, formap1, formap2, formap3, formap4, formap5, "
@@ -824,8 +822,7 @@ private slots:
     // sale stored meanwhile is not given twice.
     void numeros_automaticos_no_se_repiten()
     {
-        e.config(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
-                 QStringLiteral("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO"), QStringLiteral("SI"));
+        e.config(llaves::NumeracionFormasPago, QStringLiteral("SI"));
         e.contexto.numeracion_formas_pago = true;
         nueva_venta();
         const QString placa = estadia();

@@ -252,12 +252,9 @@ private slots:
         movimiento(QStringLiteral("S-ART"), QStringLiteral("01"), QStringLiteral("-2"));
         e.run(QStringLiteral("INSERT INTO ARTICULO_BODEGA (ARTI_COD, BODE_COD, ARBO_MINIMO, ARBO_RESERVADO) VALUES "
                              "('S-ART', '01', 8, 3)"));
-        e.config(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
-                 QStringLiteral("ACCION A TOMAR SI LA EXISTENCIA ES INSUFICIENTE"), insufficient);
-        e.config(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
-                 QStringLiteral("ACCION A TOMAR SI LA EXISTENCIA ESTA RESERVADA"), reservedAction);
-        e.config(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"), QStringLiteral("AVISAR SI EXISTENCIA BAJO MINIMO"),
-                 QStringLiteral("SI"));
+        e.config(llaves::ExistenciaInsuficiente, insufficient);
+        e.config(llaves::ExistenciaReservada, reservedAction);
+        e.config(llaves::AvisarBajoMinimo, QStringLiteral("SI"));
         e.contexto.es_administrador = option4;
         e.dm->modulo = QStringLiteral("FACTURACION");
         QCOMPARE(art->existencia_insuficiente(QStringLiteral("S-ART"), QStringLiteral("01"), QDate::currentDate(),
@@ -487,17 +484,14 @@ private slots:
         listaPrecios(3);
         precio(QStringLiteral("Q-ART"), 1, QStringLiteral("2500"));
         precio(QStringLiteral("Q-ART"), 3, QStringLiteral("2000"), QStringLiteral("0"), QStringLiteral("10"));
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"), QStringLiteral("TRAER PRECIO MINIMO SEGUN CANTIDAD"),
-                 QStringLiteral("SI"));
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                 QStringLiteral("LISTA DE PRECIOS FIJOS SIN TENER EN CUENTA LA CANTIDAD"), fixed);
+        e.config(llaves::PrecioMinimoPorCantidad, QStringLiteral("SI"));
+        e.config(llaves::ListaPreciosFijos, fixed);
         db::Value field;
         QCOMPARE(art->precio_articulo(QStringLiteral("Q-ART"), QStringLiteral("UND"), requested, field, m(cantidad), 1,
                                       Money()),
                  m(price));
         // The in-force variant runs its own filter.
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                 QStringLiteral("SUGERIR SOLAMENTE LAS LISTAS DE PRECIOS VIGENTES"), QStringLiteral("SI"));
+        e.config(llaves::SoloListasVigentes, QStringLiteral("SI"));
         QCOMPARE(art->precio_articulo_fecha(QStringLiteral("Q-ART"), QStringLiteral("UND"), requested, field, m(cantidad),
                                             1, Money(), QDate::currentDate()),
                  m(price));
@@ -522,10 +516,8 @@ private slots:
         listaPrecios(7, QStringLiteral("0"), QStringLiteral("'00:00:00'"), horafin);
         precio(QStringLiteral("QV-ART"), 1, QStringLiteral("2500"));
         precio(QStringLiteral("QV-ART"), 7, QStringLiteral("2000"), QStringLiteral("0"), QStringLiteral("1"));
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"), QStringLiteral("TRAER PRECIO MINIMO SEGUN CANTIDAD"),
-                 QStringLiteral("SI"));
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("DOCUMENTOS"),
-                 QStringLiteral("SUGERIR SOLAMENTE LAS LISTAS DE PRECIOS VIGENTES"), onlyInForce);
+        e.config(llaves::PrecioMinimoPorCantidad, QStringLiteral("SI"));
+        e.config(llaves::SoloListasVigentes, onlyInForce);
         const QDate hoy = QDate::currentDate();
         art->reloj = [hoy] { return QDateTime(hoy, QTime(12, 0)); };
         db::Value field;
@@ -560,8 +552,7 @@ private slots:
                                  "('R-ART', 'PAR', 2, %1)")
                       .arg(facpre));
         }
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("ARTICULOS"),
-                 QStringLiteral("REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS"), d);
+        e.config(llaves::RedondeoPrecios, d);
         db::Value field;
         QCOMPARE(art->precio_articulo(QStringLiteral("R-ART"), unit, 1, field, m("1"), 1, Money()), m(price));
     }
@@ -588,8 +579,7 @@ private slots:
         e.run(QStringLiteral("UPDATE ARTICULO SET ARTI_CONSUMO = 100 WHERE ARTI_COD = 'M-ART'"));
         QCOMPARE(art->precio_minimo(QStringLiteral("M-ART"), QStringLiteral("UND"), QStringLiteral("N"), Money()), m("1000"));
         QCOMPARE(art->precio_minimo(QStringLiteral("M-ART"), QStringLiteral("UND"), QStringLiteral("S"), Money()), m("1190"));
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("ARTICULOS"),
-                 QStringLiteral("IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA"), QStringLiteral("SI"));
+        e.config(llaves::ImpoconsumoEnBase, QStringLiteral("SI"));
         QCOMPARE(art->precio_minimo(QStringLiteral("M-ART"), QStringLiteral("UND"), QStringLiteral("S"), m("1")), m("1290"));
         QCOMPARE(art->precio_minimo(QStringLiteral("M-ART"), QStringLiteral("UND"), QStringLiteral("S"), m("2")), m("695"));
     }

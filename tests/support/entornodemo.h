@@ -73,8 +73,11 @@ public:
     }
 
     // Changes a configuration value for this test and reloads the module's cache.
-    void config(const QString &module, const QString &group, const QString &key, const QString &value)
+    void config(const Llave &llave, const QString &value)
     {
+        const QString module = llave.texto_modulo();
+        const QString group = llave.texto_grupo();
+        const QString key = llave.texto_nombre();
         const QString where = QStringLiteral(" WHERE CONF_MODULO = %1 AND CONF_CATEGORIA = %2 AND CONF_PROPIEDAD = %3")
                                   .arg(sqltext::text(module), sqltext::text(group), sqltext::text(key));
         const db::Row old = company.queryFirst(QStringLiteral("SELECT CONF_VALOR FROM CONFIGURACION") + where);

@@ -144,6 +144,13 @@ QString copyTemplate(const QString &templatePath, const QString &path)
 
 } // namespace
 
+void quite_llave(db::Connection &company, const Llave &llave)
+{
+    company.execute(QStringLiteral("DELETE FROM CONFIGURACION WHERE CONF_MODULO = ? AND CONF_CATEGORIA = ? AND "
+                                   "CONF_PROPIEDAD = ?"),
+                    {llave.texto_modulo(), llave.texto_grupo(), llave.texto_nombre()});
+}
+
 QString createCompanyDatabase(const QString &path)
 {
     return copyTemplate(buildTemplate(QStringLiteral("company.fdb"), installation::Database::Company),

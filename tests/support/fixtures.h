@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/connection.h"
+#include "data/llaves.h"
 #include "tools/installation.h"
 
 #include <QDateTime>
@@ -109,6 +110,9 @@ QString createCompanyDatabase(const QString &path);
 QString createGeneralDatabase(const QString &path);
 
 QString sqlDir();
+
+// Takes a configuration key's row away, as in a company made before the key existed.
+void quite_llave(db::Connection &company, const Llave &llave);
 
 } // namespace fixtures
 

@@ -22,6 +22,15 @@ class tst_installation : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // A key's stored value; null without its row.
+    static QString valor(Connection &company, const Llave &llave)
+    {
+        const Row row = company.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_modulo = ? "
+                                                          "and conf_categoria = ? and conf_propiedad = ?"),
+                                           {llave.texto_modulo(), llave.texto_grupo(), llave.texto_nombre()});
+        return row.isEmpty() ? QString() : row.at(0).toString();
+    }
+
     // What every window of the program needs from the demo company.
     static void checkDemoData(Connection &company, Connection &general)
     {
@@ -38,9 +47,7 @@ class tst_installation : public QObject {
         QCOMPARE(count(QStringLiteral("select count(*) from autorizaciones a join prefijos p on p.pref_pre = a.pref_pre "
                                       "and p.tido_cod = 31 where current_date between a.auto_fecha and a.auto_vence "
                                       "and p.pref_actual between a.auto_inicial and a.auto_final")), 1);
-        QCOMPARE(company.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_propiedad = "
-                                                   "'PREGUNTAR DATOS DE VEHICULOS'")).at(0).toString(),
-                 QStringLiteral("SI"));
+        QCOMPARE(valor(company, llaves::PreguntarDatosVehiculo), QStringLiteral("SI"));
         QCOMPARE(company.queryFirst(QStringLiteral("select pais_nom from paises where pais_id = '169'")).at(0).toString().toUpper(),
                  QStringLiteral("COLOMBIA"));
     }
@@ -71,6 +78,34 @@ private slots:
         general.execute(QStringLiteral("update usuario set feccon = current_date where usua_cod = 'CAJERO'"));
     }
 
+    // Every company gets the program's list of keys, each with the value of a new company; the demo
+    // then says its own name, lock date, city and closing password.
+    void configurationKeysComeFromTheList()
+    {
+        fixtures::SharedTempDir dir;
+        const QString path = fixtures::createCompanyDatabase(dir.file(QStringLiteral("llaves.fdb")));
+        Connection bare = Connection::attach(fixtures::embedded(path));
+        fixtures::DemoSite site;
+        Connection demo = site.company();
+        const QList<const Llave *> propias = {&llaves::NombreCompania, &llaves::FechaBloqueo, &llaves::CiudadSugerida,
+                                              &llaves::ClaveCierre};
+        for (const Llave *llave : llaves::todas) {
+            QCOMPARE(valor(bare, *llave), llave->texto_inicial());
+            QVERIFY(!valor(bare, *llave).isNull());
+            if (!propias.contains(llave))
+                QCOMPARE(valor(demo, *llave), llave->texto_inicial());
+        }
+        const auto count = [](Connection &c) {
+            return c.queryFirst(QStringLiteral("select count(*) from configuracion")).at(0).toInt();
+        };
+        QCOMPARE(count(bare), qsizetype(std::size(llaves::todas)));
+        QCOMPARE(count(demo), qsizetype(std::size(llaves::todas)));
+        QCOMPARE(valor(demo, llaves::NombreCompania), QStringLiteral("Parqueadero Plaza Central S.A.S."));
+        QCOMPARE(valor(demo, llaves::CiudadSugerida), QStringLiteral("11001"));
+        QCOMPARE(valor(demo, llaves::ClaveCierre), QStringLiteral("supervisor"));
+        QVERIFY(QDate::fromString(valor(demo, llaves::FechaBloqueo), u"yyyyMMdd").isValid());
+    }
+
     // An embedded installation is its owner's alone: whoever reads its files reads every record.
     void embeddedFilesAreTheOwnersAlone()
     {
@@ -97,11 +132,7 @@ private slots:
             file.write("certificado");
         }, log);
         Connection company = site.company();
-        const auto valor = [&](const char *llave) {
-            return company.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_propiedad = ?"),
-                                      {QString::fromUtf8(llave)}).at(0).toString();
-        };
-        const QStringList secretos{valor("CLAVE DEL CERTIFICADO"), valor("PIN DEL SOFTWARE")};
+        const QStringList secretos{valor(company, llaves::ClaveCertificado), valor(company, llaves::PinSoftware)};
         for (const QString &secreto : secretos) {
             QVERIFY(secreto.size() >= 5);
             QVERIFY(!log.join(u'\n').contains(secreto));

@@ -61,14 +61,11 @@ class tst_cola : public QObject {
 
     void active(const QString &certificado = QString())
     {
-        const auto c = [this](const char *llave, const QString &valor) {
-            e.config(kModulo, kGrupo, QString::fromUtf8(llave), valor);
-        };
-        c("EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "SI");
-        c("IDENTIFICADOR DEL SOFTWARE", "56f2ae4e-9812-4fad-9255-08fcfcd5ccb0");
-        c("PIN DEL SOFTWARE", "12345");
-        c("RUTA DEL CERTIFICADO", certificado.isEmpty() ? m_dir.filePath("cert.p12") : certificado);
-        c("CLAVE DEL CERTIFICADO", "clave de prueba");
+        e.config(llaves::EmitirElectronico, "SI");
+        e.config(llaves::IdentificadorSoftware, "56f2ae4e-9812-4fad-9255-08fcfcd5ccb0");
+        e.config(llaves::PinSoftware, "12345");
+        e.config(llaves::RutaCertificado, certificado.isEmpty() ? m_dir.filePath("cert.p12") : certificado);
+        e.config(llaves::ClaveCertificado, "clave de prueba");
     }
 
     // A cash sale of one started hour of type 10 (1,750, VAT 19 % included); answers FACT_ID.
@@ -96,8 +93,7 @@ class tst_cola : public QObject {
     // Documents go straight to the format's printer, the private queue, without the setup dialog.
     void sin_previsualizar()
     {
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
-                 QStringLiteral("NO"));
+        e.config(llaves::PrevisualizarImpresion, QStringLiteral("NO"));
     }
 
     int documentos() { return e.count(QStringLiteral("select count(*) from documentos_electronicos")); }
@@ -159,7 +155,7 @@ private slots:
     {
         e.init();
         // The sales happen on the test's day, long before the demo's lock date.
-        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"), QStringLiteral("FECHA DE BLOQUEO"), QString());
+        e.config(llaves::FechaBloqueo, QString());
         abra_compania(e);
         m_modulos.init(e);
     }
@@ -291,7 +287,7 @@ private slots:
         QVERIFY(f->xml.isEmpty());
         QCOMPARE(e.count(QStringLiteral("select count(*) from recibos_caja_detalle where rcde_iddoc = %1").arg(id)), 1);
         // With the certificate back, the resend builds and signs it.
-        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
+        e.config(llaves::RutaCertificado, m_dir.filePath("cert.p12"));
         QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
         QCOMPARE(Cola(*e.dm).fila(id)->estado, kPendiente);
         QVERIFY(!Cola(*e.dm).fila(id)->cude.isEmpty());
@@ -306,7 +302,7 @@ private slots:
         const qint64 id = venda();
         QVERIFY(id != 0);
         e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
-        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("no existe.p12"));
+        e.config(llaves::RutaCertificado, m_dir.filePath("no existe.p12"));
         Fila sinFirma = *Cola(*e.dm).fila(id);
         QVERIFY(!Cola(*e.dm).firme(sinFirma, Configuracion::lea(*e.dm)));
         QCOMPARE(sinFirma.estado, kError);
@@ -316,10 +312,28 @@ private slots:
         // Told on the status line, never in a dialog over the cashier's work.
         QCOMPARE(e.messages(), QStringList());
         QVERIFY(e.dm->statusLine().text().contains("No se pudo generar el documento electrónico"));
-        e.config(kModulo, kGrupo, "RUTA DEL CERTIFICADO", m_dir.filePath("cert.p12"));
+        e.config(llaves::RutaCertificado, m_dir.filePath("cert.p12"));
         QVERIFY(Cola(*e.dm).reenvie(id, Configuracion::lea(*e.dm), QDateTime::currentDateTime()));
         QCOMPARE(Cola(*e.dm).fila(id)->cude, f.cude);
         QVERIFY(Cola(*e.dm).fila(id)->xml.contains("<ds:SignatureValue>"));
+    }
+
+    // Without the company's city the document waits in ERROR, and its reason says which key to fill.
+    void sin_ciudad_de_la_compania()
+    {
+        active();
+        const qint64 id = venda();
+        QVERIFY(id != 0);
+        e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
+        e.config(llaves::CiudadSugerida, QString());
+        Fila sinCiudad = *Cola(*e.dm).fila(id);
+        QVERIFY(!Cola(*e.dm).firme(sinCiudad, Configuracion::lea(*e.dm)));
+        const Fila f = *Cola(*e.dm).fila(id);
+        QCOMPARE(f.estado, kError);
+        QVERIFY2(f.respuesta.contains("Falta la dirección de la compañía para el documento electrónico: llene la "
+                                      "dirección de la compañía y, en la configuración CONTABILIDAD, TERCEROS, "
+                                      "\"CODIGO DE CIUDAD A SUGERIR\" con el código DANE de su ciudad."),
+                 qPrintable(f.respuesta));
     }
 
     // A document whose data no longer give the CUDE printed at the sale (here the PIN changed
@@ -330,7 +344,7 @@ private slots:
         const qint64 id = venda();
         QVERIFY(id != 0);
         e.company.execute(QStringLiteral("update documentos_electronicos set doel_xml = null where fact_id = %1").arg(id));
-        e.config(kModulo, kGrupo, "PIN DEL SOFTWARE", "54321");
+        e.config(llaves::PinSoftware, "54321");
         Fila f = *Cola(*e.dm).fila(id);
         const QString impreso = f.cude;
         QVERIFY(!Cola(*e.dm).firme(f, Configuracion::lea(*e.dm)));
@@ -437,8 +451,8 @@ private slots:
         sin_previsualizar();
         ServicioDian dian(m_dir.filePath("cert.pem"));
         QVERIFY(dian.arranque());
-        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
-        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        e.config(llaves::DireccionServicio, dian.url());
+        e.config(llaves::SegundosRespuesta, "1");
         const qint64 id = venda(QStringLiteral("800197268"));
         QVERIFY(id != 0);
         const db::Row f = e.company.queryFirst(
@@ -612,7 +626,7 @@ private slots:
         QVERIFY(f.qr.contains("\nNitFac=900123456\n"));
 
         // An invoice without a document prints neither.
-        e.config(kModulo, kGrupo, "EMITIR DOCUMENTO EQUIVALENTE ELECTRONICO", "NO");
+        e.config(llaves::EmitirElectronico, "NO");
         impreso = imprima(venda());
         for (const PageItem &i : impreso.pages.value(0).items)
             QVERIFY(i.kind != PageItem::Kind::Bitmap);
@@ -660,8 +674,8 @@ private slots:
         active();
         ServicioDian dian(m_dir.filePath("cert.pem"));
         QVERIFY(dian.arranque());
-        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
-        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        e.config(llaves::DireccionServicio, dian.url());
+        e.config(llaves::SegundosRespuesta, "1");
         const Configuracion config = Configuracion::lea(*e.dm);
         const qint64 a = venda(), b = venda();
         QVERIFY(a && b);
@@ -855,8 +869,8 @@ private slots:
         ServicioDian dian(m_dir.filePath("cert.pem"));
         dian.set_pruebas = "4de36cb4-9973-4ea4-a156-34e909aa24dc";
         QVERIFY(dian.arranque());
-        e.config(kModulo, kGrupo, "DIRECCION DEL SERVICIO WEB", dian.url());
-        e.config(kModulo, kGrupo, "SEGUNDOS DE ESPERA DE LA RESPUESTA", "1");
+        e.config(llaves::DireccionServicio, dian.url());
+        e.config(llaves::SegundosRespuesta, "1");
         const qint64 a = venda();
         QVERIFY(a != 0);
         Cola cola(*e.dm, reloj());
@@ -878,9 +892,9 @@ private slots:
                       "su propia resolución."},
                      {"2", "4de36cb4-9973-4ea4-a156-34e909aa24dc", prefijo.constData(), ""}};
         for (const auto &p : pasos) {
-            e.config(kModulo, kGrupo, "AMBIENTE", p.ambiente);
-            e.config(kModulo, kGrupo, "IDENTIFICADOR DEL SET DE PRUEBAS", p.set);
-            e.config(kModulo, kGrupo, "PREFIJO DEL SET DE PRUEBAS", p.prefijo);
+            e.config(llaves::Ambiente, p.ambiente);
+            e.config(llaves::SetPruebas, p.set);
+            e.config(llaves::PrefijoSetPruebas, p.prefijo);
             QTest::keyClick(w, Qt::Key_F8);
             QCOMPARE(e.messages().last(), *p.mensaje ? QString::fromUtf8(p.mensaje)
                                                      : "El documento " + numero + " se enviará al set de pruebas de la DIAN.");

@@ -278,8 +278,7 @@ private slots:
 
     void companionRowsOnce()
     {
-        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE GRUPO PROVEEDORES"),
-                 QStringLiteral("07"));
+        e.config(llaves::GrupoProveedores, QStringLiteral("07"));
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O''9', 'X')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O''9'"));
         ServicioTerceros s(*e.dm);

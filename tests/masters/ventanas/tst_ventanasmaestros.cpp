@@ -741,8 +741,7 @@ private slots:
     // the window keeps what was typed for another try.
     void aRefusedCompanionRowSavesNothing()
     {
-        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE GRUPO PROVEEDORES"),
-                 QStringLiteral("GRUPO DEMASIADO LARGO"));
+        e.config(llaves::GrupoProveedores, QStringLiteral("GRUPO DEMASIADO LARGO"));
         e.undo << QStringLiteral("DELETE FROM CLIENTES WHERE TERC_NIT = '123457'")
                << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '123457'");
         auto *w = openWindow(new Tfnvotercero(*e.modulos));
@@ -793,8 +792,7 @@ private slots:
     {
         e.run(QStringLiteral("INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_ACTIVA) VALUES ('99002', 'Pueblo Viejo', 'N')"),
               QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99002'"));
-        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"), QStringLiteral("CODIGO DE CIUDAD A SUGERIR"),
-                 QStringLiteral("99002"));
+        e.config(llaves::CiudadSugerida, QStringLiteral("99002"));
         e.undo << QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = '95'");
         auto *w = openWindow(new Tfnvotercero(*e.modulos));
         QCOMPARE(w->ciudad()->placeholderText(), QStringLiteral("Pueblo Viejo"));
@@ -883,8 +881,7 @@ private slots:
         QFETCH(QString, tecleado);
         QFETCH(QString, nit);
         QFETCH(QString, dv);
-        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
-                 QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT"), permitir);
+        e.config(llaves::LetrasEnNit, permitir);
         auto *w = openWindow(new Tfnvotercero(*e.modulos));
         teclee(w->campo(QStringLiteral("TERC_NIT")), tecleado);
         QCOMPARE(w->campo(QStringLiteral("TERC_NIT"))->text(), nit);
@@ -1139,8 +1136,7 @@ private slots:
             const db::Row r = e.company.queryFirst(sql);
             return r.isEmpty() ? QString() : r.at(0).toString();
         };
-        e.config(QStringLiteral("CONTABILIDAD"), QStringLiteral("TERCEROS"),
-                 QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT"), QStringLiteral("SI"));
+        e.config(llaves::LetrasEnNit, QStringLiteral("SI"));
 
         // The search boxes: nothing found by accident (the customer search matches each word).
         auto filas = [this] {

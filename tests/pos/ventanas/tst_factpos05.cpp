@@ -78,6 +78,12 @@ class tst_factpos05 : public QObject {
         c.execute(text, params);
     }
 
+    void llave(const Llave &llave, const QString &valor)
+    {
+        db::Connection c = company();
+        llaves::guarde(c, llave, valor);
+    }
+
     int m_listasVehiculos = 0;
     int m_clavesPedidas = 0;  // times the supervisor's password was asked; it is always given
 
@@ -323,12 +329,10 @@ private slots:
     // window has its customer, cashier and drawer.
     void una_llave_de_redondeo_mala_no_detiene_la_apertura()
     {
-        sql(QStringLiteral("update configuracion set conf_valor = 'X' where conf_propiedad = "
-                           "'REDONDEO AL MULTIPLO DE DIEZ EN TOTALES'"));
+        llave(llaves::RedondeoTotales, QStringLiteral("X"));
         m_dm->cargue_configuracion();
         abra();
-        sql(QStringLiteral("update configuracion set conf_valor = '0' where conf_propiedad = "
-                           "'REDONDEO AL MULTIPLO DE DIEZ EN TOTALES'"));
+        llave(llaves::RedondeoTotales, QStringLiteral("0"));
         QCOMPARE(m_dialogs->texts(DialogKind::Error).size(), 1);
         QVERIFY(m_w->isVisible());
         QCOMPARE(m_w->venta().exponente, 0);
@@ -753,12 +757,12 @@ private slots:
     {
         REQUIRE_OR_SKIP(ReportJob::installedPrinters().isEmpty(),
                         "the test's own printing service without queues did not start");
-        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        llave(llaves::PrevisualizarImpresion, QStringLiteral("NO"));
         m_dm->cargue_configuracion();
         QStringList titulos;
         ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { titulos << job.title; });
         abra();
-        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        llave(llaves::PrevisualizarImpresion, QStringLiteral("SI"));
         ingrese(QStringLiteral("prn001"));
         QVERIFY(titulos.isEmpty()); // waits in the panel
         boton("Imprimir");
@@ -779,13 +783,13 @@ private slots:
     {
         REQUIRE_OR_SKIP(ReportJob::installedPrinters().isEmpty(),
                         "the test's own printing service without queues did not start");
-        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        llave(llaves::PrevisualizarImpresion, QStringLiteral("NO"));
         m_dm->cargue_configuracion();
         m_ctx.imprimir_al_grabar = true;
         QStringList titulos;
         ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { titulos << job.title; });
         abra();
-        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        llave(llaves::PrevisualizarImpresion, QStringLiteral("SI"));
         ingrese(QStringLiteral("PRN002"));
         QCOMPARE(titulos, QStringList{"Tiquete parqueadero PRN002"});
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo); // no print panel
@@ -1017,10 +1021,10 @@ private slots:
 
     void sin_preguntar_datos_de_vehiculos()
     {
-        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = 'PREGUNTAR DATOS DE VEHICULOS'"));
+        llave(llaves::PreguntarDatosVehiculo, QStringLiteral("NO"));
         m_dm->cargue_configuracion();
         abra();
-        sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = 'PREGUNTAR DATOS DE VEHICULOS'"));
+        llave(llaves::PreguntarDatosVehiculo, QStringLiteral("SI"));
         QVERIFY(!campo("Marca")->isVisible());
         QVERIFY(!campo("Color")->isVisible());
         campo<QComboBox>("Ltipo")->setCurrentIndex(1);

@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString kPreviewKey = QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS");
 const QString kNoPrinter = QStringLiteral("No hay impresoras instaladas!");
 
 } // namespace
@@ -41,9 +40,7 @@ class tst_impresion : public QObject {
 
     void setPreview(const QString &value)
     {
-        m_admin.execute(QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = ") + sqltext::text(value) +
-                        QStringLiteral(" WHERE CONF_MODULO = 'FACTURACION' AND CONF_CATEGORIA = 'GENERAL' AND "
-                                       "CONF_PROPIEDAD = ") + sqltext::text(kPreviewKey));
+        llaves::guarde(m_admin, llaves::PrevisualizarImpresion, value);
         m_dm->cargue_configuracion();
     }
 

@@ -313,8 +313,7 @@ private slots:
         db::Connection admin = site.company();
         admin.execute(QStringLiteral("UPDATE FORMATOS SET FORM_IMPRE = 'TIQUETES' WHERE TIDO_COD = 38 AND PREF_PRE = 'PQ'"));
         // Straight to the formats' printers, without the setup dialog.
-        admin.execute(QStringLiteral("UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_MODULO = 'FACTURACION' AND "
-                                     "CONF_CATEGORIA = 'GENERAL' AND CONF_PROPIEDAD = 'PREVISUALIZAR IMPRESION DE DOCUMENTOS'"));
+        llaves::guarde(admin, llaves::PrevisualizarImpresion, QStringLiteral("NO"));
         admin.execute(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod) values ('PQ', 'ABC123', 1)"));
         const int parqueo = int(admin.queryFirst(QStringLiteral("select max(parq_id) from parqueadero")).at(0).toInt());
 

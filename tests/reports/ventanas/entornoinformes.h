@@ -43,8 +43,7 @@ public:
                 formatos << f.name;
             impresos << Impreso{job.title, job.defaultDestination, formatos, doc};
         });
-        config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
-               QStringLiteral("NO"));
+        config(llaves::PrevisualizarImpresion, QStringLiteral("NO"));
     }
 
     void cleanup()

@@ -482,8 +482,7 @@ private slots:
     void vistaPreviaOfreceElDialogo()
     {
         formatoCierre();
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
-                 QStringLiteral("SI"));
+        e.config(llaves::PrevisualizarImpresion, QStringLiteral("SI"));
         const ContextoPuntoVenta cx = contextoCX();
         ServicioCierre s(*e.dm, cx);
         QString titulo;

@@ -31,7 +31,6 @@ namespace {
 
 const QString kRazonVacia =
     QStringLiteral("Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de nuevo.");
-const QString kControlRazon = QStringLiteral("ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS");
 
 } // namespace
 
@@ -54,7 +53,7 @@ class tst_ventanasinformes : public QObject {
 
     void controlRazon(bool si)
     {
-        e.config(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), kControlRazon, si ? QStringLiteral("SI") : QStringLiteral("NO"));
+        e.config(llaves::RazonAlAnular, si ? QStringLiteral("SI") : QStringLiteral("NO"));
     }
 
     int quedan(const QString &placa)
@@ -323,8 +322,7 @@ private slots:
     // still closes.
     void cierreCancelado()
     {
-        e.config(QStringLiteral("FACTURACION"), QStringLiteral("GENERAL"), QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"),
-                 QStringLiteral("SI"));
+        e.config(llaves::PrevisualizarImpresion, QStringLiteral("SI"));
         QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
         bool visto = false;
         EntornoInformes::cuando_aparezca<TdtSetupForm>([&visto](TdtSetupForm *setup) {

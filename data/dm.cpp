@@ -52,6 +52,12 @@ Tfdm::~Tfdm()
     }
 }
 
+const Sesion &Tfdm::sesion() const
+{
+    static const Sesion antes_de_ingresar;
+    return m_sesion ? *m_sesion : antes_de_ingresar;
+}
+
 QString Tfdm::fecha(const QDate &date) { return date.toString(u"yyyy/MM/dd"); }
 
 QString Tfdm::hoy() { return fecha(QDate::currentDate()); }
@@ -68,8 +74,8 @@ void Tfdm::conecte_general(const QString &serverEntry, const QString &user, cons
         admita(connection);
     ConGeneral = std::move(connection);
     // Server accounts ignore case ("cajero" signs in as CAJERO); the user codes are stored in capitals.
-    ConGeneral.execute(QStringLiteral("UPDATE USUARIO SET FECCON = ") + sqltext::text(hoy()) +
-                       QStringLiteral(" WHERE USUA_COD = ") + sqltext::text(user.toUpper()));
+    ConGeneral.execute(QStringLiteral("UPDATE USUARIO SET FECCON = ? WHERE USUA_COD = ?"),
+                       {QDate::currentDate(), user.toUpper()});
 }
 
 // <entry>/datos/<company>/quorbit.fdb, replacing whatever the connection held.
@@ -93,7 +99,7 @@ void Tfdm::conecte_existencias(const QString &serverEntry, const QString &compan
     conecte_compania(existencias, serverEntry, company, user, password);
 }
 
-void Tfdm::cargue_agencia()
+void Tfdm::cargue_agencia(int sucursal)
 {
     CAgencia.close();
     if (sucursal == 0)
@@ -140,7 +146,7 @@ void Tfdm::registre_error(const QString &message)
     QString line = message;
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
     QTextStream out(&file);
-    out << hoy() << ',' << QTime::currentTime().toString(u"HH:mm:ss") << ',' << usuario << ',' << line << '\n';
+    out << hoy() << ',' << QTime::currentTime().toString(u"HH:mm:ss") << ',' << sesion().usuario << ',' << line << '\n';
 }
 
 void Tfdm::anote(const QString &rawMessage)
@@ -302,10 +308,10 @@ void Tfdm::quitar_mensaje() { m_status.endBusy(); }
 
 bool Tfdm::valide_acceso(const QString &module, Derecho derecho)
 {
-    if (principal && principal->es_administrador)
+    if (sesion().es_administrador)
         return true;
     const db::Row row = Quorbit.queryFirst(
-        QStringLiteral("select acus_si from acceso_usuario where user_cod = ") + sqltext::text(usuario) +
+        QStringLiteral("select acus_si from acceso_usuario where user_cod = ") + sqltext::text(sesion().usuario) +
         QStringLiteral(" and acus_modulo = ") + sqltext::text(module) + QStringLiteral(" and acus_opcion = ") +
         QString::number(static_cast<int>(derecho)));
     return !row.isEmpty() && row.at(0).toString() == QLatin1String("S");

@@ -46,7 +46,7 @@ QString VentaPos::mensaje_sin_recibo(const Factura &f)
                           "Grábelo con \"F8: Recibo pendiente\".");
 }
 
-VentaPos::VentaPos(ModulosVenta modulos, const ContextoPuntoVenta &contexto)
+VentaPos::VentaPos(ModulosVenta modulos, const Sesion &contexto)
     : m_m(modulos), m_ctx(contexto), m_cliente(contexto.nit_punto_venta)
 {
     pagos.numeracion = m_ctx.numeracion_formas_pago;
@@ -235,10 +235,10 @@ void VentaPos::arme_factura(Salida &s)
     f.fecha = hoy;
     m_m.dm.valide_fecha(f.fecha, hoy);
     // The invoice belongs to the closing of the shift that sold it, also after midnight.
-    f.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
+    f.fecha_trabajo = m_ctx.fecha_trabajo;
     f.vence = hoy;
     f.dtoffecha = hoy;
-    f.usuario = m_m.dm.usuario;
+    f.usuario = m_ctx.usuario;
     f.nit = m_cliente;
     f.vehiculo = s.estadia.placa;
     // The article sold is the one of the type the stay was liquidated for.
@@ -450,7 +450,7 @@ std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
     r.detalle.sucursal = f.sucursal;
 
     pagos.reinicie(f.total);
-    pagos.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
+    pagos.fecha_trabajo = m_ctx.fecha_trabajo;
     pagos.banco_automatico = m_ctx.numeracion_formas_pago
                                  ? m_m.dm.configuracion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
                                                         QStringLiteral("PREFIJO DEL BANCO PARA LAS FORMAS DE PAGO AUTOMATICAS"))

@@ -173,8 +173,8 @@ QString fechaLetras(const QDate &date)
 DocumentContext DocumentContext::from(Tfdm &dm)
 {
     DocumentContext c;
-    c.usuario = dm.usuario;
-    c.nombreUsuario = dm.nombre_usuario;
+    c.usuario = dm.sesion().usuario;
+    c.nombreUsuario = dm.sesion().nombre_usuario;
     if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
         c.nombreCompania = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
         c.dirCompania = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString();
@@ -182,7 +182,7 @@ DocumentContext DocumentContext::from(Tfdm &dm)
         c.nitCompania = dm.CCompania.value(QStringLiteral("COMP_NIT")).toString();
         c.encabezaCompania = dm.CCompania.value(QStringLiteral("COMP_ENCABEZADO")).toString();
     }
-    if (dm.sucursal != 0) {
+    if (dm.sesion().sucursal != 0) {
         // The signed-in branch speaks for itself; without its row these print empty.
         const bool branch = dm.CAgencia.isOpen() && !dm.CAgencia.isEmpty() && !dm.CAgencia.eof();
         c.nombreCompania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_NOMBRE")).toString() : QString();

@@ -1,7 +1,7 @@
 #include "print/impresiondocumentos.h"
 
 #include "core/dialogs.h"
-#include "data/context.h"
+#include "data/sesion.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
@@ -29,7 +29,7 @@ void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool pr
     job.paperSize = format.papelAncho && format.papelAlto ? QSizeF(*format.papelAncho, *format.papelAlto) : QSizeF();
 }
 
-ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QObject *window)
+ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const Sesion &contexto, QObject *window)
     : m_dm(dm), m_contexto(contexto), m_window(window), m_job(std::make_unique<ReportJob>())
 {
     try {

@@ -35,7 +35,7 @@
 class Tfdm;
 class Canvas;
 class ReportJob;
-struct ContextoPuntoVenta;
+struct Sesion;
 
 // Shared by every window that prints through a print format (ticket, invoice, occupancy board,
 // cash closing):
@@ -51,7 +51,7 @@ class ImpresionDocumentos : public QObject {
 public:
     // contexto must outlive this object (the main window's context does). window: the calling
     // window, parent of the setup dialog and the preview; may be null.
-    ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QObject *window = nullptr);
+    ImpresionDocumentos(Tfdm &dm, const Sesion &contexto, QObject *window = nullptr);
     ~ImpresionDocumentos() override;
 
     bool hayFormatoIngreso() const { return m_ingreso.exists; }
@@ -103,7 +103,7 @@ private:
     void RvSystem1Print(Canvas &canvas);
 
     Tfdm &m_dm;
-    const ContextoPuntoVenta &m_contexto;
+    const Sesion &m_contexto;
     QPointer<QObject> m_window;
     PrintFormat m_factura;
     PrintFormat m_ingreso;

@@ -172,7 +172,7 @@ std::optional<ReportProject> ServicioCronologico::proyecto(const QList<db::Row> 
     p->setParameter(QStringLiteral("Compania"),
                     m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"), QStringLiteral("NOMBRE COMPAÑIA")));
     p->setParameter(QStringLiteral("Titulo"), titulo);
-    p->setParameter(QStringLiteral("Usuario"), m_dm.nombre_usuario);
+    p->setParameter(QStringLiteral("Usuario"), m_dm.sesion().nombre_usuario);
     p->setData(QStringLiteral("RComproba"), lineas);
     return p;
 }

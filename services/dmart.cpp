@@ -231,7 +231,7 @@ void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, FieldR
 bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega, const QDate &fecha,
                                       db::Money cantidad, const QString &unit, bool reservado)
 {
-    const QString module = m_dm.modulo == QLatin1String("CARTERA") ? QStringLiteral("INVENTARIO") : m_dm.modulo;
+    const QString module = m_dm.sesion().modulo == QLatin1String("CARTERA") ? QStringLiteral("INVENTARIO") : m_dm.sesion().modulo;
     if (code.isEmpty() || bodega.isEmpty())
         return true;
     const db::Row article = m_dm.Quorbit.queryFirst(
@@ -430,7 +430,7 @@ int TfdmArt::lista_listas(const QString &code, const QString &flag, const QDate 
     const QList<db::Row> rows = m_dm.Quorbit.query(
         QStringLiteral("select * from listas_articulo(") + text(code) + u',' + sqltext::date(fecha) +
         QStringLiteral(", 0,") + text(flag) + u',' + sqltext::time(reloj().time()) + u',' +
-        QString::number(m_dm.sucursal) + QStringLiteral(") order by codlista"));
+        QString::number(m_dm.sesion().sucursal) + QStringLiteral(") order by codlista"));
     for (const db::Row &row : rows)
         lista << row.value(QStringLiteral("NOMLISTA")).toString();
     return rows.isEmpty() ? 0 : int(rows.first().value(QStringLiteral("CODLISTA")).toInt());
@@ -484,7 +484,7 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, F
         if (fija == 0 || lista != fija) {
             const db::Money q = factor(QStringLiteral("FACTOR_UNIDAD_CANT"), code, unit).value_or(db::Money::fromInteger(1));
             const QString b = number(cantidad * q);
-            const int s = m_dm.sucursal;
+            const int s = m_dm.sesion().sucursal;
             QString sql = QStringLiteral("select min(prar_fijo) PRAR_FIJO, min(prar_consumo) PRAR_CONSUMO from "
                                          "precios_articulo p, lista_precios l");
             const QString common = QStringLiteral(" where l.lipr_cod = p.lipr_cod and arti_cod = ") + text(code) +

@@ -171,7 +171,7 @@ void Tfdmter::valide_cliente(const QString &nit, FieldRef rtefte, FieldRef rteiv
         return;
     }
     const QString estado = row.value(QStringLiteral("CLIE_ESTADO")).toString();
-    const bool bloqueado = m_dm.modulo == QLatin1String("FACTURACION") ? estado != QLatin1String("A")
+    const bool bloqueado = m_dm.sesion().modulo == QLatin1String("FACTURACION") ? estado != QLatin1String("A")
                                                                        : estado == QLatin1String("I");
     if (bloqueado) {
         Dialogs::current().information(QStringLiteral("Cliente inactivo o bloqueado. consulte el estado del cliente."));

@@ -65,7 +65,7 @@ Tfvehiculos::Tfvehiculos(Modulos &modulos, QWidget *parent)
                                              this));
     m_grid->setCheckColumn(4);
     m_grid->setTitleClick(Grid::TitleClick::Signal);
-    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.sesion().espera_busqueda);
     connect(m_grid, &Grid::titleClicked, this, [this](int c) { guarded([this, c] { ordene(c); }); });
     selectWith(m_grid, [this] { seleccione(); });
     layout->addWidget(m_grid, 1);

@@ -69,7 +69,7 @@ class tst_dm : public QObject {
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Tfdm> m_dm;
-    ContextoPuntoVenta m_contexto;
+    Sesion m_sesion;
     QStringList m_status;          // every state the status line went through, "state|text"
     fixtures::ClockSpan m_test;    // from the start of the test: what it logged is dated within
     QDate m_today;                 // the date-validation rows' one reading of the clock
@@ -168,13 +168,13 @@ private slots:
 
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_dm = std::make_unique<Tfdm>();
-        m_contexto = ContextoPuntoVenta();
-        m_dm->principal = &m_contexto;
+        m_sesion = Sesion();
+        m_dm->asigne_sesion(&m_sesion);
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
                               QStringLiteral("cajero"));
         m_dm->cargue_configuracion();
-        m_dm->usuario = QStringLiteral("CAJERO");
+        m_sesion.usuario = QStringLiteral("CAJERO");
         m_status.clear();
         connect(&m_dm->statusLine(), &StatusLine::changed, this, [this] {
             m_status << stateName(m_dm->statusLine().state()) + u'|' + m_dm->statusLine().text();
@@ -420,7 +420,7 @@ private slots:
     {
         REQUIRE_SERVER();
         fixtures::DemoSite site(true);  // also points the application directory at itself
-        m_dm->usuario.clear();          // the sign-in has not set it yet
+        m_sesion.usuario.clear();          // the sign-in has not set it yet
         try {
             m_dm->conecte_general(site.serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("mala"));
             QFAIL("the server accepted a wrong password");
@@ -723,8 +723,8 @@ private slots:
         QFETCH(QString, user);
         QFETCH(Derecho, derecho);
         QFETCH(bool, allowed);
-        m_contexto.es_administrador = administrator;
-        m_dm->usuario = user;
+        m_sesion.es_administrador = administrator;
+        m_sesion.usuario = user;
         if (administrator)
             m_dm->Quorbit.close();  // proves that no query runs
         QCOMPARE(m_dm->valide_acceso(derecho), allowed);
@@ -751,7 +751,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(Derecho, derecho);
         QFETCH(QString, message);
-        m_dm->usuario = user;
+        m_sesion.usuario = user;
         QCOMPARE(m_dm->exija_acceso(derecho), message.isEmpty());
         QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }

@@ -258,8 +258,8 @@ private slots:
                  QStringLiteral("ACCION A TOMAR SI LA EXISTENCIA ESTA RESERVADA"), reservedAction);
         e.config(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"), QStringLiteral("AVISAR SI EXISTENCIA BAJO MINIMO"),
                  QStringLiteral("SI"));
-        e.contexto.es_administrador = option4;
-        e.dm->modulo = QStringLiteral("FACTURACION");
+        e.sesion.es_administrador = option4;
+        e.sesion.modulo = QStringLiteral("FACTURACION");
         QCOMPARE(art->existencia_insuficiente(QStringLiteral("S-ART"), QStringLiteral("01"), QDate::currentDate(),
                                               m(cantidad), QStringLiteral("UND"), checkReserved),
                  result);

@@ -80,7 +80,7 @@ private slots:
     void salida()
     {
         const Configuracion c = Configuracion::lea(*e.dm);
-        VentaPos venta(m_modulos.modulos(), e.contexto);
+        VentaPos venta(m_modulos.modulos(), e.sesion);
         venta.cargue_referencias();
         venta.al_almacenar = emision(*e.dm);
         QVERIFY(venta.ingrese(QStringLiteral("DEM001"), 10));

@@ -1,13 +1,13 @@
-#include "bench/sesion.h"
+#include "bench/puesto.h"
 
 #include "core/appdir.h"
-#include "data/ingreso.h"
+#include "data/iniciosesion.h"
 
 #include <QDir>
 
 namespace bench {
 
-Sesion::Sesion(const QString &entrada, const QString &usuario, const QString &clave)
+Puesto::Puesto(const QString &entrada, const QString &usuario, const QString &clave)
 {
     // Files beside the program (the voucher report's project) are those of the installation
     // measured, through a settings file of the benchmark's own.
@@ -18,26 +18,27 @@ Sesion::Sesion(const QString &entrada, const QString &usuario, const QString &cl
     dm.conecte_general(entrada, usuario, clave);
     // The sign-in's company step: the company record (the electronic documents' issuer) and its
     // configuration, as the cashier's session has them.
-    Ingreso(dm).conecte_compania(entrada, QStringLiteral("001"), usuario, clave);
-    dm.usuario = QStringLiteral("CAJERO");
-    dm.nombre_usuario = QStringLiteral("Cajero de prueba");
-    dm.fecha_trabajo = Tfdm::hoy();
+    InicioSesion(dm).conecte_compania(entrada, QStringLiteral("001"), usuario, clave);
+    sesion.usuario = QStringLiteral("CAJERO");
+    sesion.nombre_usuario = QStringLiteral("Cajero de prueba");
+    sesion.compania = QStringLiteral("001");
+    sesion.fecha_trabajo = QDate::currentDate();
     const db::Row pv =
         dm.Quorbit.queryFirst(QStringLiteral("select caja_id, bode_cod, terc_nit from punto_venta where ptvt_id = 1"));
-    ctx.punto_venta = QStringLiteral("1");
-    ctx.caja = pv.at(0).toString();
-    ctx.bodega = pv.at(1).toString();
-    ctx.nit_punto_venta = pv.at(2).toString();
-    ctx.vendedor = 1;
-    ctx.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
-    ctx.prefijo = QStringLiteral("PQ");
-    ctx.imprimir_al_grabar = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+    sesion.punto_venta = QStringLiteral("1");
+    sesion.caja = pv.at(0).toString();
+    sesion.bodega = pv.at(1).toString();
+    sesion.nit_punto_venta = pv.at(2).toString();
+    sesion.vendedor = 1;
+    sesion.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
+    sesion.prefijo = QStringLiteral("PQ");
+    sesion.imprimir_al_grabar = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
                                        QStringLiteral("IMPRIMIR AUTOMATICAMENTE AL GRABAR LA FACTURA"));
-    ctx.numeracion_formas_pago = dm.opcion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
+    sesion.numeracion_formas_pago = dm.opcion(QStringLiteral("CAJA"), QStringLiteral("RECIBOS"),
                                            QStringLiteral("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO"));
-    ctx.recibido_menor = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
+    sesion.recibido_menor = dm.opcion(QStringLiteral("FACTURACION"), QStringLiteral("POS"),
                                    QStringLiteral("PERMITIR VALOR RECIBIDO MENOR AL VALOR DE LA FACTURA"));
-    dm.principal = &ctx;
+    dm.asigne_sesion(&sesion);
 }
 
 } // namespace bench

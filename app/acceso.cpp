@@ -330,7 +330,7 @@ bool Tfacceso::valide_clave()
     m_usuarioConectado.clear();
     m_claveConectada.clear();
     descargue_compania();
-    m_dm.CCompania.close();
+    m_dm.CCompania().close();
 
     bool sinClave = false;
     const bool conectado = guarded([&] {
@@ -414,7 +414,7 @@ bool Tfacceso::conecte_compania(const QString &codigo)
     descargue_compania();
     m_inicio->conecte_compania(servidor(), codigo, m_usuarioConectado, m_claveConectada);
     m_aviso->hide();
-    if (!m_dm.Quorbit.isOpen())
+    if (!m_dm.Quorbit().isOpen())
         return false;
     if (!m_inicio->usuario_en_compania(m_usuarioConectado)) {
         Dialogs::current().error(QStringLiteral("El usuario no esta registrado en la compañia"));

@@ -170,7 +170,7 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
     const electronico::Configuracion config = electronico::Configuracion::lea(s.dm);
     electronico::Cola cola(s.dm);
     Serie firma;
-    for (const db::Row &r : s.dm.Quorbit.query(QStringLiteral("select fact_id from documentos_electronicos where "
+    for (const db::Row &r : s.dm.Quorbit().query(QStringLiteral("select fact_id from documentos_electronicos where "
                                                               "doel_xml is null and doel_estado = ?"),
                                                {electronico::kPendiente})) {
         const double t0 = ahora();

@@ -44,7 +44,7 @@ QString ms(double s) { return QString::number(s * 1000, 'f', 1) + QStringLiteral
 // A day of the last year of history with its full 300 stays: ten days before its end.
 QDate diaDeCierre(Puesto &s)
 {
-    const db::Row r = s.dm.Quorbit.queryFirst(
+    const db::Row r = s.dm.Quorbit().queryFirst(
         QStringLiteral("select max(fact_fecha) from facturas where pref_pre = 'PQ' and fact_fecha < current_date"));
     return r.at(0).toDate().addDays(-10);
 }
@@ -85,7 +85,7 @@ void mida_historia(const QString &dir, int k, int repeticiones, Historias &h, QT
             delete w;
         }));
         h.cierreCrudo[k].agregue(cronometre([&] {
-            lea(s.dm.Quorbit, ServicioCierre::sentencia(), -1,
+            lea(s.dm.Quorbit(), ServicioCierre::sentencia(), -1,
                 ServicioCierre::parametros(s.sesion.fecha_trabajo, s.sesion.punto_venta, s.sesion.prefijo));
         }));
         const QString archivo = tmp.filePath(QStringLiteral("mes%1.csv").arg(r));
@@ -100,7 +100,7 @@ void mida_historia(const QString &dir, int k, int repeticiones, Historias &h, QT
             delete w.data();
         }));
         h.informeCrudo[k].agregue(cronometre([&] {
-            h.lineasMes[k] = lea(s.dm.Quorbit, ServicioCronologico::sentencia(ServicioCronologico::normalice(sel)));
+            h.lineasMes[k] = lea(s.dm.Quorbit(), ServicioCronologico::sentencia(ServicioCronologico::normalice(sel)));
         }));
     }
     for (const ShownDialog &d : s.dialogos.takeShown())
@@ -121,7 +121,7 @@ void mida_exportes(Puesto &s, QTextStream &out, std::vector<Objetivo> &objetivos
     sel = ServicioCronologico::normalice(sel);
     ServicioCronologico servicio(s.dm);
     int leidas = 0;
-    const double crudo = cronometre([&] { leidas = lea(s.dm.Quorbit, ServicioCronologico::sentencia(sel), kLineas); });
+    const double crudo = cronometre([&] { leidas = lea(s.dm.Quorbit(), ServicioCronologico::sentencia(sel), kLineas); });
     QList<db::Row> lineas;
     const double programa = cronometre([&] { lineas = servicio.lineas(sel); });
     lineas = lineas.mid(0, kLineas);
@@ -148,7 +148,7 @@ void mida_exportes(Puesto &s, QTextStream &out, std::vector<Objetivo> &objetivos
 std::pair<double, double> seleccion_grid(Puesto &s, int n, const QString &archivo)
 {
     dataset::Provider proveedor(QStringLiteral("PBench"), QStringLiteral("TBench"),
-                                [&s]() -> db::Connection & { return s.dm.Quorbit; });
+                                [&s]() -> db::Connection & { return s.dm.Quorbit(); });
     dataset::ClientDataSet datos(QStringLiteral("CBench"));
     datos.setProvider(&proveedor);
     QString sql = ServicioOcupacion::sentencia();
@@ -179,11 +179,11 @@ std::pair<double, double> seleccion_grid(Puesto &s, int n, const QString &archiv
 void mida_tablero(const QString &dir, bool rapido, QTextStream &out, std::vector<Objetivo> &objetivos)
 {
     Puesto s(dir, QStringLiteral("SYSDBA"), QString());
-    const int yaAdentro = int(s.dm.Quorbit.queryFirst(
+    const int yaAdentro = int(s.dm.Quorbit().queryFirst(
         QStringLiteral("select count(*) from parqueadero where parq_factura = 0 and parq_anulado = 'N'")).at(0).toInt());
     if (yaAdentro < kAdentro) {
         // Vehicles inside, entered over the last 30 days.
-        s.dm.Quorbit.execute(QStringLiteral(
+        s.dm.Quorbit().execute(QStringLiteral(
             "execute block (n integer = ?) as declare i integer = 0; begin while (i < n) do begin "
             "insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod, parq_fecini, parq_horaini) values ('PQ', "
             "'T' || lpad(:i, 6, '0'), 1 + mod(:i, 3), current_date - mod(:i, 30), "
@@ -196,7 +196,7 @@ void mida_tablero(const QString &dir, bool rapido, QTextStream &out, std::vector
     long antes = 0, alAbrir = 0, todo = 0;
     int filasAlAbrir = 0, filasTodo = 0;
     for (int r = 0; r < repeticiones; ++r) {
-        crudo.agregue(cronometre([&] { lea(s.dm.Quorbit, sql, 1000); }));
+        crudo.agregue(cronometre([&] { lea(s.dm.Quorbit(), sql, 1000); }));
         antes = memoriaActual();
         QPointer<Tfocupacion> w;
         tablero.agregue(cronometre([&] {

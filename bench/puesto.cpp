@@ -24,7 +24,7 @@ Puesto::Puesto(const QString &entrada, const QString &usuario, const QString &cl
     sesion.compania = QStringLiteral("001");
     sesion.fecha_trabajo = QDate::currentDate();
     const db::Row pv =
-        dm.Quorbit.queryFirst(QStringLiteral("select caja_id, bode_cod, terc_nit from punto_venta where ptvt_id = 1"));
+        dm.Quorbit().queryFirst(QStringLiteral("select caja_id, bode_cod, terc_nit from punto_venta where ptvt_id = 1"));
     sesion.punto_venta = QStringLiteral("1");
     sesion.caja = pv.at(0).toString();
     sesion.bodega = pv.at(1).toString();

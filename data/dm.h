@@ -25,9 +25,9 @@ public:
     ~Tfdm() override;
 
     // Connections. A refused attach throws db::DbError; the caller's unhandled path reports it.
-    db::Connection Quorbit;     // company database
-    db::Connection ConGeneral;  // general database: users and companies
-    db::Connection existencias; // company database for stock queries, when configured
+    db::Connection &Quorbit() { return m_quorbit; }          // company database
+    db::Connection &ConGeneral() { return m_general; }       // general database: users and companies
+    db::Connection &existencias() { return m_existencias; }  // company database for stock queries, when configured
     // Attaches <entry>/datos/general.fdb and records today as the user's last connection. `admita`,
     // when given, judges the user on the new attachment before anything is written; what it
     // throws leaves the general database disconnected.
@@ -44,11 +44,10 @@ public:
     // The signed-in session; an empty one before the sign-in.
     const Sesion &sesion() const;
 
-    // Shared records over the general and company databases.
-    dataset::Provider PCompania;
-    dataset::ClientDataSet CCompania;
-    dataset::Provider PAgencia;
-    dataset::ClientDataSet CAgencia;
+    // Shared records over the general and company databases: the signed-in company, and the
+    // user's branch.
+    dataset::ClientDataSet &CCompania() { return m_compania; }
+    dataset::ClientDataSet &CAgencia() { return m_agencia; }
 
     // Positions CAgencia on the user's branch, whose name, address and phones the printed
     // documents show instead of the company's; closed without a branch (0).
@@ -107,6 +106,13 @@ private:
     void informe(const QString &rawMessage, const QString &userMessage);
     int duracion_mensajes();
 
+    db::Connection m_quorbit;
+    db::Connection m_general;
+    db::Connection m_existencias;
+    dataset::Provider PCompania;
+    dataset::ClientDataSet m_compania;
+    dataset::Provider PAgencia;
+    dataset::ClientDataSet m_agencia;
     const Sesion *m_sesion = nullptr;
     StatusLine m_status;
     ConfigurationCache m_configuracion;

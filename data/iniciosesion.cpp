@@ -52,19 +52,19 @@ InicioSesion::InicioSesion(Tfdm &dm, QObject *parent)
     : QObject(parent),
       m_dm(dm),
       PPtosventa(QStringLiteral("PPtosventa"), QStringLiteral("TPtosventa"),
-                 [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+                 [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CPtosventa(QStringLiteral("CPtosventa"), this),
       PVendedores(QStringLiteral("PVendedores"), QStringLiteral("TVendedores"),
-                  [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+                  [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CVendedores(QStringLiteral("CVendedores"), this),
       PPrefijos(QStringLiteral("PPrefijos"), QStringLiteral("QPrefijos"),
-                [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+                [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CPrefijos(QStringLiteral("CPrefijos"), this),
       PListas(QStringLiteral("PListas"), QStringLiteral("TListas"),
-              [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+              [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CListas(QStringLiteral("CListas"), this),
       PBorrar(QStringLiteral("PBorrar"), QStringLiteral("QBorrar"),
-              [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+              [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CBorrar(QStringLiteral("CBorrar"), this)
 {
     m_espera = [](std::chrono::milliseconds espera) { QThread::msleep(ulong(espera.count())); };
@@ -154,7 +154,7 @@ InicioSesion::Validacion InicioSesion::valide_usuario(const QString &servidor, c
     m_fallas_previas = fallas(usuario);
     if (m_fallas_previas > 0)
         anote_fallas(usuario, 0);
-    const db::Row row = m_dm.ConGeneral.queryFirst(
+    const db::Row row = m_dm.ConGeneral().queryFirst(
         QStringLiteral("select usua_nombre, usua_admin from usuario where usua_cod = ") + sqltext::text(usuario));
     if (row.isEmpty())
         return {false, std::nullopt};
@@ -184,7 +184,7 @@ InicioSesion::CambioClave InicioSesion::cambie_clave(const QString &actual, cons
         return CambioClave::NuevaVacia;
     if (nueva != confirmacion)
         return CambioClave::NoCoinciden;
-    db::Connection &general = m_dm.ConGeneral;
+    db::Connection &general = m_dm.ConGeneral();
     const QString usuario = m_dm.sesion().usuario;
     bool correcta = false;
     if (embebido(general)) {
@@ -209,7 +209,7 @@ InicioSesion::CambioClave InicioSesion::cambie_clave(const QString &actual, cons
 
 std::optional<QString> InicioSesion::nombre_compania(const QString &codigo)
 {
-    const db::Row row = m_dm.ConGeneral.queryFirst(QStringLiteral("select com_nombre from compania where comp_cod = ") +
+    const db::Row row = m_dm.ConGeneral().queryFirst(QStringLiteral("select com_nombre from compania where comp_cod = ") +
                                                    sqltext::text(codigo));
     if (row.isEmpty())
         return std::nullopt;
@@ -219,8 +219,8 @@ std::optional<QString> InicioSesion::nombre_compania(const QString &codigo)
 void InicioSesion::conecte_compania(const QString &servidor, const QString &codigo, const QString &usuario,
                                const QString &clave)
 {
-    m_dm.CCompania.open();
-    m_dm.CCompania.locate(QStringLiteral("COMP_COD"), codigo.trimmed());
+    m_dm.CCompania().open();
+    m_dm.CCompania().locate(QStringLiteral("COMP_COD"), codigo.trimmed());
     // The lists read from the company being replaced go first: their cursors belong to it.
     descargue();
     m_dm.conecte_empresa(servidor, codigo, usuario, clave);
@@ -228,7 +228,7 @@ void InicioSesion::conecte_compania(const QString &servidor, const QString &codi
     m_sesion.compania = codigo.trimmed();
     m_sesion.espera_busqueda = toInteger(m_dm.configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
                                                            QStringLiteral("DURACION DE LAS BUSQUEDAS"))) * 1000;
-    if (!m_dm.Quorbit.isOpen())
+    if (!m_dm.Quorbit().isOpen())
         return;
     const QString existencias = m_dm.configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("EXISTENCIAS"),
                                                    QStringLiteral("CODIGO COMPAÑIA CONSULTA EXISTENCIAS"));
@@ -239,7 +239,7 @@ void InicioSesion::conecte_compania(const QString &servidor, const QString &codi
 bool InicioSesion::usuario_en_compania(const QString &usuario)
 {
     const db::Row row =
-        m_dm.Quorbit.queryFirst(QStringLiteral("select * from usuario where user_cod = ") + sqltext::text(usuario));
+        m_dm.Quorbit().queryFirst(QStringLiteral("select * from usuario where user_cod = ") + sqltext::text(usuario));
     if (row.isEmpty())
         return false;
     m_sesion.sucursal = int(row.value(QStringLiteral("SUCU_ID")).toInt());
@@ -335,7 +335,7 @@ bool InicioSesion::fecha_valida(const Prefijo *prefijo, const QDate &fecha)
 qint64 InicioSesion::facturas_posteriores(const QDate &fecha)
 {
     const db::Row row =
-        m_dm.Quorbit.queryFirst(QStringLiteral("select count(fact_id) from facturas where fact_fecha > ?"), {fecha});
+        m_dm.Quorbit().queryFirst(QStringLiteral("select count(fact_id) from facturas where fact_fecha > ?"), {fecha});
     return row.isEmpty() ? 0 : row.at(0).toInt();
 }
 

@@ -16,7 +16,7 @@ struct Sesion {
     int sucursal = 0;         // SUCU_ID of the user in the company; 0 without a branch
     QDate fecha_trabajo;      // the shift's day; its invoices belong to that day's closing
     QString modulo = derechos::kFacturacion;  // the suite's module the user works in
-    int espera_busqueda = 1500;  // milliseconds a list waits after a key before it searches
+    int espera_busqueda = 1500;  // milliseconds within which keys typed in a list add to its search
 
     QString punto_venta;      // PTVT_ID as text
     QString caja;             // CAJA_ID as text

@@ -51,7 +51,7 @@ VentaPos::VentaPos(ModulosVenta modulos, const Sesion &contexto)
 {
     pagos.numeracion = m_ctx.numeracion_formas_pago;
     pagos.maximo_numero = [this](const QString &banco, qint64 forma) {
-        const db::Row row = m_m.dm.Quorbit.queryFirst(
+        const db::Row row = m_m.dm.Quorbit().queryFirst(
             QStringLiteral("select max(rcpa_numero) from recibos_caja_pago where rcpa_banco = ") + sqltext::text(banco) +
             QStringLiteral(" and rcpa_cuenta = '9999' and fopa_id = ") + sqltext::number(forma));
         return row.isEmpty() ? QString() : row.at(0).toString();
@@ -62,7 +62,7 @@ VentaPos::VentaPos(ModulosVenta modulos, const Sesion &contexto)
 
 void VentaPos::cargue_referencias()
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     formas.clear();
     for (const db::Row &r : c.query(QStringLiteral("select fopa_id, fopa_nom, fopa_ctaconta from formas_pago")))
         formas.push_back({r.at(0).toInt(), r.at(1).toString(), r.at(2).toString()});
@@ -94,7 +94,7 @@ void VentaPos::lea_exponente()
 
 void VentaPos::limpie_factura_cero()
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     if (c.queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"), {QStringLiteral("0")}).isEmpty())
         return;
     db::Transaction tr(c);
@@ -138,7 +138,7 @@ void VentaPos::cambie_cliente(const QString &nit)
 std::optional<DatosVehiculo> VentaPos::busque_vehiculo(const QString &placa)
 {
     // The vehicle with the names of its brand, its line and its owner as a customer, in one statement.
-    const db::Row row = m_m.dm.Quorbit.queryFirst(
+    const db::Row row = m_m.dm.Quorbit().queryFirst(
         QStringLiteral("select v.vehi_color, v.vehi_tipo, v.terc_nit, m.vhma_nom, l.vhli_nom, "
                        "case when c.terc_nit is null then null else t.terc_nom end from vehiculos v "
                        "left join vehiculo_marca m on m.vhma_cod = v.vehi_marca "
@@ -167,7 +167,7 @@ QString VentaPos::mensaje_adentro(const QString &placa, const Estadia &e)
 
 std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     // The sale ends here whatever the outcome: the next vehicle starts from the point of sale's customer.
     struct Fin {
         VentaPos &v;
@@ -200,7 +200,7 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
 bool VentaPos::inicie_salida(const QString &placa)
 {
     m_salida.reset();
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     std::optional<Estadia> estadia;
     std::optional<Liquidacion> liq;
     {
@@ -246,8 +246,8 @@ void VentaPos::arme_factura(Salida &s)
     QString articulo;
     {
         // Only these reads share a transaction: the article's check below may show a message.
-        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
-        const db::Row ivainc = m_m.dm.Quorbit.queryFirst(
+        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
+        const db::Row ivainc = m_m.dm.Quorbit().queryFirst(
             QStringLiteral("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ") + codigo_sql(TipoDocumento::Factura) +
             QStringLiteral(" AND PREF_PRE = ") + sqltext::text(m_ctx.prefijo));
         f.ivainc = ivainc.isEmpty() ? QString() : ivainc.at(0).toString();
@@ -255,7 +255,7 @@ void VentaPos::arme_factura(Salida &s)
         if (tipo) {
             articulo = tipo->articulo;
         } else {
-            const db::Row row = m_m.dm.Quorbit.queryFirst(
+            const db::Row row = m_m.dm.Quorbit().queryFirst(
                 QStringLiteral("select tivh_articulo from tipo_vehiculo where tivh_cod = ") + sqltext::number(s.estadia.tipo));
             articulo = row.isEmpty() ? QString() : row.at(0).toString();
         }
@@ -344,7 +344,7 @@ bool VentaPos::almacene_factura()
         }
     const Liquidacion &liq = s.liquidacion;
     try {
-        db::Transaction tr(m_m.dm.Quorbit);
+        db::Transaction tr(m_m.dm.Quorbit());
         {
             // The stay must still be open: another point of sale may have invoiced it, or the
             // occupancy board deleted it, since it was liquidated here. Locking it also keeps a
@@ -399,7 +399,7 @@ void VentaPos::abone_lo_pagado(Recibo &r)
 
 std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     bool previo = false;
     QString prefijo;
     db::Row contador;
@@ -471,7 +471,7 @@ bool VentaPos::almacene_recibo(Recibo &r)
 {
     for (int intento = 1;; ++intento) {
         try {
-            db::Transaction tr(m_m.dm.Quorbit);
+            db::Transaction tr(m_m.dm.Quorbit());
             // Automatic payment numbers are taken under a lock of their forms, so that two points of
             // sale never give the same one.
             const std::vector<qint64> automaticas = pagos.formas_automaticas();
@@ -532,7 +532,7 @@ VentaPos::Resultado VentaPos::termine(Cajon &cajon)
         // The database numbered the invoice; from here on the sale holds the stored number.
         std::optional<Factura> stored;
         {
-            const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
+            const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
             stored = m_m.facturas.lea(s.factura.id);
         }
         if (stored) {
@@ -642,7 +642,7 @@ VentaPos::Resultado VentaPos::grabe_formas(Cajon &cajon)
 
 std::optional<VentaPos::Grabada> VentaPos::ultima_factura()
 {
-    const db::Row row = m_m.dm.Quorbit.queryFirst(
+    const db::Row row = m_m.dm.Quorbit().queryFirst(
         QStringLiteral("select first 1 fact_id, fact_numero from facturas where ptvt_id = ") +
         sqltext::number(m_ctx.punto_venta.toLongLong()) + QStringLiteral(" and pref_pre = ") + sqltext::text(m_ctx.prefijo) +
         QStringLiteral(" order by fact_id desc"));
@@ -668,7 +668,7 @@ bool VentaPos::grabe_recibo_pendiente()
             pagos.poste();
         }
     } else {
-        const db::Row row = m_m.dm.Quorbit.queryFirst(
+        const db::Row row = m_m.dm.Quorbit().queryFirst(
             QStringLiteral("select first 1 f.fact_id from facturas f where f.ptvt_id = ") +
             sqltext::number(m_ctx.punto_venta.toLongLong()) + QStringLiteral(" and f.pref_pre = ") +
             sqltext::text(m_ctx.prefijo) +

@@ -175,19 +175,19 @@ DocumentContext DocumentContext::from(Tfdm &dm)
     DocumentContext c;
     c.usuario = dm.sesion().usuario;
     c.nombreUsuario = dm.sesion().nombre_usuario;
-    if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
-        c.nombreCompania = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
-        c.dirCompania = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString();
-        c.telsCompania = dm.CCompania.value(QStringLiteral("COMP_TELS")).toString();
-        c.nitCompania = dm.CCompania.value(QStringLiteral("COMP_NIT")).toString();
-        c.encabezaCompania = dm.CCompania.value(QStringLiteral("COMP_ENCABEZADO")).toString();
+    if (dm.CCompania().isOpen() && !dm.CCompania().isEmpty() && !dm.CCompania().eof()) {
+        c.nombreCompania = dm.CCompania().value(QStringLiteral("COM_NOMBRE")).toString();
+        c.dirCompania = dm.CCompania().value(QStringLiteral("COMP_DIR")).toString();
+        c.telsCompania = dm.CCompania().value(QStringLiteral("COMP_TELS")).toString();
+        c.nitCompania = dm.CCompania().value(QStringLiteral("COMP_NIT")).toString();
+        c.encabezaCompania = dm.CCompania().value(QStringLiteral("COMP_ENCABEZADO")).toString();
     }
     if (dm.sesion().sucursal != 0) {
         // The signed-in branch speaks for itself; without its row these print empty.
-        const bool branch = dm.CAgencia.isOpen() && !dm.CAgencia.isEmpty() && !dm.CAgencia.eof();
-        c.nombreCompania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_NOMBRE")).toString() : QString();
-        c.dirCompania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_DIRECCION")).toString() : QString();
-        c.telsCompania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_TELEFONOS")).toString() : QString();
+        const bool branch = dm.CAgencia().isOpen() && !dm.CAgencia().isEmpty() && !dm.CAgencia().eof();
+        c.nombreCompania = branch ? dm.CAgencia().value(QStringLiteral("SUCU_NOMBRE")).toString() : QString();
+        c.dirCompania = branch ? dm.CAgencia().value(QStringLiteral("SUCU_DIRECCION")).toString() : QString();
+        c.telsCompania = branch ? dm.CAgencia().value(QStringLiteral("SUCU_TELEFONOS")).toString() : QString();
     }
     Tfdm *module = &dm;
     c.letras = [module](db::Money amount) { return module->numero_a_letras(amount); };

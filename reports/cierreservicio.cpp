@@ -192,7 +192,7 @@ QList<db::Value> ServicioCierre::parametros(const QDate &fecha, const QString &p
 void ServicioCierre::lea()
 {
     const QList<db::Row> rows =
-        m_dm.Quorbit.query(sentencia(), parametros(m_sesion.fecha_trabajo, m_sesion.punto_venta, m_sesion.prefijo));
+        m_dm.Quorbit().query(sentencia(), parametros(m_sesion.fecha_trabajo, m_sesion.punto_venta, m_sesion.prefijo));
     m_cierre = CierreFacturacion::desde(rows.isEmpty() ? db::Row() : rows.first());
     m_leido = true;
 }
@@ -233,7 +233,7 @@ QList<std::pair<QString, QString>> ServicioCierre::resumen(const CierreFacturaci
 
 bool ServicioCierre::imprima(QObject *ventana)
 {
-    PrintFormat formato = PrintFormat::load(m_dm.Quorbit, TipoDocumento::Cierre, m_sesion.prefijo);
+    PrintFormat formato = PrintFormat::load(m_dm.Quorbit(), TipoDocumento::Cierre, m_sesion.prefijo);
     if (!formato.exists) {
         Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión."));
         return false;

@@ -111,7 +111,7 @@ db::Money ServicioCronologico::neto(const db::Row &l)
 
 QList<db::Row> ServicioCronologico::lineas(const SeleccionCronologico &s)
 {
-    const QList<db::Row> filas = m_dm.Quorbit.query(sentencia(s));
+    const QList<db::Row> filas = m_dm.Quorbit().query(sentencia(s));
     if (filas.isEmpty())
         return filas;
     auto columnas = std::make_shared<db::Columns>(filas.first().columns());

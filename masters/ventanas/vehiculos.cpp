@@ -23,7 +23,7 @@ const QStringList kCamposOrden = {QStringLiteral("vehi_cod"), QStringLiteral("v.
 }
 
 Tfvehiculos::Tfvehiculos(Modulos &modulos, QWidget *parent)
-    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit), m_datos(QStringLiteral("CVehiculos"), this)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit()), m_datos(QStringLiteral("CVehiculos"), this)
 {
     setWindowTitle(QStringLiteral("Vehículos"));
     m_datos.setObjectName(QStringLiteral("CVehiculos"));

@@ -598,7 +598,7 @@ void Tffactpos05::PlacaExit()
         std::optional<DatosVehiculo> v;
         {
             // The lookup's reads share one transaction, ended before any window or message shows.
-            const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+            const db::Connection::SharedReads lecturas(m_dm.Quorbit());
             // Read at each lookup.
             if (m_dm.configuracion(QStringLiteral("PARQUEADERO"), QStringLiteral("GENERAL"),
                                    QStringLiteral("PREGUNTAR DATOS DE VEHICULOS")) != kSi)

@@ -179,7 +179,7 @@ private slots:
         QVERIFY(!s.field<QLabel>("aviso")->isVisible());
         QCOMPARE(s.field<QLabel>("aviso")->text(),
                  QStringLiteral("Conectando a la base de datos Parqueadero Plaza Central S.A.S. ..."));
-        QVERIFY(!s.dm.existencias.isOpen());  // no stock-query company configured
+        QVERIFY(!s.dm.existencias().isOpen());  // no stock-query company configured
         QCOMPARE(s.combo("puntoVenta")->currentText(), QStringLiteral("Caja principal"));
         QVERIFY(s.combo("puntoVenta")->isEnabled());
         // Restricted to the active cashiers of the point of sale.
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(!s.combo("prefijo")->isEnabled());       // the only authorised prefix
         QCOMPARE(s.combo("listaPrecios")->currentText(), QStringLiteral("GENERAL"));
         QVERIFY(!s.combo("listaPrecios")->isEnabled());  // the only price list
-        QCOMPARE(s.dm.CCompania.value(QStringLiteral("COMP_COD")).toString().trimmed(), QStringLiteral("001"));
+        QCOMPARE(s.dm.CCompania().value(QStringLiteral("COMP_COD")).toString().trimmed(), QStringLiteral("001"));
 
         s.combo("vendedor")->setCurrentIndex(1);
         s.key(Qt::Key_F2);
@@ -257,7 +257,7 @@ private slots:
         s.enter(QStringLiteral("cajero"));
         QCOMPARE(s.dialogs.texts(), QStringList{message});
         QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QVERIFY(s.window->isVisible());
         QCOMPARE(s.focus(), s.edit("clave"));
     }
@@ -285,7 +285,7 @@ private slots:
         s.key(Qt::Key_Return);  // leave the empty password
         QCOMPARE(s.dialogs.texts(DialogKind::Information), QStringList{message});
         QCOMPARE(s.focus(), s.edit(qPrintable(focus)));
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
     }
 
     void claveIncorrectaEnElServidor()
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(s.dialogs.texts(), QStringList{kIncorrectas});
         QVERIFY(!s.dm.statusLine().text().contains(clave));
         QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QCOMPARE(s.edit("nombreUsuario")->text(), QString());
         QFile log(s.site.file(QStringLiteral("ERRORES.TXT")));
         QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -342,7 +342,7 @@ private slots:
         QVERIFY(s.ok);
         s.enter(QStringLiteral("cajero"));
         s.enter(QStringLiteral("cajero"));
-        QVERIFY(s.dm.ConGeneral.isOpen());
+        QVERIFY(s.dm.ConGeneral().isOpen());
 
         const QString clave = QStringLiteral("Adivinanza-1");
         s.edit("usuario")->setText(QStringLiteral("admin"));
@@ -350,7 +350,7 @@ private slots:
         QVERIFY(!s.window->valide_clave());
         QCOMPARE(s.dialogs.texts(), QStringList{kIncorrectas});
         QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QCOMPARE(s.edit("nombreUsuario")->text(), QString());
         QVERIFY(!s.button("configura")->isEnabled());
         QCOMPARE(s.focus(), s.edit("clave"));
@@ -359,7 +359,7 @@ private slots:
         s.dialogs.clear();
         s.edit("compania")->setText(QStringLiteral("001"));
         QVERIFY(!s.window->valide_compania());
-        QVERIFY(!s.dm.Quorbit.isOpen());
+        QVERIFY(!s.dm.Quorbit().isOpen());
         QVERIFY(!s.button("entrar")->isEnabled());
         s.key(Qt::Key_F9);
         s.key(Qt::Key_F2);
@@ -394,7 +394,7 @@ private slots:
                                             "asignársela con la herramienta de administración: parqueaderos-admin "
                                             "clave --usuario ADMIN")});
         QCOMPARE(s.dialogs.shown().size(), 1);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QVERIFY(!s.button("configura")->isEnabled());
         QCOMPARE(s.focus(), s.edit("clave"));
         s.dialogs.clear();
@@ -501,7 +501,7 @@ private slots:
         QCOMPARE(s.edit("compania")->text(), QString());
         QCOMPARE(s.focus(), s.edit("compania"));
         QVERIFY(!s.button("entrar")->isEnabled());
-        QVERIFY(!s.dm.Quorbit.isOpen());
+        QVERIFY(!s.dm.Quorbit().isOpen());
     }
 
     void usuarioSinCompania()
@@ -556,8 +556,8 @@ private slots:
         QVERIFY(!s.field<QDateEdit>("fecha")->isReadOnly());
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
         QVERIFY(s.field<QDateEdit>("fecha")->isReadOnly());
-        QVERIFY(s.dm.existencias.isOpen());
-        QCOMPARE(s.dm.existencias.params().database, s.dm.Quorbit.params().database);
+        QVERIFY(s.dm.existencias().isOpen());
+        QCOMPARE(s.dm.existencias().params().database, s.dm.Quorbit().params().database);
         QCOMPARE(s.dialogs.shown().size(), 0);
     }
 
@@ -687,7 +687,7 @@ private slots:
         });
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
-        QCOMPARE(s.dm.CAgencia.value(QStringLiteral("SUCU_ID")).toInt(), 1); // printed instead of the company
+        QCOMPARE(s.dm.CAgencia().value(QStringLiteral("SUCU_ID")).toInt(), 1); // printed instead of the company
         QCOMPARE(s.combo("puntoVenta")->count(), 1);
         QCOMPARE(s.combo("puntoVenta")->currentText(), QStringLiteral("Caja sede"));
         QVERIFY(s.combo("puntoVenta")->isEnabled());

@@ -231,7 +231,7 @@ private slots:
 
         QObject window;
         Provider provider(QStringLiteral("PVehiculo"), QStringLiteral("TVehiculo"),
-                          [this]() -> db::Connection & { return m_dm->Quorbit; }, &window);
+                          [this]() -> db::Connection & { return m_dm->Quorbit(); }, &window);
         ClientDataSet data(QStringLiteral("CVehiculo"), &window);
         data.setProvider(&provider);
         data.setCommandText(QStringLiteral("SELECT * FROM VEHICULOS"));
@@ -293,7 +293,7 @@ private slots:
             m_undo << QStringLiteral("INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TERC_NIT', 'NIT')");
         }
         QObject window;
-        auto connection = [this]() -> db::Connection & { return m_dm->Quorbit; };
+        auto connection = [this]() -> db::Connection & { return m_dm->Quorbit(); };
         Provider pTercero(QStringLiteral("PTercero"), QStringLiteral("TTercero"), connection, &window);
         ClientDataSet cTercero(QStringLiteral("CTercero"), &window);
         cTercero.setProvider(&pTercero);
@@ -381,7 +381,7 @@ private slots:
             QCOMPARE(m_status, QStringList{QStringLiteral("restA|") + e.message()});
             checkLog(QStringLiteral("CAJERO"), QString(e.message()).replace(u'\n', u' '));
         }
-        QVERIFY(!m_dm->Quorbit.isOpen());
+        QVERIFY(!m_dm->Quorbit().isOpen());
         QCOMPARE(m_dialogs->texts(DialogKind::Error), QStringList{message});
         QCOMPARE(m_dialogs->beeps(), 1);
     }
@@ -390,7 +390,7 @@ private slots:
     {
         QString raw;
         try {
-            m_dm->Quorbit.query(QStringLiteral("SELECT NADA FROM NINGUNA_TABLA"));
+            m_dm->Quorbit().query(QStringLiteral("SELECT NADA FROM NINGUNA_TABLA"));
             QFAIL("the statement was expected to fail");
         } catch (const db::DbError &e) {
             raw = e.message();
@@ -406,7 +406,7 @@ private slots:
     void textTooLongForAStatement()
     {
         try {
-            m_dm->Quorbit.execute(QStringLiteral("UPDATE VEHICULOS SET VEHI_COLOR = ") + sqltext::text(QString(61, u'x')) +
+            m_dm->Quorbit().execute(QStringLiteral("UPDATE VEHICULOS SET VEHI_COLOR = ") + sqltext::text(QString(61, u'x')) +
                                   QStringLiteral(" WHERE VEHI_COD = 'ABC123'"));
             QFAIL("the statement was expected to fail");
         } catch (const db::DbError &e) {
@@ -510,7 +510,7 @@ private slots:
         QObject window;
         QObject panel(&window);  // data components one level down are wired too
         Provider provider(QStringLiteral("PVehiculo"), QStringLiteral("TVehiculo"),
-                          [this]() -> db::Connection & { return m_dm->Quorbit; }, &panel);
+                          [this]() -> db::Connection & { return m_dm->Quorbit(); }, &panel);
         ClientDataSet data(QStringLiteral("CVehiculo"), &panel);
         data.setProvider(&provider);
         data.setCommandText(QStringLiteral("SELECT * FROM VEHICULOS"));
@@ -726,7 +726,7 @@ private slots:
         m_sesion.es_administrador = administrator;
         m_sesion.usuario = user;
         if (administrator)
-            m_dm->Quorbit.close();  // proves that no query runs
+            m_dm->Quorbit().close();  // proves that no query runs
         QCOMPARE(m_dm->valide_acceso(derecho), allowed);
     }
 
@@ -819,7 +819,7 @@ private slots:
         fixtures::ClockSpan conexion;
         m_dm->conecte_general(m_site->serverEntry(), user, QStringLiteral("cajero"));
         conexion.end();
-        QVERIFY(m_dm->ConGeneral.isOpen());
+        QVERIFY(m_dm->ConGeneral().isOpen());
         const db::Row row = general.queryFirst(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO'"));
         QVERIFY(conexion.contains(row.at(0).toDate()));
         const db::Row admin = general.queryFirst(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'ADMIN'"));

@@ -211,16 +211,16 @@ private slots:
             QVERIFY(!v.sin_clave);
             QVERIFY(v.usuario);
             QCOMPARE(v.usuario->administrador, usuario.toUpper() == QLatin1String("ADMIN"));
-            QVERIFY(dm.ConGeneral.isOpen());
+            QVERIFY(dm.ConGeneral().isOpen());
             QCOMPARE(ingreso.fallas(usuario.toUpper()), 0);
-            const db::Row feccon = dm.ConGeneral.queryFirst(
+            const db::Row feccon = dm.ConGeneral().queryFirst(
                 QStringLiteral("select feccon from usuario where usua_cod = ?"), {usuario.toUpper()});
             QCOMPARE(feccon.at(0).toDate(), QDate::currentDate());
         } else if (resultado == QLatin1String("sin clave")) {
             const InicioSesion::Validacion v = ingreso.valide_usuario(entrada, usuario, clave);
             QVERIFY(v.sin_clave);
             QVERIFY(!v.usuario);
-            QVERIFY(!dm.ConGeneral.isOpen());
+            QVERIFY(!dm.ConGeneral().isOpen());
             QCOMPARE(ingreso.fallas(usuario.toUpper()), fallasAntes);
         } else {
             const auto feccon = [&] {
@@ -241,7 +241,7 @@ private slots:
             QVERIFY2(mensaje.startsWith(esperado), qPrintable(mensaje));
             if (clave.size() > 3 && !usuario.contains(clave, Qt::CaseInsensitive))
                 QVERIFY(!mensaje.contains(clave));
-            QVERIFY(!dm.ConGeneral.isOpen());
+            QVERIFY(!dm.ConGeneral().isOpen());
             QCOMPARE(ingreso.fallas(usuario.toUpper()), fallasAntes + 1);
             // Nothing was written for a refused user, not even the last connection date.
             const db::Row fecha = feccon();
@@ -316,7 +316,7 @@ private slots:
         const QList<InicioSesion::PuntoVenta> puntos = ingreso.puntos_venta();
         const QList<InicioSesion::Vendedor> vendedores = ingreso.vendedores(puntos.first().id);
         ingreso.registre(QDate(2026, 3, 2), puntos.first(), vendedores.first(), QStringLiteral("PQ"));
-        const db::Row audit = dm.Quorbit.queryFirst(
+        const db::Row audit = dm.Quorbit().queryFirst(
             QStringLiteral("select audi_razon from auditoria where tido_cod = 131 and audi_cod = ?"), {usuario.codigo});
         QCOMPARE(audit.at(0).toString(), QStringLiteral("7 claves erradas seguidas antes de este ingreso"));
         QVERIFY(dialogs.shown().isEmpty());

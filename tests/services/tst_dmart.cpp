@@ -124,7 +124,7 @@ private slots:
     void validateIntoALine()
     {
         dataset::Provider provider(QStringLiteral("PDetalle"), QStringLiteral("TDetalle"),
-                                   [this]() -> db::Connection & { return e.dm->Quorbit; });
+                                   [this]() -> db::Connection & { return e.dm->Quorbit(); });
         dataset::ClientDataSet line(QStringLiteral("CDetalle"));
         line.setProvider(&provider);
         line.setCommandText(QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = -1"));

@@ -381,7 +381,7 @@ private slots:
         QVERIFY(id != 0);
         const Configuracion config = Configuracion::lea(*e.dm);
         Remitente remitente(*e.dm, config, nullptr, reloj());
-        e.dm->Quorbit.close();
+        e.dm->Quorbit().close();
         QVERIFY(!Cola(*e.dm, reloj()).encole(id, config, m_ahora));
         QVERIFY(e.dm->statusLine().text().contains("se generará más tarde"));
         ronda(remitente, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));

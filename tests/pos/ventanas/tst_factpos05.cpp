@@ -54,7 +54,7 @@ class tst_factpos05 : public QObject {
     QStringList m_conLecturasAbiertas;
     void vigile_lecturas(const QString &que)
     {
-        if (m_dm->Quorbit.sharingReads())
+        if (m_dm->Quorbit().sharingReads())
             m_conLecturasAbiertas << que;
     }
 

@@ -110,8 +110,8 @@ private slots:
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
                               QStringLiteral("cajero"));
         m_dm->cargue_configuracion();
-        m_dm->CCompania.open();
-        m_dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        m_dm->CCompania().open();
+        m_dm->CCompania().locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
         setPreview(QStringLiteral("NO"));
         m_printed.clear();
     }

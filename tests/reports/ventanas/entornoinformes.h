@@ -34,8 +34,8 @@ public:
         sesion.nombre_usuario = QStringLiteral("Cajero de demostración");
         // The company record of the printed documents lives in the general database.
         dm->conecte_general(site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
-        dm->CCompania.open();
-        dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        dm->CCompania().open();
+        dm->CCompania().locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
         impresos.clear();
         ReportJob::setObserver([this](const ReportJob &job, const PageDocument &doc) {
             QStringList formatos;

@@ -2,7 +2,6 @@
 
 #include "app/configura.h"
 #include "data/configuration.h"
-#include "data/context.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "core/appdir.h"
@@ -93,15 +92,12 @@ void muestre(const QString &texto) { Dialogs::current().information(texto); }
 
 } // namespace
 
-Tfacceso::Tfacceso(Tfdm &dm, ContextoPuntoVenta &pos, QWidget *parent)
-    : ChildWindow(parent), m_dm(dm), m_pos(pos), m_ingreso(new Ingreso(dm, this))
+Tfacceso::Tfacceso(Tfdm &dm, const QString &puntoFijo, QWidget *parent)
+    : ChildWindow(parent), m_dm(dm), m_puntoFijo(puntoFijo), m_inicio(new InicioSesion(dm, this))
 {
-    if (!m_dm.principal)
-        m_dm.principal = &m_pos;
-
     construya();
     // The pause after repeated wrong passwords says why the window does not answer.
-    m_ingreso->espere_con([this](std::chrono::milliseconds espera) {
+    m_inicio->espere_con([this](std::chrono::milliseconds espera) {
         m_aviso->setText(QStringLiteral("Demasiadas claves erradas: espere %1 segundos ...")
                              .arg(std::chrono::duration_cast<std::chrono::seconds>(espera).count()));
         m_aviso->show();
@@ -134,6 +130,16 @@ Tfacceso::Tfacceso(Tfdm &dm, ContextoPuntoVenta &pos, QWidget *parent)
     m_clave->installEventFilter(this);
     m_compania->installEventFilter(this);
     m_usuario->setFocus();
+}
+
+std::optional<Sesion> Tfacceso::ingrese(Tfdm &dm, const QString &puntoFijo, QWidget *parent)
+{
+    // exec() deletes the window as it closes: the session is taken while it still exists.
+    std::optional<Sesion> sesion;
+    auto *ventana = new Tfacceso(dm, puntoFijo, parent);
+    connect(ventana, &QDialog::accepted, ventana, [&sesion, ventana] { sesion = ventana->sesion(); });
+    ventana->exec();
+    return sesion;
 }
 
 void Tfacceso::construya()
@@ -321,15 +327,14 @@ bool Tfacceso::valide_clave()
     // Whatever the previous user unlocked goes with the old connection.
     m_nombreUsuario->clear();
     m_configura->setEnabled(false);
-    m_pos.es_administrador = false;
     m_usuarioConectado.clear();
     m_claveConectada.clear();
     descargue_compania();
-    m_dm.CCompania.close();
+    m_dm.CCompania().close();
 
     bool sinClave = false;
     const bool conectado = guarded([&] {
-        const Ingreso::Validacion validacion = m_ingreso->valide_usuario(servidor(), usuario, m_clave->text());
+        const InicioSesion::Validacion validacion = m_inicio->valide_usuario(servidor(), usuario, m_clave->text());
         if (validacion.sin_clave) {
             sinClave = true;
             return;
@@ -338,10 +343,7 @@ bool Tfacceso::valide_clave()
         m_claveConectada = m_clave->text();
         if (const auto &encontrado = validacion.usuario) {
             m_nombreUsuario->setText(encontrado->nombre);
-            if (encontrado->administrador) {
-                m_configura->setEnabled(true);
-                m_pos.es_administrador = true;
-            }
+            m_configura->setEnabled(encontrado->administrador);
         }
     });
     if (sinClave)
@@ -372,7 +374,7 @@ void Tfacceso::descargue_compania()
     m_vendedores.clear();
     m_prefijos.clear();
     m_actual = -1;
-    m_ingreso->descargue();
+    m_inicio->descargue();
 }
 
 bool Tfacceso::valide_compania()
@@ -396,7 +398,7 @@ bool Tfacceso::valide_compania()
 
 bool Tfacceso::conecte_compania(const QString &codigo)
 {
-    const auto encontrada = m_ingreso->nombre_compania(codigo);
+    const auto encontrada = m_inicio->nombre_compania(codigo);
     if (!encontrada) {
         muestre(QStringLiteral("Compañía no encontrada."));
         m_compania->clear();
@@ -410,11 +412,11 @@ bool Tfacceso::conecte_compania(const QString &codigo)
     m_aviso->repaint();
 
     descargue_compania();
-    m_ingreso->conecte_compania(servidor(), codigo, m_usuarioConectado, m_claveConectada);
+    m_inicio->conecte_compania(servidor(), codigo, m_usuarioConectado, m_claveConectada);
     m_aviso->hide();
-    if (!m_dm.Quorbit.isOpen())
+    if (!m_dm.Quorbit().isOpen())
         return false;
-    if (!m_ingreso->usuario_en_compania(m_usuarioConectado)) {
+    if (!m_inicio->usuario_en_compania(m_usuarioConectado)) {
         Dialogs::current().error(QStringLiteral("El usuario no esta registrado en la compañia"));
         m_compania->clear();
         m_compania->setFocus();
@@ -432,15 +434,15 @@ bool Tfacceso::conecte_compania(const QString &codigo)
 
 void Tfacceso::cargue_puntos_venta()
 {
-    m_puntos = m_ingreso->puntos_venta();
+    m_puntos = m_inicio->puntos_venta();
     QList<std::pair<QString, QString>> entradas;
-    for (const Ingreso::PuntoVenta &p : m_puntos)
+    for (const InicioSesion::PuntoVenta &p : m_puntos)
         entradas.append({p.nombre, p.id});
     fillCombo(m_puntoVenta, entradas);
-    if (!m_pos.punto_venta.isEmpty()) {
+    if (!m_puntoFijo.isEmpty()) {
         // The workstation's point of sale, fixed from the command line; one that does not exist
         // leaves nothing chosen, and "F2: Entrar" refuses.
-        m_puntoVenta->setCurrentIndex(m_puntoVenta->findData(m_pos.punto_venta.trimmed()));
+        m_puntoVenta->setCurrentIndex(m_puntoVenta->findData(m_puntoFijo.trimmed()));
         m_puntoVenta->setEnabled(false);
     }
     elija_punto_venta();
@@ -449,7 +451,7 @@ void Tfacceso::cargue_puntos_venta()
 void Tfacceso::cargue_listas_precios()
 {
     QList<std::pair<QString, QString>> entradas;
-    for (const Ingreso::ListaPrecios &l : m_ingreso->listas_precios())
+    for (const InicioSesion::ListaPrecios &l : m_inicio->listas_precios())
         entradas.append({l.nombre, l.codigo});
     fillCombo(m_listaPrecios, entradas);
     m_listaPrecios->setEnabled(m_listaPrecios->count() != 1);
@@ -458,13 +460,13 @@ void Tfacceso::cargue_listas_precios()
 // ---------------------------------------------------------------- point of sale and prefix
 
 // The lookups list their entries in the order of these lists.
-const Ingreso::PuntoVenta *Tfacceso::punto_actual() const
+const InicioSesion::PuntoVenta *Tfacceso::punto_actual() const
 {
     const int i = m_puntoVenta->currentIndex();
     return i >= 0 && i < m_puntos.size() ? &m_puntos[i] : nullptr;
 }
 
-const Ingreso::Vendedor *Tfacceso::vendedor_actual() const
+const InicioSesion::Vendedor *Tfacceso::vendedor_actual() const
 {
     const int i = m_vendedor->currentIndex();
     return i >= 0 && i < m_vendedores.size() ? &m_vendedores[i] : nullptr;
@@ -473,12 +475,11 @@ const Ingreso::Vendedor *Tfacceso::vendedor_actual() const
 void Tfacceso::elija_punto_venta()
 {
     Ocupado ocupado(m_ocupado);
-    const Ingreso::PuntoVenta *punto = punto_actual();
-    m_pos.nit_punto_venta = punto ? punto->nit : QString();
+    const InicioSesion::PuntoVenta *punto = punto_actual();
     guarded([&] {
-        m_vendedores = m_ingreso->vendedores(punto ? punto->id : QString());
+        m_vendedores = m_inicio->vendedores(punto ? punto->id : QString());
         QList<std::pair<QString, QString>> entradas;
-        for (const Ingreso::Vendedor &v : m_vendedores)
+        for (const InicioSesion::Vendedor &v : m_vendedores)
             entradas.append({v.nombre, QString::number(v.codigo)});
         fillCombo(m_vendedor, entradas);
         cargue_prefijos(punto ? punto->prefijo : QString());
@@ -489,7 +490,7 @@ void Tfacceso::elija_punto_venta()
 void Tfacceso::cargue_prefijos(const QString &prefijoPunto)
 {
     m_prefijo->clear();
-    m_prefijos = m_ingreso->prefijos();
+    m_prefijos = m_inicio->prefijos();
     for (int i = 0; i < m_prefijos.size(); ++i)
         m_prefijo->addItem(m_prefijos[i].prefijo, i);
     if (!prefijoPunto.isEmpty()) {
@@ -512,7 +513,7 @@ void Tfacceso::elija_prefijo()
     m_actual = m_prefijo->currentIndex() < 0 ? -1 : m_prefijo->currentData().toInt();
 }
 
-const Ingreso::Prefijo *Tfacceso::autorizacion_actual() const
+const InicioSesion::Prefijo *Tfacceso::autorizacion_actual() const
 {
     return m_actual >= 0 && m_actual < m_prefijos.size() ? &m_prefijos[m_actual] : nullptr;
 }
@@ -525,19 +526,19 @@ void Tfacceso::entre()
         return;
     Ocupado ocupado(m_ocupado);
     // Without both no invoice could ever be stored: refuse now, with the window open.
-    const Ingreso::PuntoVenta *punto = punto_actual();
+    const InicioSesion::PuntoVenta *punto = punto_actual();
     if (!punto) {
         muestre(QStringLiteral("Debe elegir un punto de venta."));
         return;
     }
-    const Ingreso::Vendedor *vendedor = vendedor_actual();
+    const InicioSesion::Vendedor *vendedor = vendedor_actual();
     if (!vendedor) {
         muestre(QStringLiteral("Debe elegir un vendedor."));
         return;
     }
     const QDate fecha = m_fecha->date();
-    const Ingreso::Prefijo *autorizacion = autorizacion_actual();
-    if (!Ingreso::fecha_valida(autorizacion, fecha)) {
+    const InicioSesion::Prefijo *autorizacion = autorizacion_actual();
+    if (!InicioSesion::fecha_valida(autorizacion, fecha)) {
         muestre(QStringLiteral("La fecha no es válida para la autorización."));
         m_fecha->setDate(QDate::currentDate());
         done(QDialog::Rejected);
@@ -546,13 +547,12 @@ void Tfacceso::entre()
 
     bool registrado = false;
     guarded([&] {
-        if (m_ingreso->facturas_posteriores(fecha) >= 1 &&
+        if (m_inicio->facturas_posteriores(fecha) >= 1 &&
             !Dialogs::current().askOkNo(QStringLiteral("Hay facturas de fecha posterior a ") + sqltext::date(fecha) +
                                         QStringLiteral(". Esta seguro de continuar?")))
             return;
-        m_ingreso->avise_vencimiento(*autorizacion, fecha);
-        m_ingreso->registre(m_pos, m_usuarioConectado, m_nombreUsuario->text(), fecha, *punto, *vendedor,
-                            m_prefijo->currentText());
+        m_inicio->avise_vencimiento(*autorizacion, fecha);
+        m_sesion = m_inicio->registre(fecha, *punto, *vendedor, m_prefijo->currentText());
         registrado = true;
     });
     if (registrado)

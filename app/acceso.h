@@ -1,11 +1,12 @@
 #pragma once
 
-#include "data/ingreso.h"
+#include "data/iniciosesion.h"
 #include "platform/childwindow.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -13,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Tfdm;
-struct ContextoPuntoVenta;
 
 // The entries of "SERVIDORES.cfg": one per ended line (CR, LF or CR LF), empty lines included,
 // text after the last line end dropped, at most 255 characters kept per line.
@@ -21,12 +21,18 @@ QStringList lea_servidores(const QByteArray &bytes);
 // The same from a file; a file that cannot be read gives no entries and no message.
 QStringList lea_servidores_archivo(const QString &path);
 
-// The sign-in window. exec() returns QDialog::Accepted only after the whole signed-in context
-// (Tfdm and ContextoPuntoVenta) is filled; any other result means the program must end.
+// The sign-in window. exec() returns QDialog::Accepted only once the session is complete
+// (sesion()); any other result means the program must end.
 class Tfacceso : public ChildWindow {
     Q_OBJECT
 public:
-    Tfacceso(Tfdm &dm, ContextoPuntoVenta &pos, QWidget *parent = nullptr);
+    // puntoFijo: the workstation's point of sale from the command line, or empty for a choice.
+    Tfacceso(Tfdm &dm, const QString &puntoFijo, QWidget *parent = nullptr);
+
+    // The session of the accepted sign-in; nothing before.
+    const std::optional<Sesion> &sesion() const { return m_sesion; }
+    // Runs the sign-in modally: the session when it was accepted, nothing when it was not.
+    static std::optional<Sesion> ingrese(Tfdm &dm, const QString &puntoFijo, QWidget *parent = nullptr);
 
     // The steps, run when their field is left and callable directly.
     void salga_usuario();        // upper-cases the user code
@@ -53,13 +59,14 @@ private:
     void cargue_listas_precios();
     void cargue_prefijos(const QString &prefijoPunto);
     QString servidor() const;
-    const Ingreso::PuntoVenta *punto_actual() const;
-    const Ingreso::Vendedor *vendedor_actual() const;
-    const Ingreso::Prefijo *autorizacion_actual() const;
+    const InicioSesion::PuntoVenta *punto_actual() const;
+    const InicioSesion::Vendedor *vendedor_actual() const;
+    const InicioSesion::Prefijo *autorizacion_actual() const;
 
     Tfdm &m_dm;
-    ContextoPuntoVenta &m_pos;
-    Ingreso *m_ingreso;
+    QString m_puntoFijo;
+    InicioSesion *m_inicio;
+    std::optional<Sesion> m_sesion;
 
     QComboBox *m_servidor = nullptr;
     QLineEdit *m_usuario = nullptr;
@@ -77,13 +84,13 @@ private:
     QPushButton *m_salir = nullptr;
     QPushButton *m_configura = nullptr;
 
-    // Credentials the databases were connected with; the company and the context use these.
+    // Credentials the databases were connected with; the company step uses these.
     QString m_usuarioConectado;
     QString m_claveConectada;
     // What the lookups show, in their order; a prefix's item data indexes m_prefijos (-1: none).
-    QList<Ingreso::PuntoVenta> m_puntos;
-    QList<Ingreso::Vendedor> m_vendedores;
-    QList<Ingreso::Prefijo> m_prefijos;
+    QList<InicioSesion::PuntoVenta> m_puntos;
+    QList<InicioSesion::Vendedor> m_vendedores;
+    QList<InicioSesion::Prefijo> m_prefijos;
     int m_actual = -1;  // authorisation of the chosen prefix
     bool m_ocupado = false;   // a step is running: focus moves it makes are not "leaving"
     bool m_cerrando = false;

@@ -1,7 +1,7 @@
 #include "app/cambioclave.h"
 
 #include "data/dm.h"
-#include "data/ingreso.h"
+#include "data/iniciosesion.h"
 #include "core/dialogs.h"
 
 #include <QFormLayout>
@@ -24,7 +24,7 @@ QLineEdit *campoClave(QFormLayout *form, const QString &caption, const char *nam
 
 } // namespace
 
-Tfcambioclave::Tfcambioclave(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_ingreso(new Ingreso(dm, this))
+Tfcambioclave::Tfcambioclave(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m_inicio(new InicioSesion(dm, this))
 {
     setWindowTitle(QStringLiteral("Cambiar clave"));
     auto *layout = new QVBoxLayout(this);
@@ -42,19 +42,19 @@ Tfcambioclave::Tfcambioclave(Tfdm &dm, QWidget *parent) : ChildWindow(parent), m
 
 void Tfcambioclave::grabe()
 {
-    const Ingreso::CambioClave resultado =
-        m_ingreso->cambie_clave(m_actual->text(), m_nueva->text(), m_confirmacion->text());
-    Dialogs::current().information(Ingreso::mensaje(resultado));
+    const InicioSesion::CambioClave resultado =
+        m_inicio->cambie_clave(m_actual->text(), m_nueva->text(), m_confirmacion->text());
+    Dialogs::current().information(InicioSesion::mensaje(resultado));
     switch (resultado) {
-    case Ingreso::CambioClave::Cambiada:
+    case InicioSesion::CambioClave::Cambiada:
         accept();
         return;
-    case Ingreso::CambioClave::ActualErrada:
+    case InicioSesion::CambioClave::ActualErrada:
         m_actual->clear();
         m_actual->setFocus();
         return;
-    case Ingreso::CambioClave::NuevaVacia:
-    case Ingreso::CambioClave::NoCoinciden:
+    case InicioSesion::CambioClave::NuevaVacia:
+    case InicioSesion::CambioClave::NoCoinciden:
         m_nueva->clear();
         m_confirmacion->clear();
         m_nueva->setFocus();

@@ -2,7 +2,7 @@
 
 #include "platform/childwindow.h"
 
-class Ingreso;
+class InicioSesion;
 class QLineEdit;
 class Tfdm;
 
@@ -16,7 +16,7 @@ public:
     void grabe();  // "F2: Grabar"
 
 private:
-    Ingreso *m_ingreso;
+    InicioSesion *m_inicio;
     QLineEdit *m_actual;
     QLineEdit *m_nueva;
     QLineEdit *m_confirmacion;

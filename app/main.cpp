@@ -37,9 +37,8 @@ int main(int argc, char **argv)
     Modulos modulos(dm);
 
     Tfprincipal::Ventanas ventanas;
-    ventanas.acceso = [](Tfprincipal &principal) {
-        auto *acceso = new Tfacceso(principal.dm(), principal.contexto, &principal);
-        return acceso->exec() == QDialog::Accepted;
+    ventanas.acceso = [](Tfprincipal &principal, const QString &puntoFijo) {
+        return Tfacceso::ingrese(principal.dm(), puntoFijo, &principal);
     };
     ventanas.vehiculos = [&modulos](Tfprincipal &principal) { (new Tfvehiculos(modulos))->openIn(principal.workspace()); };
     ventanas.nuevo_vehiculo = [&modulos](Tfprincipal &principal) {
@@ -56,9 +55,9 @@ int main(int argc, char **argv)
         desde_pos.vehiculos = [&modulos, area] { (new Tfvehiculos(modulos))->openIn(area); };
         desde_pos.clave_supervisor = [&principal] { return Tfclave::autorice(principal.dm(), &principal); };
         std::shared_ptr<Cajon> compartido = cajon.lock();
-        if (!compartido || compartido->puerto() != principal.contexto.puerto_cajon)
-            cajon = compartido = std::make_shared<Cajon>(principal.contexto.puerto_cajon);
-        (new Tffactpos05(modulos, principal.contexto, desde_pos, compartido))->abra_en(area);
+        if (!compartido || compartido->puerto() != principal.sesion().puerto_cajon)
+            cajon = compartido = std::make_shared<Cajon>(principal.sesion().puerto_cajon);
+        (new Tffactpos05(modulos, principal.sesion(), desde_pos, compartido))->abra_en(area);
     };
     ventanas.mensualidades = [&modulos](Tfprincipal &principal) {
         QMdiArea *area = principal.workspace();
@@ -76,9 +75,9 @@ int main(int argc, char **argv)
         (new Tfmensualidades(modulos, cobrar))->openIn(area);
     };
     ventanas.ocupacion = [&modulos](Tfprincipal &principal) {
-        (new Tfocupacion(modulos, principal.contexto.prefijo))->openIn(principal.workspace());
+        (new Tfocupacion(modulos, principal.sesion().prefijo))->openIn(principal.workspace());
     };
-    ventanas.cierre = [](Tfprincipal &principal) { (new Tfcierre(principal.dm(), principal.contexto, &principal))->exec(); };
+    ventanas.cierre = [](Tfprincipal &principal) { (new Tfcierre(principal.dm(), principal.sesion(), &principal))->exec(); };
     ventanas.facturacion = [&modulos](Tfprincipal &principal) {
         (new Tfrngcronologico(modulos))->openIn(principal.workspace());
     };

@@ -45,8 +45,6 @@ Tfprincipal::Tfprincipal(Tfdm &dm, Ventanas ventanas, const QStringList &argumen
 {
     setWindowTitle(QStringLiteral("Quorbit Parqueaderos 2014"));
     primera_activacion = true;
-    m_dm.modulo = QStringLiteral("FACTURACION");
-    m_dm.principal = &contexto;
 
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
@@ -255,6 +253,8 @@ Tfprincipal::~Tfprincipal()
     // The workspace outlives this part of the window while the base class tears it down, and
     // its last activation signals must not reach a menu that is already gone.
     disconnect(m_workspace, nullptr, this, nullptr);
+    if (&m_dm.sesion() == &m_sesion)
+        m_dm.asigne_sesion(nullptr);
 }
 
 void Tfprincipal::coloque_logo() { m_logo->move(centralWidget()->width() - 120, 8); }
@@ -263,23 +263,27 @@ void Tfprincipal::activar()
 {
     if (!primera_activacion || m_estado != Estado::Creada)
         return;
-    contexto.punto_venta = m_arguments.value(1);
     coloque_logo();
 
     m_estado = Estado::Ingresando;
-    if (!m_ventanas.acceso || !m_ventanas.acceso(*this)) {
+    std::optional<Sesion> sesion;
+    if (m_ventanas.acceso)
+        sesion = m_ventanas.acceso(*this, m_arguments.value(1));
+    if (!sesion) {
         m_estado = Estado::Terminada;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
-    m_usuario->setText(m_dm.nombre_usuario);
+    lea_opciones(*sesion);
+    m_sesion = std::move(*sesion);
+    m_dm.asigne_sesion(&m_sesion);
+    m_usuario->setText(m_sesion.nombre_usuario);
     m_compania->setText(m_dm.configuracion(llaves::NombreCompania));
-    m_punto->setText(contexto.punto_venta);
-    m_vendedor->setText(contexto.nombre_vendedor);
-    m_prefijo->setText(contexto.prefijo);
+    m_punto->setText(m_sesion.punto_venta);
+    m_vendedor->setText(m_sesion.nombre_vendedor);
+    m_prefijo->setText(m_sesion.prefijo);
     primera_activacion = false;
-    m_dm.color_encabezado = QString::number(kColorEncabezado);
-    lea_opciones();
+    m_colorEncabezado = QString::number(kColorEncabezado);
     m_estado = Estado::Trabajando;
     // The sign-in dialog took the keyboard; without a window manager nobody hands it back, and the
     // cashier's first Enter in the plate box would move no focus and look nothing up.
@@ -291,17 +295,17 @@ void Tfprincipal::activar()
         m_ventanas.punto_venta(*this);
 }
 
-void Tfprincipal::lea_opciones()
+void Tfprincipal::lea_opciones(Sesion &sesion)
 {
     // Keys nothing acts on are still read: a missing one shows the store's message.
     m_dm.opcion(llaves::SoloCodigosBarras);
     m_dm.opcion(llaves::ModificarPrecios);
-    contexto.imprimir_al_grabar = m_dm.opcion(llaves::ImprimirAlGrabar);
-    contexto.numeracion_formas_pago = m_dm.opcion(llaves::NumeracionFormasPago);
+    sesion.imprimir_al_grabar = m_dm.opcion(llaves::ImprimirAlGrabar);
+    sesion.numeracion_formas_pago = m_dm.opcion(llaves::NumeracionFormasPago);
     m_dm.opcion(llaves::CodigosDesdeBusqueda);
     m_dm.opcion(llaves::UnidadesAlternativas);
     m_dm.opcion(llaves::PreciosEnCero);
-    contexto.recibido_menor = m_dm.opcion(llaves::RecibidoMenor);
+    sesion.recibido_menor = m_dm.opcion(llaves::RecibidoMenor);
 }
 
 bool Tfprincipal::autorizacion_cierre()

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "data/context.h"
+#include "data/sesion.h"
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,9 @@ public:
     // The windows this one opens. A window that is not part of the program yet leaves its
     // opener empty, and its button and menu entry show disabled.
     struct Ventanas {
-        std::function<bool(Tfprincipal &)> acceso;  // modal sign-in; true when it closed with OK
+        // The modal sign-in, handed the workstation's fixed point of sale (may be empty); the
+        // session when it closed with OK.
+        std::function<std::optional<Sesion>(Tfprincipal &, const QString &puntoFijo)> acceso;
         std::function<void(Tfprincipal &)> punto_venta;
         std::function<void(Tfprincipal &)> ocupacion;
         std::function<void(Tfprincipal &)> vehiculos;
@@ -37,8 +40,12 @@ public:
     Tfprincipal(Tfdm &dm, Ventanas ventanas, const QStringList &arguments, QWidget *parent = nullptr);
     ~Tfprincipal() override;
 
-    ContextoPuntoVenta contexto;
     bool primera_activacion = true;
+
+    // The signed-in session, fixed once the sign-in is accepted; empty before.
+    const Sesion &sesion() const { return m_sesion; }
+    // The header's colour code, as the suite stores it; empty before the sign-in.
+    const QString &color_encabezado() const { return m_colorEncabezado; }
 
     Estado estado() const { return m_estado; }
     QMdiArea *workspace() const { return m_workspace; }
@@ -62,7 +69,8 @@ private:
     void actualice_menu_ventana();
     // Lines up the minimized windows along the bottom of the workspace, left to right.
     void organice_iconos();
-    void lea_opciones();
+    // The point-of-sale options of the configuration, into the session before it is handed on.
+    void lea_opciones(Sesion &sesion);
     // A button that opens a window; disabled while that window is not part of the program.
     // `accion` replaces the plain opening (the closing asks for its authorisation first).
     QPushButton *boton(const QString &caption, const std::function<void(Tfprincipal &)> &abrir,
@@ -71,6 +79,8 @@ private:
     void coloque_logo();
 
     Tfdm &m_dm;
+    Sesion m_sesion;
+    QString m_colorEncabezado;
     Ventanas m_ventanas;
     QStringList m_arguments;
     Estado m_estado = Estado::Creada;

@@ -1,7 +1,7 @@
 #include "bench/cajero.h"
 
 #include "bench/historia.h"
-#include "bench/sesion.h"
+#include "bench/puesto.h"
 #include "bench/traza.h"
 #include "electronico/cola.h"
 #include "electronico/configuracion.h"
@@ -59,13 +59,13 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
     }
     Operacion &entrada = ops[0], &salida = ops[1], &contado = ops[2], &formas = ops[3];
 
-    Sesion s(caja.entrada, caja.usuario, caja.clave);
+    Puesto s(caja.entrada, caja.usuario, caja.clave);
     Grabadora grabadora;
     Reproductor piso(caja.usuario, caja.clave);
     int mensajes = 0;
     auto *impresora = dynamic_cast<QtReportDevices *>(ReportDevices::current());
 
-    auto *w = new Tffactpos05(s.modulos, s.ctx);
+    auto *w = new Tffactpos05(s.modulos, s.sesion);
     w->resize(1200, 680);
     w->show();
     w->activateWindow();
@@ -170,7 +170,7 @@ std::vector<Operacion> mida_caja(const Caja &caja, QTextStream &log)
     const electronico::Configuracion config = electronico::Configuracion::lea(s.dm);
     electronico::Cola cola(s.dm);
     Serie firma;
-    for (const db::Row &r : s.dm.Quorbit.query(QStringLiteral("select fact_id from documentos_electronicos where "
+    for (const db::Row &r : s.dm.Quorbit().query(QStringLiteral("select fact_id from documentos_electronicos where "
                                                               "doel_xml is null and doel_estado = ?"),
                                                {electronico::kPendiente})) {
         const double t0 = ahora();

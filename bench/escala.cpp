@@ -1,6 +1,6 @@
 #include "bench/escala.h"
 
-#include "bench/sesion.h"
+#include "bench/puesto.h"
 #include "data/dataset/clientdataset.h"
 #include "data/dataset/tablemodel.h"
 #include "core/exports.h"
@@ -42,19 +42,19 @@ long memoriaActual()
 QString ms(double s) { return QString::number(s * 1000, 'f', 1) + QStringLiteral(" ms"); }
 
 // A day of the last year of history with its full 300 stays: ten days before its end.
-QDate diaDeCierre(Sesion &s)
+QDate diaDeCierre(Puesto &s)
 {
-    const db::Row r = s.dm.Quorbit.queryFirst(
+    const db::Row r = s.dm.Quorbit().queryFirst(
         QStringLiteral("select max(fact_fecha) from facturas where pref_pre = 'PQ' and fact_fecha < current_date"));
     return r.at(0).toDate().addDays(-10);
 }
 
 // Reads every row of a statement through the access layer; answers how many.
-int lea(db::Connection &c, const QString &sql, int tope = -1)
+int lea(db::Connection &c, const QString &sql, int tope = -1, const QList<db::Value> &parametros = {})
 {
     db::Transaction tr(c, db::Transaction::Access::ReadOnly);
     db::Statement st(tr, sql);
-    st.execute();
+    st.execute(parametros);
     db::Row fila;
     int n = 0;
     while ((tope < 0 || n < tope) && st.next(fila))
@@ -71,21 +71,22 @@ struct Historias {
 // month, on one installation.
 void mida_historia(const QString &dir, int k, int repeticiones, Historias &h, QTextStream &out)
 {
-    Sesion s(dir, QStringLiteral("SYSDBA"), QString());
+    Puesto s(dir, QStringLiteral("SYSDBA"), QString());
     const QDate dia = diaDeCierre(s);
-    s.dm.fecha_trabajo = dia.toString(u"yyyy/MM/dd");
+    s.sesion.fecha_trabajo = dia;
     const QDate mes0(dia.addMonths(-1).year(), dia.addMonths(-1).month(), 1);
     SeleccionCronologico sel = SeleccionCronologico::porDefecto(mes0);
     QTemporaryDir tmp;
     for (int r = 0; r < repeticiones; ++r) {
         h.cierre[k].agregue(cronometre([&] {
-            auto *w = new Tfcierre(s.dm, s.ctx);
+            auto *w = new Tfcierre(s.dm, s.sesion);
             w->show();
             QApplication::processEvents();
             delete w;
         }));
         h.cierreCrudo[k].agregue(cronometre([&] {
-            lea(s.dm.Quorbit, ServicioCierre::sentencia(s.dm.fecha_trabajo, s.ctx.punto_venta, s.ctx.prefijo));
+            lea(s.dm.Quorbit(), ServicioCierre::sentencia(), -1,
+                ServicioCierre::parametros(s.sesion.fecha_trabajo, s.sesion.punto_venta, s.sesion.prefijo));
         }));
         const QString archivo = tmp.filePath(QStringLiteral("mes%1.csv").arg(r));
         h.informe[k].agregue(cronometre([&] {
@@ -99,7 +100,7 @@ void mida_historia(const QString &dir, int k, int repeticiones, Historias &h, QT
             delete w.data();
         }));
         h.informeCrudo[k].agregue(cronometre([&] {
-            h.lineasMes[k] = lea(s.dm.Quorbit, ServicioCronologico::sentencia(ServicioCronologico::normalice(sel)));
+            h.lineasMes[k] = lea(s.dm.Quorbit(), ServicioCronologico::sentencia(ServicioCronologico::normalice(sel)));
         }));
     }
     for (const ShownDialog &d : s.dialogos.takeShown())
@@ -111,7 +112,7 @@ void mida_historia(const QString &dir, int k, int repeticiones, Historias &h, QT
 }
 
 // Exports of the voucher lines of about eleven months against reading them.
-void mida_exportes(Sesion &s, QTextStream &out, std::vector<Objetivo> &objetivos)
+void mida_exportes(Puesto &s, QTextStream &out, std::vector<Objetivo> &objetivos)
 {
     const QDate hasta = diaDeCierre(s);
     SeleccionCronologico sel = SeleccionCronologico::porDefecto(hasta);
@@ -120,7 +121,7 @@ void mida_exportes(Sesion &s, QTextStream &out, std::vector<Objetivo> &objetivos
     sel = ServicioCronologico::normalice(sel);
     ServicioCronologico servicio(s.dm);
     int leidas = 0;
-    const double crudo = cronometre([&] { leidas = lea(s.dm.Quorbit, ServicioCronologico::sentencia(sel), kLineas); });
+    const double crudo = cronometre([&] { leidas = lea(s.dm.Quorbit(), ServicioCronologico::sentencia(sel), kLineas); });
     QList<db::Row> lineas;
     const double programa = cronometre([&] { lineas = servicio.lineas(sel); });
     lineas = lineas.mid(0, kLineas);
@@ -144,10 +145,10 @@ void mida_exportes(Sesion &s, QTextStream &out, std::vector<Objetivo> &objetivos
 }
 
 // A grid of n open stays: read them all, "Seleccionar todo", save the selection as CSV.
-std::pair<double, double> seleccion_grid(Sesion &s, int n, const QString &archivo)
+std::pair<double, double> seleccion_grid(Puesto &s, int n, const QString &archivo)
 {
     dataset::Provider proveedor(QStringLiteral("PBench"), QStringLiteral("TBench"),
-                                [&s]() -> db::Connection & { return s.dm.Quorbit; });
+                                [&s]() -> db::Connection & { return s.dm.Quorbit(); });
     dataset::ClientDataSet datos(QStringLiteral("CBench"));
     datos.setProvider(&proveedor);
     QString sql = ServicioOcupacion::sentencia();
@@ -177,12 +178,12 @@ std::pair<double, double> seleccion_grid(Sesion &s, int n, const QString &archiv
 
 void mida_tablero(const QString &dir, bool rapido, QTextStream &out, std::vector<Objetivo> &objetivos)
 {
-    Sesion s(dir, QStringLiteral("SYSDBA"), QString());
-    const int yaAdentro = int(s.dm.Quorbit.queryFirst(
+    Puesto s(dir, QStringLiteral("SYSDBA"), QString());
+    const int yaAdentro = int(s.dm.Quorbit().queryFirst(
         QStringLiteral("select count(*) from parqueadero where parq_factura = 0 and parq_anulado = 'N'")).at(0).toInt());
     if (yaAdentro < kAdentro) {
         // Vehicles inside, entered over the last 30 days.
-        s.dm.Quorbit.execute(QStringLiteral(
+        s.dm.Quorbit().execute(QStringLiteral(
             "execute block (n integer = ?) as declare i integer = 0; begin while (i < n) do begin "
             "insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod, parq_fecini, parq_horaini) values ('PQ', "
             "'T' || lpad(:i, 6, '0'), 1 + mod(:i, 3), current_date - mod(:i, 30), "
@@ -195,11 +196,11 @@ void mida_tablero(const QString &dir, bool rapido, QTextStream &out, std::vector
     long antes = 0, alAbrir = 0, todo = 0;
     int filasAlAbrir = 0, filasTodo = 0;
     for (int r = 0; r < repeticiones; ++r) {
-        crudo.agregue(cronometre([&] { lea(s.dm.Quorbit, sql, 1000); }));
+        crudo.agregue(cronometre([&] { lea(s.dm.Quorbit(), sql, 1000); }));
         antes = memoriaActual();
         QPointer<Tfocupacion> w;
         tablero.agregue(cronometre([&] {
-            w = new Tfocupacion(s.modulos, s.ctx.prefijo);
+            w = new Tfocupacion(s.modulos, s.sesion.prefijo);
             w->show();
             QApplication::processEvents();
         }));
@@ -291,7 +292,7 @@ void mida_escala(const Escala &e, QTextStream &out, std::vector<Objetivo> &objet
     out.flush();
 
     {
-        Sesion s(e.pequena, QStringLiteral("SYSDBA"), QString());
+        Puesto s(e.pequena, QStringLiteral("SYSDBA"), QString());
         mida_exportes(s, out, objetivos);
     }
     out.flush();

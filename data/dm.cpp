@@ -29,18 +29,18 @@ QString dataPath(const QString &serverEntry, const QString &tail)
 Tfdm::Tfdm(QObject *parent)
     : QObject(parent),
       PCompania(QStringLiteral("PCompania"), QStringLiteral("TCompania"),
-                [this]() -> db::Connection & { return ConGeneral; }, this),
-      CCompania(QStringLiteral("CCompania"), this),
+                [this]() -> db::Connection & { return m_general; }, this),
+      m_compania(QStringLiteral("CCompania"), this),
       PAgencia(QStringLiteral("PAgencia"), QStringLiteral("TAgencia"),
-               [this]() -> db::Connection & { return Quorbit; }, this),
-      CAgencia(QStringLiteral("CAgencia"), this)
+               [this]() -> db::Connection & { return m_quorbit; }, this),
+      m_agencia(QStringLiteral("CAgencia"), this)
 {
     s_handlerOwner = this;
     setUnhandledErrorHandler([this](std::exception_ptr error) { ENoManejada(error); });
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
-    CCompania.setProvider(&PCompania);
-    CCompania.setCommandText(QStringLiteral("SELECT * FROM COMPANIA"));
-    CAgencia.setProvider(&PAgencia);
+    m_compania.setProvider(&PCompania);
+    m_compania.setCommandText(QStringLiteral("SELECT * FROM COMPANIA"));
+    m_agencia.setProvider(&PAgencia);
     ConfigurarProviders(this);
 }
 
@@ -52,6 +52,12 @@ Tfdm::~Tfdm()
     }
 }
 
+const Sesion &Tfdm::sesion() const
+{
+    static const Sesion antes_de_ingresar;
+    return m_sesion ? *m_sesion : antes_de_ingresar;
+}
+
 QString Tfdm::fecha(const QDate &date) { return date.toString(u"yyyy/MM/dd"); }
 
 QString Tfdm::hoy() { return fecha(QDate::currentDate()); }
@@ -61,15 +67,15 @@ QString Tfdm::hoy() { return fecha(QDate::currentDate()); }
 void Tfdm::conecte_general(const QString &serverEntry, const QString &user, const QString &password,
                            const std::function<void(db::Connection &)> &admita)
 {
-    ConGeneral.close();
+    m_general.close();
     db::Connection connection =
         db::Connection::attach({dataPath(serverEntry, QStringLiteral("general.fdb")), user, password});
     if (admita)
         admita(connection);
-    ConGeneral = std::move(connection);
+    m_general = std::move(connection);
     // Server accounts ignore case ("cajero" signs in as CAJERO); the user codes are stored in capitals.
-    ConGeneral.execute(QStringLiteral("UPDATE USUARIO SET FECCON = ") + sqltext::text(hoy()) +
-                       QStringLiteral(" WHERE USUA_COD = ") + sqltext::text(user.toUpper()));
+    m_general.execute(QStringLiteral("UPDATE USUARIO SET FECCON = ? WHERE USUA_COD = ?"),
+                      {QDate::currentDate(), user.toUpper()});
 }
 
 // <entry>/datos/<company>/quorbit.fdb, replacing whatever the connection held.
@@ -84,23 +90,23 @@ static void conecte_compania(db::Connection &connection, const QString &serverEn
 void Tfdm::conecte_empresa(const QString &serverEntry, const QString &company, const QString &user,
                            const QString &password)
 {
-    conecte_compania(Quorbit, serverEntry, company, user, password);
+    conecte_compania(m_quorbit, serverEntry, company, user, password);
 }
 
 void Tfdm::conecte_existencias(const QString &serverEntry, const QString &company, const QString &user,
                                const QString &password)
 {
-    conecte_compania(existencias, serverEntry, company, user, password);
+    conecte_compania(m_existencias, serverEntry, company, user, password);
 }
 
-void Tfdm::cargue_agencia()
+void Tfdm::cargue_agencia(int sucursal)
 {
-    CAgencia.close();
+    m_agencia.close();
     if (sucursal == 0)
         return;
-    CAgencia.setCommandText(QStringLiteral("SELECT SUCU_ID, SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES "
-                                           "WHERE SUCU_ID = ") + QString::number(sucursal));
-    CAgencia.open();
+    m_agencia.setCommandText(QStringLiteral("SELECT SUCU_ID, SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES "
+                                            "WHERE SUCU_ID = ") + QString::number(sucursal));
+    m_agencia.open();
 }
 
 // ---- data set wiring
@@ -140,7 +146,7 @@ void Tfdm::registre_error(const QString &message)
     QString line = message;
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
     QTextStream out(&file);
-    out << hoy() << ',' << QTime::currentTime().toString(u"HH:mm:ss") << ',' << usuario << ',' << line << '\n';
+    out << hoy() << ',' << QTime::currentTime().toString(u"HH:mm:ss") << ',' << sesion().usuario << ',' << line << '\n';
 }
 
 void Tfdm::anote(const QString &rawMessage)
@@ -301,10 +307,10 @@ void Tfdm::quitar_mensaje() { m_status.endBusy(); }
 
 bool Tfdm::valide_acceso(const QString &module, Derecho derecho)
 {
-    if (principal && principal->es_administrador)
+    if (sesion().es_administrador)
         return true;
-    const db::Row row = Quorbit.queryFirst(
-        QStringLiteral("select acus_si from acceso_usuario where user_cod = ") + sqltext::text(usuario) +
+    const db::Row row = m_quorbit.queryFirst(
+        QStringLiteral("select acus_si from acceso_usuario where user_cod = ") + sqltext::text(sesion().usuario) +
         QStringLiteral(" and acus_modulo = ") + sqltext::text(module) + QStringLiteral(" and acus_opcion = ") +
         QString::number(static_cast<int>(derecho)));
     return !row.isEmpty() && row.at(0).isYes();
@@ -350,7 +356,7 @@ void Tfdm::valide_fecha(QDate &date, const QDate &hoy)
 
 QString Tfdm::nombre_campo(const QString &column)
 {
-    const db::Row row = Quorbit.queryFirst(QStringLiteral("SELECT DESCRIPCION FROM NOMBRES_CAMPOS WHERE NOMBRE = ") +
+    const db::Row row = m_quorbit.queryFirst(QStringLiteral("SELECT DESCRIPCION FROM NOMBRES_CAMPOS WHERE NOMBRE = ") +
                                            sqltext::text(column));
     return row.isEmpty() ? column : row.at(0).toString();
 }
@@ -377,7 +383,7 @@ QString Tfdm::nombre_impresora(const QString &logicalName, const QString &curren
     return QString();
 }
 
-void Tfdm::cargue_configuracion() { m_configuracion.load(Quorbit); }
+void Tfdm::cargue_configuracion() { m_configuracion.load(m_quorbit); }
 
 QString Tfdm::valor(const Llave &llave)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/configuration.h"
-#include "data/context.h"
 #include "data/derechos.h"
+#include "data/sesion.h"
 #include "data/dataset/clientdataset.h"
 #include "data/db/connection.h"
 #include "data/db/money.h"
@@ -14,8 +14,9 @@
 #include <functional>
 #include <memory>
 
-// The central data module: the two connections, the sign-in context, the configuration cache,
-// the central error handler, the status line and the small services every window calls.
+// The central data module: the connections, the configuration cache, the central error handler,
+// the status line and the small services every window calls. It reads the signed-in session
+// that is handed in, and never writes it.
 class Tfdm : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +25,9 @@ public:
     ~Tfdm() override;
 
     // Connections. A refused attach throws db::DbError; the caller's unhandled path reports it.
-    db::Connection Quorbit;     // company database
-    db::Connection ConGeneral;  // general database: users and companies
-    db::Connection existencias; // company database for stock queries, when configured
+    db::Connection &Quorbit() { return m_quorbit; }          // company database
+    db::Connection &ConGeneral() { return m_general; }       // general database: users and companies
+    db::Connection &existencias() { return m_existencias; }  // company database for stock queries, when configured
     // Attaches <entry>/datos/general.fdb and records today as the user's last connection. `admita`,
     // when given, judges the user on the new attachment before anything is written; what it
     // throws leaves the general database disconnected.
@@ -37,26 +38,20 @@ public:
     void conecte_existencias(const QString &serverEntry, const QString &company, const QString &user,
                              const QString &password);
 
-    // Sign-in context held here.
-    QString usuario;
-    QString nombre_usuario;
-    QString fecha_trabajo;
-    int sucursal = 0;
-    int espera_busqueda = 1500;
-    QString modulo;
-    QString color_encabezado;
-    // The main window's half; the rights check reads es_administrador from it.
-    ContextoPuntoVenta *principal = nullptr;
+    // The signed-in session the module reads for the log's user and the rights. Its owner keeps it
+    // alive and unchanged while handed in; nullptr takes it back.
+    void asigne_sesion(const Sesion *sesion) { m_sesion = sesion; }
+    // The signed-in session; an empty one before the sign-in.
+    const Sesion &sesion() const;
 
-    // Shared records over the general and company databases.
-    dataset::Provider PCompania;
-    dataset::ClientDataSet CCompania;
-    dataset::Provider PAgencia;
-    dataset::ClientDataSet CAgencia;
+    // Shared records over the general and company databases: the signed-in company, and the
+    // user's branch.
+    dataset::ClientDataSet &CCompania() { return m_compania; }
+    dataset::ClientDataSet &CAgencia() { return m_agencia; }
 
     // Positions CAgencia on the user's branch, whose name, address and phones the printed
-    // documents show instead of the company's; closed when the user has no branch.
-    void cargue_agencia();
+    // documents show instead of the company's; closed without a branch (0).
+    void cargue_agencia(int sucursal);
 
     StatusLine &statusLine() { return m_status; }
 
@@ -126,6 +121,14 @@ private:
     // The stored text; without the row, the user is told and the text is empty.
     QString valor(const Llave &llave);
 
+    db::Connection m_quorbit;
+    db::Connection m_general;
+    db::Connection m_existencias;
+    dataset::Provider PCompania;
+    dataset::ClientDataSet m_compania;
+    dataset::Provider PAgencia;
+    dataset::ClientDataSet m_agencia;
+    const Sesion *m_sesion = nullptr;
     StatusLine m_status;
     ConfigurationCache m_configuracion;
     // The newest module receives the unhandled errors; only it takes its handler away again.

@@ -72,7 +72,7 @@ std::optional<Documento> Cola::lea(const Configuracion &config, qint64 factId, c
         return lea_documento(m_dm, config, emisor(), factId, emision, medio_pago);
     // The note: the invoice's document as it was issued, under the note's number and moment.
     const std::optional<Fila> original = Cola(m_dm).fila(factId, false);
-    const db::Row nota = m_dm.Quorbit.queryFirst(
+    const db::Row nota = m_dm.Quorbit().queryFirst(
         QStringLiteral("select doel_nota, doel_motivo from documentos_electronicos where doel_clase = 'NA' and fact_id = ") +
         sqltext::number(factId));
     if (!original || original->cude.isEmpty() || nota.isEmpty())
@@ -146,7 +146,7 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
     }
     try {
         if (c.numero.isEmpty()) {
-            const db::Row f = m_dm.Quorbit.queryFirst(QStringLiteral("select pref_pre, fact_numero from facturas where fact_id = ") +
+            const db::Row f = m_dm.Quorbit().queryFirst(QStringLiteral("select pref_pre, fact_numero from facturas where fact_id = ") +
                                                       sqltext::number(factId));
             c.numero = f.isEmpty() ? QString::number(factId) : f.at(0).toString().trimmed() + f.at(1).toString().trimmed();
         }
@@ -161,7 +161,7 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
         // The row the invoice brought, unless another workstation filled it in already.
         QList<db::Value> donde = valores;
         donde << factId << codigo() << kPendiente;
-        const int filas = m_dm.Quorbit.execute(
+        const int filas = m_dm.Quorbit().execute(
             QStringLiteral("update documentos_electronicos set doel_numero = ?, doel_emision = ?, doel_mediopago = ?, "
                            "doel_cude = ?, doel_qr = ?, doel_xml = ?, doel_estado = ?, doel_respuesta = ? "
                            "where fact_id = ? and doel_clase = ? and doel_estado = ? and doel_cude is null"),
@@ -169,7 +169,7 @@ bool Cola::encole(qint64 factId, const Configuracion &config, const QDateTime &e
         if (filas == 0 && !fila(factId, false)) {
             QList<db::Value> nueva{factId};
             nueva << valores << momento(emision) << momento(emision);
-            m_dm.Quorbit.execute(
+            m_dm.Quorbit().execute(
                 QStringLiteral("insert into documentos_electronicos (fact_id, doel_numero, doel_emision, doel_mediopago, "
                                "doel_cude, doel_qr, doel_xml, doel_estado, doel_respuesta, doel_intentos, doel_creado, "
                                "doel_proximo) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
@@ -201,7 +201,7 @@ QString Cola::anule(qint64 factId, const QString &motivo, const Configuracion &c
     {
         // The invoice annulled and its note numbered in one transaction: the closing counts the
         // invoice as annulled exactly when its note exists.
-        db::Transaction tr(m_dm.Quorbit);
+        db::Transaction tr(m_dm.Quorbit());
         db::Statement factura(tr, QStringLiteral("select coalesce(fact_anulado, 'N') from facturas where fact_id = ") +
                                       sqltext::number(factId) + QStringLiteral(" with lock"));
         factura.execute();
@@ -231,7 +231,7 @@ QString Cola::anule(qint64 factId, const QString &motivo, const Configuracion &c
     } catch (const std::runtime_error &e) {
         error = QString::fromUtf8(e.what());
     }
-    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_cude = ?, doel_qr = ?, doel_xml = ?, "
+    m_dm.Quorbit().execute(QStringLiteral("update documentos_electronicos set doel_cude = ?, doel_qr = ?, doel_xml = ?, "
                                         "doel_estado = ?, doel_respuesta = ? where fact_id = ? and doel_clase = 'NA'"),
                          {c.cude.isEmpty() ? db::Value() : db::Value(c.cude), c.qr.isEmpty() ? db::Value() : db::Value(c.qr),
                           c.xml.isEmpty() ? db::Value() : db::Value(c.xml), error.isEmpty() ? kPendiente : kError,
@@ -244,7 +244,7 @@ QString Cola::anule(qint64 factId, const QString &motivo, const Configuracion &c
 int Cola::complete(const Configuracion &config)
 {
     int n = 0;
-    for (const db::Row &r : m_dm.Quorbit.query(
+    for (const db::Row &r : m_dm.Quorbit().query(
              QStringLiteral("select fact_id, doel_emision, doel_mediopago from documentos_electronicos "
                             "where doel_cude is null and doel_estado = ? and doel_clase = ? order by fact_id"),
              {kPendiente, codigo()}))
@@ -262,7 +262,7 @@ QString Cola::archivo(qint64 factId, const Configuracion &config, const QDateTim
     qint64 consecutivo = 0;
     {
         // The update locks the year's row until the commit: two workstations never share a number.
-        db::Transaction tr(m_dm.Quorbit);
+        db::Transaction tr(m_dm.Quorbit());
         const QString anioSql = sqltext::number(anio);
         db::Statement(tr, QStringLiteral("update archivos_electronicos set arel_ultimo = arel_ultimo + 1 where arel_anio = ") +
                               anioSql)
@@ -281,7 +281,7 @@ QString Cola::archivo(qint64 factId, const Configuracion &config, const QDateTim
         tr.commit();
     }
     const QString base = nombre_base(emisor().identificacion, config.proveedor, anio, consecutivo);
-    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_archivo = ? where fact_id = ? and "
+    m_dm.Quorbit().execute(QStringLiteral("update documentos_electronicos set doel_archivo = ? where fact_id = ? and "
                                         "doel_clase = ? and doel_archivo is null"),
                          {base, factId, codigo()});
     return fila(factId, false)->archivo;
@@ -304,7 +304,7 @@ bool Cola::firme(Fila &fila, const Configuracion &config)
         throw;  // not the document's fault: it waits as it is
     } catch (const std::runtime_error &e) {
         const QString error = QString::fromStdString(e.what());
-        m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_respuesta = ? "
+        m_dm.Quorbit().execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_respuesta = ? "
                                             "where fact_id = ? and doel_clase = ? and doel_xml is null and doel_estado <> ?"),
                              {kError, error, fila.factura, codigo(), kAceptado});
         fila.estado = kError;
@@ -313,7 +313,7 @@ bool Cola::firme(Fila &fila, const Configuracion &config)
                          QStringLiteral(": ") + error);
         return false;
     }
-    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_xml = ? where fact_id = ? and "
+    m_dm.Quorbit().execute(QStringLiteral("update documentos_electronicos set doel_xml = ? where fact_id = ? and "
                                         "doel_clase = ? and doel_xml is null"),
                          {c.xml, fila.factura, codigo()});
     fila.xml = c.xml;
@@ -322,7 +322,7 @@ bool Cola::firme(Fila &fila, const Configuracion &config)
 
 std::optional<Fila> Cola::fila(qint64 factId, bool conXml)
 {
-    const db::Row r = m_dm.Quorbit.queryFirst(QStringLiteral("select ") + kColumnas +
+    const db::Row r = m_dm.Quorbit().queryFirst(QStringLiteral("select ") + kColumnas +
                                               (conXml ? QStringLiteral(", doel_xml") : QString()) +
                                               QStringLiteral(" from documentos_electronicos where fact_id = ") +
                                               sqltext::number(factId) + QStringLiteral(" and doel_clase = ") +
@@ -335,7 +335,7 @@ std::optional<Fila> Cola::fila(qint64 factId, bool conXml)
 std::vector<Fila> Cola::filas()
 {
     std::vector<Fila> r;
-    for (const db::Row &row : m_dm.Quorbit.query(QStringLiteral("select ") + kColumnas +
+    for (const db::Row &row : m_dm.Quorbit().query(QStringLiteral("select ") + kColumnas +
                                                  QStringLiteral(" from documentos_electronicos order by fact_id desc, doel_clase desc")))
         r.push_back(fila_de(row));
     return r;
@@ -344,7 +344,7 @@ std::vector<Fila> Cola::filas()
 std::vector<qint64> Cola::vencidos(const QDateTime &ahora)
 {
     std::vector<qint64> r;
-    for (const db::Row &row : m_dm.Quorbit.query(
+    for (const db::Row &row : m_dm.Quorbit().query(
              QStringLiteral("select fact_id from documentos_electronicos where doel_clase = ? and doel_estado in (?, ?, ?) and "
                             "(doel_proximo is null or doel_proximo <= ?) order by fact_id"),
              {codigo(), kPendiente, kNoEntregado, kEnValidacion, momento(ahora)}))
@@ -354,7 +354,7 @@ std::vector<qint64> Cola::vencidos(const QDateTime &ahora)
 
 bool Cola::tome(qint64 factId, const QDateTime &ahora, const QDateTime &hasta)
 {
-    return m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_proximo = ? where fact_id = ? "
+    return m_dm.Quorbit().execute(QStringLiteral("update documentos_electronicos set doel_proximo = ? where fact_id = ? "
                                                "and doel_clase = ? and doel_estado in (?, ?, ?) and (doel_proximo is null or "
                                                "doel_proximo <= ?)"),
                                 {momento(hasta), factId, codigo(), kPendiente, kNoEntregado, kEnValidacion, momento(ahora)}) == 1;
@@ -376,7 +376,7 @@ void Cola::registre(qint64 factId, const Respuesta &respuesta, const QDateTime &
     const bool espera = estado == kNoEntregado || estado == kEnValidacion;
     const db::Value proximo = espera ? momento(ahora.addSecs(espera_segundos(intentos))) : db::Value();
     const QString clave = respuesta.clave_zip.isEmpty() ? f->clave_zip : respuesta.clave_zip;
-    m_dm.Quorbit.execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_intentos = ?, "
+    m_dm.Quorbit().execute(QStringLiteral("update documentos_electronicos set doel_estado = ?, doel_intentos = ?, "
                                         "doel_respuesta = ?, doel_ultimo = ?, doel_proximo = ?, doel_aceptado = ?, "
                                         "doel_zipkey = ? where fact_id = ? and doel_clase = ? and doel_estado <> ?"),
                          {estado, intentos, respuesta.mensaje, momento(ahora), proximo,
@@ -399,7 +399,7 @@ bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &
                          QStringLiteral(": ") + QString::fromStdString(e.what()));
         return false;
     }
-    return m_dm.Quorbit.execute(
+    return m_dm.Quorbit().execute(
                QStringLiteral("update documentos_electronicos set doel_numero = ?, doel_cude = ?, doel_qr = ?, "
                               "doel_xml = ?, doel_estado = ?, doel_proximo = ?, doel_setpruebas = ?, doel_zipkey = null "
                               "where fact_id = ? and doel_clase = ? and doel_estado not in (?, ?)"),
@@ -409,14 +409,14 @@ bool Cola::reenvie(qint64 factId, const Configuracion &config, const QDateTime &
 
 bool Cola::del_set(qint64 factId, const Configuracion &config)
 {
-    const db::Row r = m_dm.Quorbit.queryFirst(QStringLiteral("select pref_pre from facturas where fact_id = ") +
+    const db::Row r = m_dm.Quorbit().queryFirst(QStringLiteral("select pref_pre from facturas where fact_id = ") +
                                               sqltext::number(factId));
     return !config.prefijo_set.isEmpty() && !r.isEmpty() && r.at(0).toString().trimmed() == config.prefijo_set;
 }
 
 int Cola::atrasados(const QDateTime &limite)
 {
-    const db::Row r = m_dm.Quorbit.queryFirst(
+    const db::Row r = m_dm.Quorbit().queryFirst(
         QStringLiteral("select count(*) from documentos_electronicos where doel_estado not in (?, ?) and doel_creado < ?"),
         {kAceptado, kRechazado, momento(limite)});
     return int(r.at(0).toInt());

@@ -52,15 +52,15 @@ Parte lea_emisor(Tfdm &dm)
         dm.configuracion(llaves::ResponsabilidadesFiscales).simplified().remove(u' ');
     if (!responsabilidades.isEmpty())
         p.responsabilidades = responsabilidades;
-    if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
-        p.nombre = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
-        std::tie(p.identificacion, p.dv) = nit_y_dv(dm.CCompania.value(QStringLiteral("COMP_NIT")).toString());
+    if (dm.CCompania().isOpen() && !dm.CCompania().isEmpty() && !dm.CCompania().eof()) {
+        p.nombre = dm.CCompania().value(QStringLiteral("COM_NOMBRE")).toString();
+        std::tie(p.identificacion, p.dv) = nit_y_dv(dm.CCompania().value(QStringLiteral("COMP_NIT")).toString());
         // The record keeps the city after a comma: "Calle 19 # 7-48, Bogotá D.C.".
-        p.direccion = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString().section(u',', 0, 0).trimmed();
+        p.direccion = dm.CCompania().value(QStringLiteral("COMP_DIR")).toString().section(u',', 0, 0).trimmed();
     }
     p.ciudad_codigo = dm.configuracion(llaves::CiudadSugerida).trimmed();
     if (!p.ciudad_codigo.isEmpty()) {
-        const db::Row ciudad = dm.Quorbit.queryFirst(QStringLiteral("select ciud_nom from ciudades where ciud_cod = ") +
+        const db::Row ciudad = dm.Quorbit().queryFirst(QStringLiteral("select ciud_nom from ciudades where ciud_cod = ") +
                                                      sqltext::text(p.ciudad_codigo));
         p.ciudad = ciudad.isEmpty() ? QString() : ciudad.at(0).toString();
     }
@@ -117,7 +117,7 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
     // The invoice with its point of sale, cashier, customer, the latest authorisation of its
     // prefix and its lines, in one statement (a row a line): this runs at every sale.
     const QString factura = codigo_sql(TipoDocumento::Factura);
-    const QList<db::Row> filas = dm.Quorbit.query(
+    const QList<db::Row> filas = dm.Quorbit().query(
         QStringLiteral("select f.pref_pre, f.fact_numero, f.fact_fecha, f.ptvt_id, p.ptvt_nom, v.vend_nombre, "
                        "t.terc_nit, t.terc_dv, t.terc_tipoid, t.terc_nom, t.terc_dir, t.ciud_cod, t.terc_ciu, "
                        "t.terc_email, i.tiid_codigo, "

@@ -23,7 +23,7 @@ QString ServicioDocumentos::sentencia_lista(const QString &nit)
 
 int ServicioDocumentos::siguiente_item(const QString &nit)
 {
-    const db::Row r = m_dm.Quorbit.queryFirst(
+    const db::Row r = m_dm.Quorbit().queryFirst(
         QStringLiteral("select coalesce(max(tedo_item), 0) + 1 from tercero_documentos where terc_nit = ") +
         sqltext::text(nit));
     return r.isEmpty() ? 1 : int(r.at(0).toInt());
@@ -31,7 +31,7 @@ int ServicioDocumentos::siguiente_item(const QString &nit)
 
 void ServicioDocumentos::borre(const QString &nit, int item)
 {
-    m_dm.Quorbit.execute(QStringLiteral("delete from tercero_documentos where terc_nit = ") + sqltext::text(nit) +
+    m_dm.Quorbit().execute(QStringLiteral("delete from tercero_documentos where terc_nit = ") + sqltext::text(nit) +
                          QStringLiteral(" and tedo_item = ") + QString::number(item));
 }
 

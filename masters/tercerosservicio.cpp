@@ -127,28 +127,28 @@ void ServicioTerceros::complete_companeros(db::Transaction &tr, const QString &n
 
 void ServicioTerceros::borre(const QString &nit)
 {
-    m_dm.Quorbit.execute(QStringLiteral("delete from terceros where terc_nit = ") + sqltext::text(nit));
+    m_dm.Quorbit().execute(QStringLiteral("delete from terceros where terc_nit = ") + sqltext::text(nit));
 }
 
 QList<Opcion> ServicioTerceros::tipos_identificacion()
 {
-    return opciones(m_dm.Quorbit, QStringLiteral("select tiid_cod, tiid_nom from tipo_id order by tiid_nom"));
+    return opciones(m_dm.Quorbit(), QStringLiteral("select tiid_cod, tiid_nom from tipo_id order by tiid_nom"));
 }
 
 QList<Opcion> ServicioTerceros::ciudades_activas()
 {
-    return opciones(m_dm.Quorbit,
+    return opciones(m_dm.Quorbit(),
                     QStringLiteral("SELECT CIUD_COD, CIUD_NOM FROM CIUDADES WHERE CIUD_ACTIVA = 'S' ORDER BY CIUD_NOM"));
 }
 
 QList<Opcion> ServicioTerceros::paises()
 {
-    return opciones(m_dm.Quorbit, QStringLiteral("SELECT PAIS_ID, PAIS_NOM FROM PAISES ORDER BY PAIS_NOM"));
+    return opciones(m_dm.Quorbit(), QStringLiteral("SELECT PAIS_ID, PAIS_NOM FROM PAISES ORDER BY PAIS_NOM"));
 }
 
 QString ServicioTerceros::nombre_ciudad(const QString &codigo)
 {
-    const db::Row r = m_dm.Quorbit.queryFirst(QStringLiteral("select ciud_nom from ciudades where ciud_cod = ") +
+    const db::Row r = m_dm.Quorbit().queryFirst(QStringLiteral("select ciud_nom from ciudades where ciud_cod = ") +
                                               sqltext::text(codigo));
     return r.isEmpty() ? QString() : r.at(0).toString().trimmed();
 }

@@ -62,14 +62,14 @@ Cupos::Cupos(Tfdm &dm) : m_dm(dm) {}
 std::vector<CupoTipo> Cupos::lea()
 {
     std::vector<CupoTipo> out;
-    for (const db::Row &r : m_dm.Quorbit.query(kSelect + QStringLiteral(" order by t.tivh_cod")))
+    for (const db::Row &r : m_dm.Quorbit().query(kSelect + QStringLiteral(" order by t.tivh_cod")))
         out.push_back(cupo_de(r));
     return out;
 }
 
 std::optional<CupoTipo> Cupos::lea(qint64 tipo)
 {
-    const db::Row r = m_dm.Quorbit.queryFirst(kSelect + QStringLiteral(" where t.tivh_cod = ") + sqltext::number(tipo));
+    const db::Row r = m_dm.Quorbit().queryFirst(kSelect + QStringLiteral(" where t.tivh_cod = ") + sqltext::number(tipo));
     if (r.isEmpty())
         return std::nullopt;
     return cupo_de(r);
@@ -112,7 +112,7 @@ bool Cupos::admita(qint64 tipo, const std::function<bool()> &adentro)
 
 std::optional<int> Cupos::inserte(qint64 tipo, const std::function<int(db::Transaction &)> &inserte)
 {
-    db::Connection &conexion = m_dm.Quorbit;
+    db::Connection &conexion = m_dm.Quorbit();
     std::optional<CupoTipo> lleno;
     for (int intento = 1;; ++intento) {
         try {

@@ -90,12 +90,12 @@ QString VentaPos::mensaje_tiquete_borrado(const QString &codigo, const QDate &fe
     return m;
 }
 
-VentaPos::VentaPos(ModulosVenta modulos, const ContextoPuntoVenta &contexto)
+VentaPos::VentaPos(ModulosVenta modulos, const Sesion &contexto)
     : m_m(modulos), m_ctx(contexto), m_cliente(contexto.nit_punto_venta)
 {
     pagos.numeracion = m_ctx.numeracion_formas_pago;
     pagos.maximo_numero = [this](const QString &banco, qint64 forma) {
-        const db::Row row = m_m.dm.Quorbit.queryFirst(
+        const db::Row row = m_m.dm.Quorbit().queryFirst(
             QStringLiteral("select max(rcpa_numero) from recibos_caja_pago where rcpa_banco = ") + sqltext::text(banco) +
             QStringLiteral(" and rcpa_cuenta = '9999' and fopa_id = ") + sqltext::number(forma));
         return row.isEmpty() ? QString() : row.at(0).toString();
@@ -118,7 +118,7 @@ EstadoVenta VentaPos::estado() const
 
 void VentaPos::cargue_referencias()
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     formas.clear();
     for (const db::Row &r : c.query(QStringLiteral("select fopa_id, fopa_nom, fopa_ctaconta from formas_pago")))
         formas.push_back({r.at(0).toInt(), r.at(1).toString(), r.at(2).toString()});
@@ -149,7 +149,7 @@ void VentaPos::lea_exponente()
 
 void VentaPos::limpie_factura_cero()
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     if (c.queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"), {QStringLiteral("0")}).isEmpty())
         return;
     db::Transaction tr(c);
@@ -193,7 +193,7 @@ void VentaPos::cambie_cliente(const QString &nit)
 std::optional<DatosVehiculo> VentaPos::busque_vehiculo(const QString &placa)
 {
     // The vehicle with the names of its brand, its line and its owner as a customer, in one statement.
-    const db::Row row = m_m.dm.Quorbit.queryFirst(
+    const db::Row row = m_m.dm.Quorbit().queryFirst(
         QStringLiteral("select v.vehi_color, v.vehi_tipo, v.terc_nit, m.vhma_nom, l.vhli_nom, "
                        "case when c.terc_nit is null then null else t.terc_nom end from vehiculos v "
                        "left join vehiculo_marca m on m.vhma_cod = v.vehi_marca "
@@ -222,7 +222,7 @@ QString VentaPos::mensaje_adentro(const QString &placa, const Estadia &e)
 
 std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     // The sale ends here whatever the outcome: the next vehicle starts from the point of sale's customer.
     struct Fin {
         VentaPos &v;
@@ -295,7 +295,7 @@ bool VentaPos::inicie_salida_tiquete(const QString &codigo)
         Dialogs::current().information(kCodigoErrado);
         return false;
     }
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     db::Row estadia, borrado;
     {
         const db::Connection::SharedReads lecturas(c);
@@ -331,7 +331,7 @@ bool VentaPos::inicie_salida_tiquete(const QString &codigo)
 
 bool VentaPos::salida_de(const QString &placa, std::optional<qint64> parqId, std::optional<TiquetePerdido> perdido)
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     std::optional<Estadia> estadia;
     std::optional<Liquidacion> liq;
     {
@@ -401,8 +401,8 @@ bool VentaPos::inicie_tiquete_perdido(const QString &placa)
     }
     std::optional<Estadia> estadia;
     {
-        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
-        estadia = busque_estadia_abierta(m_m.dm.Quorbit, placa);
+        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
+        estadia = busque_estadia_abierta(m_m.dm.Quorbit(), placa);
     }
     if (!estadia) {
         Dialogs::current().information(kNoEncontrado + placa);
@@ -414,7 +414,7 @@ bool VentaPos::inicie_tiquete_perdido(const QString &placa)
     // The cashier's own right, or else a supervisor at the keyboard with the password.
     QString autoriza;
     if (m_m.dm.valide_acceso(Derecho::TiquetePerdido))
-        autoriza = m_m.dm.usuario;
+        autoriza = m_m.dm.sesion().usuario;
     else if (clave_supervisor && clave_supervisor())
         autoriza = tiqueteperdido::kClaveSupervisor;
     if (autoriza.isEmpty()) {
@@ -444,7 +444,7 @@ bool VentaPos::confirme_reclamante(const QString &documento, const QString &nomb
 
 bool VentaPos::salga_sin_cobro(const Estadia &e, const Liquidacion &liq)
 {
-    db::Transaction tr(m_m.dm.Quorbit);
+    db::Transaction tr(m_m.dm.Quorbit());
     db::Statement cierre(tr, QStringLiteral("UPDATE PARQUEADERO SET PARQ_FECFIN = ") + sqltext::date(liq.fecfin) +
                                  QStringLiteral(", PARQ_HORAFIN = ") + sqltext::time(liq.horafin) +
                                  QStringLiteral(", PARQ_CANT = ") + sqltext::number(liq.cant) +
@@ -465,7 +465,7 @@ bool VentaPos::salga_sin_cobro(const Estadia &e, const Liquidacion &liq)
 bool VentaPos::inicie_mensualidad(qint64 mensualidad, const Periodo &periodo)
 {
     m_salida.reset();
-    const std::optional<Mensualidad> m = ServicioMensualidades(m_m.dm.Quorbit).lea(mensualidad);
+    const std::optional<Mensualidad> m = ServicioMensualidades(m_m.dm.Quorbit()).lea(mensualidad);
     if (!m || !m->activa) {
         Dialogs::current().information(QStringLiteral("La mensualidad no existe o está cancelada."));
         return false;
@@ -505,7 +505,7 @@ QString VentaPos::articulo_del_tipo(qint64 cod)
 {
     if (const TipoVehiculo *t = tipo(cod))
         return t->articulo;
-    const db::Row row = m_m.dm.Quorbit.queryFirst(QStringLiteral("select tivh_articulo from tipo_vehiculo where tivh_cod = ") +
+    const db::Row row = m_m.dm.Quorbit().queryFirst(QStringLiteral("select tivh_articulo from tipo_vehiculo where tivh_cod = ") +
                                                   sqltext::number(cod));
     return row.isEmpty() ? QString() : row.at(0).toString();
 }
@@ -524,18 +524,18 @@ void VentaPos::arme_factura(Salida &s, const Venta &v)
     f.fecha = hoy;
     m_m.dm.valide_fecha(f.fecha, hoy);
     // The invoice belongs to the closing of the shift that sold it, also after midnight.
-    f.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
+    f.fecha_trabajo = m_ctx.fecha_trabajo;
     f.vence = hoy;
     f.dtoffecha = hoy;
-    f.usuario = m_m.dm.usuario;
+    f.usuario = m_ctx.usuario;
     f.nit = m_cliente;
     f.vehiculo = v.placa;
     // The article sold is the one of the type the stay was liquidated for, or the subscription's.
     const QString &articulo = v.articulo;
     {
         // Only these reads share a transaction: the article's check below may show a message.
-        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
-        const db::Row ivainc = m_m.dm.Quorbit.queryFirst(
+        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
+        const db::Row ivainc = m_m.dm.Quorbit().queryFirst(
             QStringLiteral("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ") + codigo_sql(TipoDocumento::Factura) +
             QStringLiteral(" AND PREF_PRE = ") + sqltext::text(m_ctx.prefijo));
         if (!ivainc.isEmpty())
@@ -674,7 +674,7 @@ bool VentaPos::almacene_factura()
         }
     const Liquidacion &liq = s.liquidacion;
     try {
-        db::Transaction tr(m_m.dm.Quorbit);
+        db::Transaction tr(m_m.dm.Quorbit());
         if (s.mensualidad) {
             if (!registre_periodo(tr, f))
                 return false;
@@ -734,7 +734,7 @@ void VentaPos::registre_perdido(db::Transaction &tr, qint64 parqId, const Tiquet
                                      "AUDI_RAZON) VALUES (") +
                           codigo_sql(TipoDocumento::Ingreso) + u',' + sqltext::number(parqId) + u',' +
                           sqltext::text(tiqueteperdido::kOperacionAuditoria) + u',' + sqltext::text(p.autoriza) + u',' +
-                          sqltext::text(m_m.dm.usuario) + u',' +
+                          sqltext::text(m_m.dm.sesion().usuario) + u',' +
                           sqltext::text((QStringLiteral("Tiquete perdido de ") + p.placa + QStringLiteral(", autorizado por ") +
                                          p.autoriza + QStringLiteral("; reclama ") + p.documento + u' ' + p.nombre)
                                             .left(255)) +
@@ -762,7 +762,7 @@ void VentaPos::abone_lo_pagado(Recibo &r)
 
 std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
 {
-    db::Connection &c = m_m.dm.Quorbit;
+    db::Connection &c = m_m.dm.Quorbit();
     bool previo = false;
     QString prefijo;
     db::Row contador;
@@ -813,7 +813,7 @@ std::optional<Recibo> VentaPos::prepare_recibo(const Factura &f, bool contado)
     r.detalle.sucursal = f.sucursal;
 
     pagos.reinicie(f.total);
-    pagos.fecha_trabajo = QDate::fromString(m_m.dm.fecha_trabajo, u"yyyy/MM/dd");
+    pagos.fecha_trabajo = m_ctx.fecha_trabajo;
     pagos.banco_automatico = m_ctx.numeracion_formas_pago
                                  ? m_m.dm.configuracion(llaves::BancoFormasPago)
                                  : QString();
@@ -833,7 +833,7 @@ bool VentaPos::almacene_recibo(Recibo &r)
 {
     for (int intento = 1;; ++intento) {
         try {
-            db::Transaction tr(m_m.dm.Quorbit);
+            db::Transaction tr(m_m.dm.Quorbit());
             // Automatic payment numbers are taken under a lock of their forms, so that two points of
             // sale never give the same one.
             const std::vector<qint64> automaticas = pagos.formas_automaticas();
@@ -894,7 +894,7 @@ VentaPos::Resultado VentaPos::termine(Cajon &cajon)
         // The database numbered the invoice; from here on the sale holds the stored number.
         std::optional<Factura> stored;
         {
-            const db::Connection::SharedReads lecturas(m_m.dm.Quorbit);
+            const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
             stored = m_m.facturas.lea(s.factura.id);
         }
         if (stored) {
@@ -1004,7 +1004,7 @@ VentaPos::Resultado VentaPos::grabe_formas(Cajon &cajon)
 
 std::optional<VentaPos::Grabada> VentaPos::ultima_factura()
 {
-    const db::Row row = m_m.dm.Quorbit.queryFirst(
+    const db::Row row = m_m.dm.Quorbit().queryFirst(
         QStringLiteral("select first 1 fact_id, fact_numero from facturas where ptvt_id = ") +
         sqltext::number(m_ctx.punto_venta.toLongLong()) + QStringLiteral(" and pref_pre = ") + sqltext::text(m_ctx.prefijo) +
         QStringLiteral(" order by fact_id desc"));
@@ -1030,7 +1030,7 @@ bool VentaPos::grabe_recibo_pendiente()
             pagos.poste();
         }
     } else {
-        const db::Row row = m_m.dm.Quorbit.queryFirst(
+        const db::Row row = m_m.dm.Quorbit().queryFirst(
             QStringLiteral("select first 1 f.fact_id from facturas f where f.ptvt_id = ") +
             sqltext::number(m_ctx.punto_venta.toLongLong()) + QStringLiteral(" and f.pref_pre = ") +
             sqltext::text(m_ctx.prefijo) +

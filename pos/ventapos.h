@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/context.h"
+#include "data/sesion.h"
 #include "pos/estadoventa.h"
 #include "pos/liquidacion.h"
 #include "pos/pagos.h"
@@ -71,9 +71,9 @@ struct DatosVehiculo {
 // central data module.
 class VentaPos {
 public:
-    VentaPos(ModulosVenta modulos, const ContextoPuntoVenta &contexto);
+    VentaPos(ModulosVenta modulos, const Sesion &contexto);
 
-    const ContextoPuntoVenta &contexto() const { return m_ctx; }
+    const Sesion &contexto() const { return m_ctx; }
 
     // ---- what the point of sale is doing; its keys are in accion_de()
     EstadoVenta estado() const;
@@ -260,7 +260,7 @@ private:
     void reporte_vacios(const QString &dataSet, const QStringList &vacios);
 
     ModulosVenta m_m;
-    ContextoPuntoVenta m_ctx;
+    Sesion m_ctx;
     QString m_cliente;
     std::optional<Salida> m_salida;
     std::optional<Grabada> m_ultima;

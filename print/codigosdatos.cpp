@@ -175,21 +175,21 @@ QString fecha_letras(const QDate &date)
 ContextoDocumento ContextoDocumento::de(Tfdm &dm)
 {
     ContextoDocumento c;
-    c.usuario = dm.usuario;
-    c.nombre_usuario = dm.nombre_usuario;
-    if (dm.CCompania.isOpen() && !dm.CCompania.isEmpty() && !dm.CCompania.eof()) {
-        c.nombre_compania = dm.CCompania.value(QStringLiteral("COM_NOMBRE")).toString();
-        c.direccion_compania = dm.CCompania.value(QStringLiteral("COMP_DIR")).toString();
-        c.telefonos_compania = dm.CCompania.value(QStringLiteral("COMP_TELS")).toString();
-        c.nit_compania = dm.CCompania.value(QStringLiteral("COMP_NIT")).toString();
-        c.encabezado_compania = dm.CCompania.value(QStringLiteral("COMP_ENCABEZADO")).toString();
+    c.usuario = dm.sesion().usuario;
+    c.nombre_usuario = dm.sesion().nombre_usuario;
+    if (dm.CCompania().isOpen() && !dm.CCompania().isEmpty() && !dm.CCompania().eof()) {
+        c.nombre_compania = dm.CCompania().value(QStringLiteral("COM_NOMBRE")).toString();
+        c.direccion_compania = dm.CCompania().value(QStringLiteral("COMP_DIR")).toString();
+        c.telefonos_compania = dm.CCompania().value(QStringLiteral("COMP_TELS")).toString();
+        c.nit_compania = dm.CCompania().value(QStringLiteral("COMP_NIT")).toString();
+        c.encabezado_compania = dm.CCompania().value(QStringLiteral("COMP_ENCABEZADO")).toString();
     }
-    if (dm.sucursal != 0) {
+    if (dm.sesion().sucursal != 0) {
         // The signed-in branch speaks for itself; without its row these print empty.
-        const bool branch = dm.CAgencia.isOpen() && !dm.CAgencia.isEmpty() && !dm.CAgencia.eof();
-        c.nombre_compania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_NOMBRE")).toString() : QString();
-        c.direccion_compania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_DIRECCION")).toString() : QString();
-        c.telefonos_compania = branch ? dm.CAgencia.value(QStringLiteral("SUCU_TELEFONOS")).toString() : QString();
+        const bool branch = dm.CAgencia().isOpen() && !dm.CAgencia().isEmpty() && !dm.CAgencia().eof();
+        c.nombre_compania = branch ? dm.CAgencia().value(QStringLiteral("SUCU_NOMBRE")).toString() : QString();
+        c.direccion_compania = branch ? dm.CAgencia().value(QStringLiteral("SUCU_DIRECCION")).toString() : QString();
+        c.telefonos_compania = branch ? dm.CAgencia().value(QStringLiteral("SUCU_TELEFONOS")).toString() : QString();
     }
     Tfdm *module = &dm;
     c.letras = [module](db::Money amount) { return module->numero_a_letras(amount); };

@@ -1,7 +1,7 @@
 #include "print/impresiondocumentos.h"
 
 #include "core/dialogs.h"
-#include "data/context.h"
+#include "data/sesion.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
@@ -24,12 +24,12 @@ void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool pr
     job.paperSize = format.papelAncho && format.papelAlto ? QSizeF(*format.papelAncho, *format.papelAlto) : QSizeF();
 }
 
-ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QObject *window)
-    : m_dm(dm), m_contexto(contexto), m_window(window), m_job(std::make_unique<ReportJob>())
+ImpresionDocumentos::ImpresionDocumentos(Tfdm &dm, const Sesion &sesion, QObject *window)
+    : m_dm(dm), m_sesion(sesion), m_window(window), m_job(std::make_unique<ReportJob>())
 {
     try {
-        m_factura = PrintFormat::load(dm.Quorbit, TipoDocumento::Factura, contexto.prefijo);
-        m_ingreso = PrintFormat::load(dm.Quorbit, TipoDocumento::Ingreso, contexto.prefijo);
+        m_factura = PrintFormat::load(dm.Quorbit(), TipoDocumento::Factura, sesion.prefijo);
+        m_ingreso = PrintFormat::load(dm.Quorbit(), TipoDocumento::Ingreso, sesion.prefijo);
     } catch (const db::DbError &e) {
         dm.ENoManejada(e);
     }
@@ -44,7 +44,7 @@ ImpresionDocumentos::~ImpresionDocumentos() = default;
 
 bool ImpresionDocumentos::entregue_tiquete(int parqId, const QString &placa)
 {
-    if (m_contexto.imprimir_al_grabar) {
+    if (m_sesion.imprimir_al_grabar) {
         m_pendiente = {};
         imprima_tiquete(parqId, placa);
         return false;
@@ -55,7 +55,7 @@ bool ImpresionDocumentos::entregue_tiquete(int parqId, const QString &placa)
 
 bool ImpresionDocumentos::entregue_factura(int factId, const QString &factNumero)
 {
-    if (m_contexto.imprimir_al_grabar) {
+    if (m_sesion.imprimir_al_grabar) {
         m_pendiente = {};
         imprima_factura(factId, factNumero);
         return false;
@@ -80,7 +80,7 @@ bool ImpresionDocumentos::imprima_tiquete(int parqId, const QString &placa)
 {
     m_filaIngreso = db::Row();
     try {
-        const QList<db::Row> rows = m_dm.Quorbit.query(QStringLiteral("select * from impr_parqueadero(") +
+        const QList<db::Row> rows = m_dm.Quorbit().query(QStringLiteral("select * from impr_parqueadero(") +
                                                       sqltext::text(placa) + u',' + QString::number(qMax(0, parqId)) +
                                                       u')');
         if (!rows.isEmpty())
@@ -99,9 +99,9 @@ bool ImpresionDocumentos::imprima_tiquete(int parqId, const QString &placa)
 bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
 {
     try {
-        m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
+        m_filas = m_dm.Quorbit().query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
                                      QStringLiteral(",0)"));
-        m_usuario_registro = CodigosFactura::usuario_registro(m_dm.Quorbit, factId);
+        m_usuario_registro = CodigosFactura::usuario_registro(m_dm.Quorbit(), factId);
         m_electronico = documento_electronico ? documento_electronico(factId) : std::nullopt;
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
@@ -121,11 +121,11 @@ bool ImpresionDocumentos::imprima_nota(int factId)
         nota = nota_de_ajuste ? nota_de_ajuste(factId) : std::nullopt;
         if (!nota)
             return false;
-        m_formatoNota = PrintFormat::load(m_dm.Quorbit, TipoDocumento::Factura, nota->prefijo);
+        m_formatoNota = PrintFormat::load(m_dm.Quorbit(), TipoDocumento::Factura, nota->prefijo);
         if (m_formatoNota.exists) {
-            m_filas = m_dm.Quorbit.query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
+            m_filas = m_dm.Quorbit().query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
                                          QStringLiteral(",0)"));
-            m_usuario_registro = CodigosFactura::usuario_registro(m_dm.Quorbit, factId);
+            m_usuario_registro = CodigosFactura::usuario_registro(m_dm.Quorbit(), factId);
         }
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);

@@ -4,8 +4,8 @@
 // and the sales invoice (print format 31), and the adjustment note that annuls an invoice (the
 // invoice type's format under the notes' prefix).
 //
-//   // when the window opens (reads the formats of contexto.prefijo once, and the preview key):
-//   m_impresion = std::make_unique<ImpresionDocumentos>(dm, contexto, this);
+//   // when the window opens (reads the formats of sesion.prefijo once, and the preview key):
+//   m_impresion = std::make_unique<ImpresionDocumentos>(dm, sesion, this);
 //   if (!m_impresion->hayFormatoIngreso())
 //       Dialogs::current().information("No se encontró el formato de impresión del ingreso.");
 //
@@ -35,7 +35,7 @@
 class Tfdm;
 class Canvas;
 class ReportJob;
-struct ContextoPuntoVenta;
+struct Sesion;
 
 // Shared by every window that prints through a print format (ticket, invoice, occupancy board,
 // cash closing):
@@ -49,9 +49,9 @@ void apliqueFormato(ReportJob &job, Tfdm &dm, const PrintFormat &format, bool pr
 class ImpresionDocumentos : public QObject {
     Q_OBJECT
 public:
-    // contexto must outlive this object (the main window's context does). window: the calling
+    // sesion must outlive this object (the main window's does). window: the calling
     // window, parent of the setup dialog and the preview; may be null.
-    ImpresionDocumentos(Tfdm &dm, const ContextoPuntoVenta &contexto, QObject *window = nullptr);
+    ImpresionDocumentos(Tfdm &dm, const Sesion &sesion, QObject *window = nullptr);
     ~ImpresionDocumentos() override;
 
     bool hayFormatoIngreso() const { return m_ingreso.exists; }
@@ -103,7 +103,7 @@ private:
     void RvSystem1Print(Canvas &canvas);
 
     Tfdm &m_dm;
-    const ContextoPuntoVenta &m_contexto;
+    const Sesion &m_sesion;
     QPointer<QObject> m_window;
     PrintFormat m_factura;
     PrintFormat m_ingreso;

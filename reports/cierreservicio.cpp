@@ -1,8 +1,7 @@
 #include "reports/cierreservicio.h"
 
-#include "data/context.h"
+#include "data/sesion.h"
 #include "data/dm.h"
-#include "data/sqltext.h"
 #include "data/tiposdocumento.h"
 #include "core/dialogs.h"
 #include "print/impresiondocumentos.h"
@@ -103,7 +102,7 @@ QString horaLarga(const QTime &time)
 
 // ---- data codes
 
-CodigosCierre::CodigosCierre(CierreFacturacion cierre, QString fecha, QString usuario, QString nombreUsuario)
+CodigosCierre::CodigosCierre(CierreFacturacion cierre, QDate fecha, QString usuario, QString nombreUsuario)
     : m_cierre(std::move(cierre)), m_fecha(std::move(fecha)), m_usuario(std::move(usuario)),
       m_nombreUsuario(std::move(nombreUsuario))
 {
@@ -139,7 +138,7 @@ std::optional<CodeValue> CodigosCierre::operator()(const QString &code) const
     static const QHash<QString, std::function<CodeValue(const CodigosCierre &)>> codigos = {
         {QStringLiteral("PREFIJO"), [](const CodigosCierre &s) { return CodeValue::texto(s.m_cierre.pref); }},
         {QStringLiteral("AUTORIZACION"), [](const CodigosCierre &s) { return CodeValue::texto(s.m_cierre.autoriza); }},
-        {QStringLiteral("FECHA"), [](const CodigosCierre &s) { return CodeValue::texto(s.m_fecha); }},
+        {QStringLiteral("FECHA"), [](const CodigosCierre &s) { return CodeValue::texto(Tfdm::fecha(s.m_fecha)); }},
         {QStringLiteral("NUMERO INICIAL"), [](const CodigosCierre &s) { return CodeValue::texto(s.m_cierre.numini); }},
         {QStringLiteral("NUMERO FINAL"), [](const CodigosCierre &s) { return CodeValue::texto(s.m_cierre.numfin); }},
         {QStringLiteral("NUMERO FACTURAS"), [](const CodigosCierre &s) { return CodeValue::texto(texto(s.m_cierre.nrofac)); }},
@@ -181,17 +180,19 @@ CodeLookup CodigosCierre::lookup() const
 
 // ---- the closing
 
-ServicioCierre::ServicioCierre(Tfdm &dm, const ContextoPuntoVenta &contexto) : m_dm(dm), m_contexto(contexto) {}
+ServicioCierre::ServicioCierre(Tfdm &dm, const Sesion &sesion) : m_dm(dm), m_sesion(sesion) {}
 
-QString ServicioCierre::sentencia(const QString &fecha, const QString &puntoVenta, const QString &prefijo)
+QString ServicioCierre::sentencia() { return QStringLiteral("select * from cierre_facturacion(?, ?, ?)"); }
+
+QList<db::Value> ServicioCierre::parametros(const QDate &fecha, const QString &puntoVenta, const QString &prefijo)
 {
-    return QStringLiteral("select * from cierre_facturacion(") + sqltext::text(fecha) + u',' +
-           sqltext::number(puntoVenta.trimmed().toLongLong()) + u',' + sqltext::text(prefijo) + u')';
+    return {fecha, puntoVenta.trimmed().toLongLong(), prefijo};
 }
 
 void ServicioCierre::lea()
 {
-    const QList<db::Row> rows = m_dm.Quorbit.query(sentencia(m_dm.fecha_trabajo, m_contexto.punto_venta, m_contexto.prefijo));
+    const QList<db::Row> rows =
+        m_dm.Quorbit().query(sentencia(), parametros(m_sesion.fecha_trabajo, m_sesion.punto_venta, m_sesion.prefijo));
     m_cierre = CierreFacturacion::desde(rows.isEmpty() ? db::Row() : rows.first());
     m_leido = true;
 }
@@ -232,7 +233,7 @@ QList<std::pair<QString, QString>> ServicioCierre::resumen(const CierreFacturaci
 
 bool ServicioCierre::imprima(QObject *ventana)
 {
-    PrintFormat formato = PrintFormat::load(m_dm.Quorbit, TipoDocumento::Cierre, m_contexto.prefijo);
+    PrintFormat formato = PrintFormat::load(m_dm.Quorbit(), TipoDocumento::Cierre, m_sesion.prefijo);
     if (!formato.exists) {
         Dialogs::current().information(QStringLiteral("No se encontró el formato de impresión."));
         return false;
@@ -242,7 +243,7 @@ bool ServicioCierre::imprima(QObject *ventana)
         return l.tipo != QLatin1String("L") && l.tipo != QLatin1String("C") && l.tipo != QLatin1String("T");
     });
     const bool previsualizar = previsualizarDocumentos(m_dm);
-    const CodigosCierre codigos(m_cierre, m_dm.fecha_trabajo, m_dm.usuario, m_dm.nombre_usuario);
+    const CodigosCierre codigos(m_cierre, m_sesion.fecha_trabajo, m_sesion.usuario, m_sesion.nombre_usuario);
 
     ReportJob job;
     job.parentWindow = ventana;
@@ -251,7 +252,7 @@ bool ServicioCierre::imprima(QObject *ventana)
     job.formats = {ReportFileFormat::rtf(), ReportFileFormat::txt()};
     job.beforePrint = [this, &formato](ReportJob &j) {
         apliqueFormato(j, m_dm, formato, previsualizarDocumentos(m_dm));
-        j.title = QStringLiteral("CIERRE FACTURACION DE ") + m_dm.fecha_trabajo;
+        j.title = QStringLiteral("CIERRE FACTURACION DE ") + Tfdm::fecha(m_sesion.fecha_trabajo);
     };
     job.onPrint = [&formato, &codigos](Canvas &canvas) {
         FormatRenderer(formato).printHeader(canvas, db::Row(), codigos.lookup());

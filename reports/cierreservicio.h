@@ -4,6 +4,7 @@
 #include "data/db/money.h"
 #include "print/formatrenderer.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -13,7 +14,7 @@
 
 class QObject;
 class Tfdm;
-struct ContextoPuntoVenta;
+struct Sesion;
 
 // The row of CIERRE_FACTURACION, typed. Without a row every text and count is empty (nothing
 // prints for it) and every amount is 0. Brackets are indexed 0 to 4, payment forms and cashiers
@@ -45,15 +46,15 @@ struct CierreFacturacion {
 // The data codes of the closing format over one closing.
 class CodigosCierre {
 public:
-    // fecha: the working date as text; usuario: the signed-in user's code.
-    CodigosCierre(CierreFacturacion cierre, QString fecha, QString usuario, QString nombreUsuario);
+    // fecha: the working date; usuario: the signed-in user's code.
+    CodigosCierre(CierreFacturacion cierre, QDate fecha, QString usuario, QString nombreUsuario);
 
     std::optional<CodeValue> operator()(const QString &code) const;
     CodeLookup lookup() const;
 
 private:
     CierreFacturacion m_cierre;
-    QString m_fecha;
+    QDate m_fecha;
     QString m_usuario;
     QString m_nombreUsuario;
 };
@@ -66,13 +67,14 @@ QString horaLarga(const QTime &time);
 // (TipoDocumento::Cierre).
 class ServicioCierre {
 public:
-    // contexto must outlive this object: a temporary one does not compile.
-    ServicioCierre(Tfdm &dm, const ContextoPuntoVenta &contexto);
-    ServicioCierre(Tfdm &dm, ContextoPuntoVenta &&contexto) = delete;
+    // sesion must outlive this object: a temporary one does not compile.
+    ServicioCierre(Tfdm &dm, const Sesion &sesion);
+    ServicioCierre(Tfdm &dm, Sesion &&sesion) = delete;
 
-    // select * from cierre_facturacion('2014/05/31',3,'0001'); a point of sale that is not a
-    // number goes as 0.
-    static QString sentencia(const QString &fecha, const QString &puntoVenta, const QString &prefijo);
+    // The procedure's statement and its parameters: the working date, the point of sale (one
+    // that is not a number goes as 0) and the prefix.
+    static QString sentencia();
+    static QList<db::Value> parametros(const QDate &fecha, const QString &puntoVenta, const QString &prefijo);
 
     // Runs the procedure once; database errors reach the caller.
     void lea();
@@ -89,7 +91,7 @@ public:
 
 private:
     Tfdm &m_dm;
-    const ContextoPuntoVenta &m_contexto;
+    const Sesion &m_sesion;
     CierreFacturacion m_cierre;
     bool m_leido = false;
 };

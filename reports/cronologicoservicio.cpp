@@ -111,7 +111,7 @@ db::Money ServicioCronologico::neto(const db::Row &l)
 
 QList<db::Row> ServicioCronologico::lineas(const SeleccionCronologico &s)
 {
-    const QList<db::Row> filas = m_dm.Quorbit.query(sentencia(s));
+    const QList<db::Row> filas = m_dm.Quorbit().query(sentencia(s));
     if (filas.isEmpty())
         return filas;
     auto columnas = std::make_shared<db::Columns>(filas.first().columns());
@@ -172,7 +172,7 @@ std::optional<ReportProject> ServicioCronologico::proyecto(const QList<db::Row> 
     p->setParameter(QStringLiteral("Compania"),
                     m_dm.configuracion(llaves::NombreCompania));
     p->setParameter(QStringLiteral("Titulo"), titulo);
-    p->setParameter(QStringLiteral("Usuario"), m_dm.nombre_usuario);
+    p->setParameter(QStringLiteral("Usuario"), m_dm.sesion().nombre_usuario);
     p->setData(QStringLiteral("RComproba"), lineas);
     return p;
 }

@@ -21,13 +21,13 @@ QString ServicioOcupacion::sentencia()
 
 bool ServicioOcupacion::cargue_formato()
 {
-    m_formato = PrintFormat::load(m_dm.Quorbit, TipoDocumento::Ingreso, m_prefijo);
+    m_formato = PrintFormat::load(m_dm.Quorbit(), TipoDocumento::Ingreso, m_prefijo);
     return m_formato.exists;
 }
 
 bool ServicioOcupacion::borre(qint64 estadia, const QString &razon)
 {
-    db::Transaction tr(m_dm.Quorbit);
+    db::Transaction tr(m_dm.Quorbit());
     // The stay is deleted only while open: one invoiced meanwhile keeps its exit.
     db::Statement borrado(tr, QStringLiteral("delete from parqueadero where parq_id = ") + sqltext::number(estadia) +
                                   QStringLiteral(" and parq_factura = 0 and parq_anulado = 'N'"));
@@ -47,7 +47,7 @@ bool ServicioOcupacion::borre(qint64 estadia, const QString &razon)
 
 db::Row ServicioOcupacion::tiquete(const QString &placa)
 {
-    return m_dm.Quorbit.queryFirst(QStringLiteral("select * from impr_parqueadero(") + sqltext::text(placa) + u')');
+    return m_dm.Quorbit().queryFirst(QStringLiteral("select * from impr_parqueadero(") + sqltext::text(placa) + u')');
 }
 
 bool ServicioOcupacion::imprima_tiquete(const QString &placa, QObject *ventana)

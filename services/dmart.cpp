@@ -24,7 +24,7 @@ TfdmArt::TfdmArt(Tfdm &dm, QObject *parent)
 {
 }
 
-db::Connection &TfdmArt::Compania2() { return m_dm.existencias; }
+db::Connection &TfdmArt::Compania2() { return m_dm.existencias(); }
 
 
 // ---- the article itself
@@ -33,7 +33,7 @@ bool TfdmArt::valide_articulo(const QString &code, FieldRef id, FieldRef descrip
 {
     if (code.isEmpty())
         return false;
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select * from valide_articulo(") + text(code) + u')');
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select * from valide_articulo(") + text(code) + u')');
     const int tipo = toInteger(row.value(QStringLiteral("TIPO")).toString().trimmed());
     if (tipo == 0) {
         Dialogs::current().information(QStringLiteral("Código no encontrado"));
@@ -54,7 +54,7 @@ bool TfdmArt::existe_articulo(const QString &code)
 {
     if (code.isEmpty())
         return false;
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select * from valide_articulo(") + text(code) + u')');
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select * from valide_articulo(") + text(code) + u')');
     const QString tipo = row.value(QStringLiteral("TIPO")).toString().trimmed();
     return tipo == QLatin1String("1") || tipo == QLatin1String("2");
 }
@@ -66,7 +66,7 @@ void TfdmArt::estado_articulo(const QString &code, QString &estado)
         return;
     }
     const db::Row row =
-        m_dm.Quorbit.queryFirst(QStringLiteral("select esar_cod from articulo where arti_cod = ") + text(code));
+        m_dm.Quorbit().queryFirst(QStringLiteral("select esar_cod from articulo where arti_cod = ") + text(code));
     estado = row.isEmpty() ? QString() : row.at(0).toString();
 }
 
@@ -82,7 +82,7 @@ bool TfdmArt::descvar_articulo(const QString &code)
     if (code.isEmpty())
         return true;
     const db::Row row =
-        m_dm.Quorbit.queryFirst(QStringLiteral("select arti_desvar from articulo where arti_cod = ") + text(code));
+        m_dm.Quorbit().queryFirst(QStringLiteral("select arti_desvar from articulo where arti_cod = ") + text(code));
     return row.value(QStringLiteral("ARTI_DESVAR")).isYes();
 }
 
@@ -91,14 +91,14 @@ void TfdmArt::desc_articulo(const QString &code, QString &descripcion)
     descripcion.clear();
     if (code.isEmpty())
         return;
-    descripcion = m_dm.Quorbit.queryFirst(QStringLiteral("select arti_des from articulo where arti_cod = ") + text(code))
+    descripcion = m_dm.Quorbit().queryFirst(QStringLiteral("select arti_des from articulo where arti_cod = ") + text(code))
                       .value(QStringLiteral("ARTI_DES"))
                       .toString();
 }
 
 void TfdmArt::imptos_articulo(const QString &code, FieldRef iva, FieldRef consumo)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select taiv_porc, arti_consumo from articulo a, tarifa_iva t where a.taiv_cod = t.taiv_cod and "
                        "arti_cod = ") +
         text(code));
@@ -108,7 +108,7 @@ void TfdmArt::imptos_articulo(const QString &code, FieldRef iva, FieldRef consum
 
 void TfdmArt::imptos_articuloimp(const QString &code, FieldRef iva, FieldRef consumo, FieldRef arancel)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select taiv_porc, arti_consumo, arti_porcaran from articulo a, tarifa_iva t where a.taiv_cod = "
                        "t.taiv_cod and arti_cod = ") +
         text(code));
@@ -120,7 +120,7 @@ void TfdmArt::imptos_articuloimp(const QString &code, FieldRef iva, FieldRef con
 void TfdmArt::mostrar_alerta_articulo(const QString &code, const QDate &fecha)
 {
     const QString day = sqltext::date(fecha);
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select aral_mensaje from articulo_alertas where arti_cod = ") +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select aral_mensaje from articulo_alertas where arti_cod = ") +
                                                 text(code) + QStringLiteral(" and aral_fechaini <= ") + day +
                                                 QStringLiteral(" and aral_fechafin >= ") + day);
     if (!row.isEmpty())
@@ -132,7 +132,7 @@ void TfdmArt::mostrar_alerta_articulo(const QString &code, const QDate &fecha)
 void TfdmArt::lista_unidades(const QString &code, QStringList &lista)
 {
     lista.clear();
-    for (const db::Row &row : m_dm.Quorbit.query(QStringLiteral("select * from unidades(") + text(code) + u')'))
+    for (const db::Row &row : m_dm.Quorbit().query(QStringLiteral("select * from unidades(") + text(code) + u')'))
         lista << row.value(QStringLiteral("UNIDAD")).toString();
 }
 
@@ -141,7 +141,7 @@ void TfdmArt::valide_unidad(const QString &code, FieldRef unidad)
     const QString current = unidad.text();
     if (code.isEmpty() || current.isEmpty())
         return;
-    const QList<db::Row> rows = m_dm.Quorbit.query(QStringLiteral("select * from unidades(") + text(code) + u')');
+    const QList<db::Row> rows = m_dm.Quorbit().query(QStringLiteral("select * from unidades(") + text(code) + u')');
     for (const db::Row &row : rows)
         if (row.value(QStringLiteral("UNIDAD")).toString() == current)
             return;
@@ -151,7 +151,7 @@ void TfdmArt::valide_unidad(const QString &code, FieldRef unidad)
 
 std::optional<db::Money> TfdmArt::factor(const QString &procedure, const QString &code, const QString &unit)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM ") + procedure + u'(' + text(code) + u',' +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM ") + procedure + u'(' + text(code) + u',' +
                                                 text(unit) + u')');
     if (row.isEmpty())
         return std::nullopt;
@@ -170,7 +170,7 @@ db::Money TfdmArt::factor_unidad(const QString &code, const QString &unit)
 void TfdmArt::lista_lotes(const QString &code, const QString &bodega, db::Money cantidad, QStringList &lista)
 {
     lista.clear();
-    for (const db::Row &row : m_dm.Quorbit.query(QStringLiteral("select * from lista_lotes(") + text(code) +
+    for (const db::Row &row : m_dm.Quorbit().query(QStringLiteral("select * from lista_lotes(") + text(code) +
                                                  QStringLiteral(", ") + text(bodega) + QStringLiteral(", ") +
                                                  number(cantidad) + u')'))
         lista << row.value(QStringLiteral("LOTE")).toString();
@@ -180,7 +180,7 @@ db::Money TfdmArt::saldo_lote(const QString &code, const QString &bodega, const 
 {
     if (code.isEmpty() || lote.isEmpty())
         return db::Money();
-    return m_dm.Quorbit
+    return m_dm.Quorbit()
         .queryFirst(QStringLiteral("SELECT * FROM SALDO_LOTE(") + text(code) + u',' + text(bodega) + u',' + text(lote) +
                     u')')
         .value(QStringLiteral("SALDO"))
@@ -189,7 +189,7 @@ db::Money TfdmArt::saldo_lote(const QString &code, const QString &bodega, const 
 
 bool TfdmArt::bodega_lote(const QString &bodega)
 {
-    return m_dm.Quorbit.queryFirst(QStringLiteral("SELECT BODE_LOTES FROM BODEGA WHERE BODE_COD = ") + text(bodega))
+    return m_dm.Quorbit().queryFirst(QStringLiteral("SELECT BODE_LOTES FROM BODEGA WHERE BODE_COD = ") + text(bodega))
         .value(QStringLiteral("BODE_LOTES"))
         .isYes();
 }
@@ -201,7 +201,7 @@ void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, FieldR
         return;
     const db::Money f = factor_unidad(code, unit);
     const db::Money base = cantidad.amount() * f;
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM SELECCIONE_LOTE(") + text(code) + u',' +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM SELECCIONE_LOTE(") + text(code) + u',' +
                                                 text(bodega) + u',' + number(base) + u')');
     const QString found = row.value(QStringLiteral("LOTE")).toString();
     if (!found.isEmpty()) {
@@ -209,7 +209,7 @@ void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, FieldR
         return;
     }
     const db::Row earlier =
-        m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM FECHAS_ANTERIORES_LOTE(") + text(code) + u')');
+        m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM FECHAS_ANTERIORES_LOTE(") + text(code) + u')');
     if (earlier.isEmpty()) {
         m_dm.mostrar_advertencia(QStringLiteral("No hay ningún lote para ese artículo."));
         lote.clear();
@@ -227,15 +227,15 @@ void TfdmArt::seleccione_lote(const QString &code, const QString &bodega, FieldR
 bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega, const QDate &fecha,
                                       db::Money cantidad, const QString &unit, bool reservado)
 {
-    const QString module = m_dm.modulo == QLatin1String("CARTERA") ? QStringLiteral("INVENTARIO") : m_dm.modulo;
+    const QString module = m_dm.sesion().modulo == QLatin1String("CARTERA") ? QStringLiteral("INVENTARIO") : m_dm.sesion().modulo;
     if (code.isEmpty() || bodega.isEmpty())
         return true;
-    const db::Row article = m_dm.Quorbit.queryFirst(
+    const db::Row article = m_dm.Quorbit().queryFirst(
         QStringLiteral("select arti_exist, arti_ensamble from articulo where arti_cod = ") + text(code));
     if (article.isEmpty() || article.value(QStringLiteral("ARTI_EXIST")).isNo() ||
         !article.value(QStringLiteral("ARTI_ENSAMBLE")).isNo())
         return true;
-    const db::Row stock = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM EXISTENCIAS_UNIDAD(") + text(code) + u',' +
+    const db::Row stock = m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM EXISTENCIAS_UNIDAD(") + text(code) + u',' +
                                                   sqltext::date(fecha) + u',' + text(unit) +
                                                   QStringLiteral(") where bodega = ") + text(bodega));
     if (stock.isEmpty()) {
@@ -284,7 +284,7 @@ bool TfdmArt::existencia_insuficiente(const QString &code, const QString &bodega
     }
 
     if (m_dm.opcion(llaves::AvisarBajoMinimo)) {
-        const db::Row minimum = m_dm.Quorbit.queryFirst(QStringLiteral("select * from minimo_articulo(") + text(code) +
+        const db::Row minimum = m_dm.Quorbit().queryFirst(QStringLiteral("select * from minimo_articulo(") + text(code) +
                                                         u',' + sqltext::date(fecha) + u',' + text(bodega) + u')');
         const db::Value minimo = minimum.value(QStringLiteral("MINIMO"));
         if (hasValue(minimo) && existencia - cantidad < minimo.toMoney())
@@ -298,7 +298,7 @@ db::Money TfdmArt::existencia_disponible(const QString &code, const QString &bod
 {
     if (code.isEmpty() || bodega.isEmpty())
         return db::Money();
-    const db::Row stock = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM EXISTENCIAS_UNIDAD(") + text(code) + u',' +
+    const db::Row stock = m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM EXISTENCIAS_UNIDAD(") + text(code) + u',' +
                                                   sqltext::date(fecha) + u',' + text(unit) +
                                                   QStringLiteral(") where bodega = ") + text(bodega));
     if (stock.isEmpty()) {
@@ -313,7 +313,7 @@ void TfdmArt::maximo_articulo(const QString &code, const QString &bodega, const 
 {
     if (code.isEmpty() || cantidad == db::Money())
         return;
-    const db::Value exceso = m_dm.Quorbit
+    const db::Value exceso = m_dm.Quorbit()
                                  .queryFirst(QStringLiteral("select * from maximo_articulo(") + text(code) + u',' +
                                              sqltext::date(fecha) + u',' + text(bodega) + u',' + number(cantidad) + u')')
                                  .value(QStringLiteral("EXCESO"));
@@ -329,7 +329,7 @@ db::Money TfdmArt::ultimo_costo(const QString &code, const QString &unit, const 
 {
     if (code.isEmpty() || unit.isEmpty())
         return db::Money();
-    return m_dm.Quorbit
+    return m_dm.Quorbit()
         .queryFirst(QStringLiteral("SELECT * FROM ULTIMO_COSTO(") + text(code) + u',' + sqltext::date(fecha) + u',' +
                     text(unit) + u')')
         .value(QStringLiteral("UCOSTO"))
@@ -340,7 +340,7 @@ db::Money TfdmArt::costo_promedio(const QString &code, const QString &unit, cons
 {
     if (code.isEmpty() || unit.isEmpty())
         return db::Money();
-    return m_dm.Quorbit
+    return m_dm.Quorbit()
         .queryFirst(QStringLiteral("SELECT * FROM COSTO_PROMEDIO_UNIDAD(") + text(code) + u',' + sqltext::date(fecha) +
                     u',' + text(unit) + u')')
         .value(QStringLiteral("COSTO"))
@@ -353,7 +353,7 @@ void TfdmArt::utilidad_doc(const QString &code, const QString &unit, const QDate
     db::Money cost = costo_promedio(code, unit, fecha);
     costo.assign(cost);
     if (db::isYes(iva)) {
-        const db::Money p = m_dm.Quorbit
+        const db::Money p = m_dm.Quorbit()
                                 .queryFirst(QStringLiteral("select taiv_porc, arti_consumo from articulo a, tarifa_iva t "
                                                            "where a.taiv_cod = t.taiv_cod and arti_cod = ") +
                                             text(code))
@@ -367,14 +367,14 @@ void TfdmArt::utilidad_doc(const QString &code, const QString &unit, const QDate
 
 bool TfdmArt::tiene_movimiento(const QString &code)
 {
-    return m_dm.Quorbit.queryFirst(QStringLiteral("select count(*) from movimiento_articulo where arti_cod = ") + text(code))
+    return m_dm.Quorbit().queryFirst(QStringLiteral("select count(*) from movimiento_articulo where arti_cod = ") + text(code))
                .at(0)
                .toInt() > 0;
 }
 
 void TfdmArt::peso_y_volumen(const QString &code, const QString &unit, db::Money cantidad, FieldRef peso, FieldRef volumen)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select arti_peso, arti_ancho,arti_largo,arti_alto from articulo where arti_cod = ") + text(code));
     if (row.isEmpty()) {
         peso.assign(0.0);
@@ -397,7 +397,7 @@ void TfdmArt::peso_y_volumen(const QString &code, const QString &unit, db::Money
 
 void TfdmArt::stand_articulo(const QString &code, const QString &bodega, QString &stand)
 {
-    stand = m_dm.Quorbit
+    stand = m_dm.Quorbit()
                 .queryFirst(QStringLiteral("SELECT STAND_COD FROM STANDS WHERE ARTI_COD = ") + text(code) +
                             QStringLiteral(" AND STAND_BODEGA = ") + text(bodega))
                 .value(QStringLiteral("STAND_COD"))
@@ -406,7 +406,7 @@ void TfdmArt::stand_articulo(const QString &code, const QString &bodega, QString
 
 void TfdmArt::barras_articulo(const QString &code, QString &barras)
 {
-    barras = m_dm.Quorbit
+    barras = m_dm.Quorbit()
                  .queryFirst(QStringLiteral("select first 1 coba_cod from barras_articulo where arti_cod = ") + text(code))
                  .value(QStringLiteral("COBA_COD"))
                  .toString();
@@ -414,7 +414,7 @@ void TfdmArt::barras_articulo(const QString &code, QString &barras)
 
 db::Money TfdmArt::descuento_articulo(const QString &code)
 {
-    const db::Value v = m_dm.Quorbit.queryFirst(QStringLiteral("select arti_dtomax from articulo a where arti_cod = ") +
+    const db::Value v = m_dm.Quorbit().queryFirst(QStringLiteral("select arti_dtomax from articulo a where arti_cod = ") +
                                                 text(code))
                             .value(QStringLiteral("ARTI_DTOMAX"));
     return hasValue(v) ? v.toMoney() : db::Money::fromInteger(100);
@@ -423,10 +423,10 @@ db::Money TfdmArt::descuento_articulo(const QString &code)
 int TfdmArt::lista_listas(const QString &code, const QString &flag, const QDate &fecha, QStringList &lista)
 {
     lista.clear();
-    const QList<db::Row> rows = m_dm.Quorbit.query(
+    const QList<db::Row> rows = m_dm.Quorbit().query(
         QStringLiteral("select * from listas_articulo(") + text(code) + u',' + sqltext::date(fecha) +
         QStringLiteral(", 0,") + text(flag) + u',' + sqltext::time(reloj().time()) + u',' +
-        QString::number(m_dm.sucursal) + QStringLiteral(") order by codlista"));
+        QString::number(m_dm.sesion().sucursal) + QStringLiteral(") order by codlista"));
     for (const db::Row &row : rows)
         lista << row.value(QStringLiteral("NOMLISTA")).toString();
     return rows.isEmpty() ? 0 : int(rows.first().value(QStringLiteral("CODLISTA")).toInt());
@@ -466,7 +466,7 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, F
     const QDateTime now = reloj();
 
     if (busqueda == Busqueda::Hoy) {
-        const db::Row day = m_dm.Quorbit.queryFirst(
+        const db::Row day = m_dm.Quorbit().queryFirst(
             QStringLiteral("select lipr_cod from lista_precios where lipr_diasem = ") +
             QString::number(now.date().dayOfWeek()) + QStringLiteral(" and lipr_horaini <= ") +
             sqltext::time(now.time()) + QStringLiteral(" and lipr_horafin >= ") + sqltext::time(now.time()));
@@ -479,7 +479,7 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, F
         if (fija == 0 || lista != fija) {
             const db::Money q = factor(QStringLiteral("FACTOR_UNIDAD_CANT"), code, unit).value_or(db::Money::fromInteger(1));
             const QString b = number(cantidad * q);
-            const int s = m_dm.sucursal;
+            const int s = m_dm.sesion().sucursal;
             QString sql = QStringLiteral("select min(prar_fijo) PRAR_FIJO, min(prar_consumo) PRAR_CONSUMO from "
                                          "precios_articulo p, lista_precios l");
             const QString common = QStringLiteral(" where l.lipr_cod = p.lipr_cod and arti_cod = ") + text(code) +
@@ -504,13 +504,13 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, F
                 sql += QStringLiteral(" and l.lipr_fecini <= ") + today + QStringLiteral(" and l.lipr_fecfin >= ") + today;
             }
             sql += QStringLiteral(" and p.lipr_cod <> ") + QString::number(fija);
-            const db::Row row = m_dm.Quorbit.queryFirst(sql);
+            const db::Row row = m_dm.Quorbit().queryFirst(sql);
             if (!row.isEmpty() && !row.value(QStringLiteral("PRAR_FIJO")).isNull())
                 return aplique(row, code, unit, d, divisor, consumo);
         }
     }
 
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select prar_fijo, prar_consumo from precios_articulo "
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select prar_fijo, prar_consumo from precios_articulo "
                                                                "where arti_cod = ") +
                                                 text(code) + QStringLiteral(" and lipr_cod = ") + QString::number(lista));
     if (row.isEmpty())
@@ -520,7 +520,7 @@ db::Money TfdmArt::precio(const QString &code, const QString &unit, int lista, F
     if (hasValue(stored)) {
         consumo.assign(stored.toMoney());
     } else {
-        const db::Row article = m_dm.Quorbit.queryFirst(
+        const db::Row article = m_dm.Quorbit().queryFirst(
             QStringLiteral("select arti_precio prar_fijo, arti_consumo prar_consumo from articulo where arti_cod = ") +
             text(code));
         consumo.assign(article.value(QStringLiteral("PRAR_CONSUMO")).toMoney());
@@ -549,7 +549,7 @@ db::Money TfdmArt::precio_articulo_pos(const QString &code, const QString &unit,
 db::Money TfdmArt::precio_minimo(const QString &code, const QString &unit, const QString &iva, db::Money divisor)
 {
     const int d = redondeo();
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("SELECT taiv_porc, arti_consumo, arti_precio FROM articulo a, tarifa_iva t where a.taiv_cod = "
                        "t.taiv_cod and arti_cod = ") +
         text(code));

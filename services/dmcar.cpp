@@ -21,7 +21,7 @@ bool Tfdmcar::valide_doc_cartera(const QString &nit, int tipo, const QString &pr
         return false;
     id.assign(row.value(QStringLiteral("ID")).toInt());
     asigne_importes(row, tipo, campos);
-    const db::Row branch = m_dm.Quorbit.queryFirst(
+    const db::Row branch = m_dm.Quorbit().queryFirst(
         QStringLiteral("select mvcl_sucursal from movimiento_clientes where mvcl_tiporef = ") + QString::number(tipo) +
         QStringLiteral(" and mvcl_idref = ") + id.text());
     if (!branch.isEmpty())

@@ -46,7 +46,7 @@ void Tfdmcja::enlace_recibo(dataset::ClientDataSet &recibo, dataset::ClientDataS
 
 int Tfdmcja::Sidrecicaja()
 {
-    db::Transaction tr(m_dm.Quorbit);
+    db::Transaction tr(m_dm.Quorbit());
     const int id = Sidrecicaja(tr);
     tr.commit();
     return id;
@@ -71,7 +71,7 @@ void Tfdmcja::almacene(db::Transaction &tr, Recibo &recibo)
 
 db::Row Tfdmcja::documento(int caja, int forma_pago, const QString &banco, const QString &cuenta, const QString &numero)
 {
-    return m_dm.Quorbit.queryFirst(QStringLiteral("select * from documentos_pago_caja where fopa_id = ") +
+    return m_dm.Quorbit().queryFirst(QStringLiteral("select * from documentos_pago_caja where fopa_id = ") +
                                    QString::number(forma_pago) + QStringLiteral(" and dpca_banco = ") + text(banco) +
                                    QStringLiteral(" and dpca_cuenta = ") + text(cuenta) +
                                    QStringLiteral(" and dpca_numero = ") + text(numero) +
@@ -105,7 +105,7 @@ db::Money Tfdmcja::iva_doc_en_caja(int caja, int forma_pago, const QString &banc
     if (row.isEmpty() || row.value(QStringLiteral("DPCA_TIPOENT")).toInt() != codigo(TipoDocumento::ReciboCaja) ||
         row.value(QStringLiteral("DPCA_IDENT")).toInt() == 0)
         return db::Money();
-    return m_dm.Quorbit
+    return m_dm.Quorbit()
         .queryFirst(QStringLiteral("select rcpa_ivamonto from recibos_caja_pago where reca_id = ") +
                     QString::number(row.value(QStringLiteral("DPCA_IDENT")).toInt()) + QStringLiteral(" and fopa_id = ") +
                     QString::number(forma_pago) + QStringLiteral(" and rcpa_banco = ") + text(banco) +
@@ -117,7 +117,7 @@ db::Money Tfdmcja::iva_doc_en_caja(int caja, int forma_pago, const QString &banc
 
 db::Money Tfdmcja::efectivo_caja(int caja, db::Money monto, const QDate &fecha)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select * from saldo_en_efectivo(") + QString::number(caja) +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select * from saldo_en_efectivo(") + QString::number(caja) +
                                                 u',' + sqltext::date(fecha.addDays(1)) + u')');
     const db::Money saldo = row.isEmpty() ? db::Money() : row.at(0).toMoney();
     if (m_dm.opcion(llaves::ValidarEfectivo) && saldo < monto)
@@ -128,7 +128,7 @@ db::Money Tfdmcja::efectivo_caja(int caja, db::Money monto, const QDate &fecha)
 bool Tfdmcja::valide_bono(FieldRef banco, FieldRef cuenta, const QDate &fecha, db::Money monto, FieldRef numero,
                           FieldRef fecha_bono)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM VALIDE_BONO(") + sqltext::date(fecha) + u',' +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM VALIDE_BONO(") + sqltext::date(fecha) + u',' +
                                                 sqltext::number(monto) + u')');
     if (row.isEmpty())
         return false;

@@ -24,7 +24,7 @@ void Tfdmfact::enlace_factura(dataset::ClientDataSet &factura, dataset::ClientDa
 
 int Tfdmfact::SCambieidfact()
 {
-    db::Transaction tr(m_dm.Quorbit);
+    db::Transaction tr(m_dm.Quorbit());
     const int id = SCambieidfact(tr);
     tr.commit();
     return id;
@@ -50,7 +50,7 @@ void Tfdmfact::almacene(db::Transaction &tr, Factura &factura)
 
 std::optional<Factura> Tfdmfact::lea(qint64 id)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"), {id});
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM FACTURAS WHERE FACT_ID = ?"), {id});
     if (row.isEmpty())
         return std::nullopt;
     return Factura::desde(row);
@@ -58,7 +58,7 @@ std::optional<Factura> Tfdmfact::lea(qint64 id)
 
 void Tfdmfact::nombre_copia(int tipo, int copia, QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("SELECT * FROM NRO_COPIA(") + QString::number(tipo) +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("SELECT * FROM NRO_COPIA(") + QString::number(tipo) +
                                                 QStringLiteral(", ") + QString::number(copia) + u')');
     nombre = row.isEmpty() ? QString() : row.at(0).toString();
 }

@@ -87,7 +87,7 @@ QList<fuentes::Detalle> Tfdmter::detalles_tercero()
 
 bool Tfdmter::existe_nit(const QString &nit)
 {
-    return !m_dm.Quorbit
+    return !m_dm.Quorbit()
                 .queryFirst(QStringLiteral("select terc_nit, terc_nom, terc_clie, terc_prov from terceros where terc_nit = ") +
                             text(nit))
                 .isEmpty();
@@ -106,7 +106,7 @@ int Tfdmter::dv(const QString &nit)
 
 void Tfdmter::nom_tercero(const QString &nit, QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select terc_nit, terc_nom from terceros where terc_estado = 'S' and terc_nit = ") + text(nit));
     nombre = row.isEmpty() ? QString() : row.value(QStringLiteral("TERC_NOM")).toString();
 }
@@ -120,7 +120,7 @@ QString Tfdmter::nom_tercero(const QString &nit)
 
 db::Row Tfdmter::cliente(const QString &nit)
 {
-    return m_dm.Quorbit.queryFirst(kCliente + text(nit) + QStringLiteral(" and t.terc_clie = 'S'"));
+    return m_dm.Quorbit().queryFirst(kCliente + text(nit) + QStringLiteral(" and t.terc_clie = 'S'"));
 }
 
 void Tfdmter::nombre_cliente(const QString &nit, QString &nombre)
@@ -138,21 +138,21 @@ QString Tfdmter::nombre_cliente(const QString &nit)
 
 void Tfdmter::nombre_proveedor(const QString &nit, QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(kProveedor + text(nit) +
+    const db::Row row = m_dm.Quorbit().queryFirst(kProveedor + text(nit) +
                                                 QStringLiteral(" and terc_estado = 'S' and t.terc_prov = 'S'"));
     nombre = row.isEmpty() ? QString() : row.value(QStringLiteral("TERC_NOM")).toString();
 }
 
 void Tfdmter::nombre_conductor(const QString &nit, QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select t.terc_nit, terc_nom from terceros t where t.terc_nit = ") +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select t.terc_nit, terc_nom from terceros t where t.terc_nit = ") +
                                                 text(nit) + QStringLiteral(" and t.terc_conductor = 'S'"));
     nombre = row.isEmpty() ? QString() : row.value(QStringLiteral("TERC_NOM")).toString();
 }
 
 bool Tfdmter::valide_tercero(const QString &nit)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select * from existe_tercero(") + text(nit) +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select * from existe_tercero(") + text(nit) +
                                                 QStringLiteral(")"));
     const bool ok = !row.isEmpty() && row.value(QStringLiteral("OK")).isYes();
     if (!ok)
@@ -171,7 +171,7 @@ void Tfdmter::valide_cliente(const QString &nit, FieldRef rtefte, FieldRef rteiv
         return;
     }
     const QString estado = row.value(QStringLiteral("CLIE_ESTADO")).toString();
-    const bool bloqueado = m_dm.modulo == QLatin1String("FACTURACION") ? estado != QLatin1String("A")
+    const bool bloqueado = m_dm.sesion().modulo == QLatin1String("FACTURACION") ? estado != QLatin1String("A")
                                                                        : estado == QLatin1String("I");
     if (bloqueado) {
         Dialogs::current().information(QStringLiteral("Cliente inactivo o bloqueado. consulte el estado del cliente."));
@@ -188,7 +188,7 @@ void Tfdmter::valide_cliente(const QString &nit, FieldRef rtefte, FieldRef rteiv
 
 void Tfdmter::valide_solocliente(const QString &nit, QString &cliente)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select terc_nit, terc_nom, terc_clie, terc_prov from terceros where terc_nit = ") + text(nit));
     cliente = row.isEmpty() ? QString() : row.value(QStringLiteral("TERC_CLIE")).toString();
 }
@@ -212,14 +212,14 @@ db::Money Tfdmter::cartera_vencida_cliente(const QString &nit, const QDate &fech
 {
     if (nit.isEmpty())
         return db::Money();
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select sum(saldo) saldo from vencido_cliente(") + text(nit) +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select sum(saldo) saldo from vencido_cliente(") + text(nit) +
                                                 u',' + sqltext::date(fecha) + QStringLiteral(",0,'S')"));
     return row.isEmpty() ? db::Money() : row.at(0).toMoney();
 }
 
 int Tfdmter::cobrador_cliente(const QString &nit)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select t.terc_nit, terc_nom, cobr_cod, clie_rtefte, clie_rteiva, clie_rteica, clie_rtftebase, "
                        "clie_dtomax from terceros t, clientes c where t.terc_nit = c.terc_nit and t.terc_nit = ") +
         text(nit) + QStringLiteral(" and t.terc_clie = 'S'"));
@@ -237,7 +237,7 @@ void Tfdmter::cobrador_activo(const db::Row &row, FieldRef cobrador)
 void Tfdmter::valide_retenCartera(const QString &nit, FieldRef rtefte, FieldRef rtcree, FieldRef rteiva, FieldRef rteica,
                                   FieldRef cobrador, QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select TERC_NOM,CLIE_RTEFTE,CLIE_RTCREE,CLIE_RTEIVA,CLIE_RTEICA,c.COBR_COD,COBR_ESTADO FROM "
                        "CLIENTES c left outer join  cobradores cb on ( c.cobr_cod = CB.cobr_cod  ), TERCEROS t where "
                        "c.terc_nit = t.terc_nit and  t.terc_nit = ") +
@@ -256,7 +256,7 @@ void Tfdmter::valide_retenCartera(const QString &nit, FieldRef rtefte, FieldRef 
 
 void Tfdmter::valide_clientCartera(const QString &nit, FieldRef cobrador, QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select t.terc_nit, terc_nom, c.cobr_cod,cb.cobr_estado from terceros t, clientes c left outer "
                        "join  cobradores cb on ( cb.cobr_cod = c.cobr_cod )  where t.terc_nit = c.terc_nit and "
                        "t.terc_nit = ") +
@@ -273,7 +273,7 @@ void Tfdmter::valide_clientCartera(const QString &nit, FieldRef cobrador, QStrin
 
 void Tfdmter::valide_proveedor(const QString &nit, QString &proveedor)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select terc_nit, terc_nom, terc_clie,terc_prov from terceros where terc_estado = 'S' and "
                        "terc_nit = ") +
         text(nit));
@@ -283,7 +283,7 @@ void Tfdmter::valide_proveedor(const QString &nit, QString &proveedor)
 void Tfdmter::valide_proveedor_ret(const QString &nit, FieldRef rtefte, FieldRef rteiva, FieldRef rteica, FieldRef rtcree,
                                    FieldRef simplificado, QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select t.terc_nit, terc_nom, prov_retefte, prov_rteiva, prov_rteica, prov_rtftebase, "
                        "prov_simplificado, prov_rtcree from terceros t, proveedores p where t.terc_nit = p.terc_nit "
                        "and terc_estado = 'S' and t.terc_nit = ") +
@@ -315,7 +315,7 @@ void Tfdmter::valide_proveedor_ret(const QString &nit, FieldRef rtefte, FieldRef
 void Tfdmter::valide_retenciones(const QString &nit, FieldRef rtefte, FieldRef rtcree, FieldRef rteiva, FieldRef rteica,
                                  QString &nombre)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(
+    const db::Row row = m_dm.Quorbit().queryFirst(
         QStringLiteral("select TERC_NOM,PROV_RETEFTE,PROV_RTEIVA,PROV_RTEICA,PROV_RTCREE FROM PROVEEDORES "
                        "c,TERCEROS t where c.terc_nit = t.terc_nit and t.terc_nit = ") +
         text(nit));
@@ -332,7 +332,7 @@ void Tfdmter::valide_retenciones(const QString &nit, FieldRef rtefte, FieldRef r
 
 db::Money Tfdmter::base_rtfte(const QString &nit)
 {
-    return m_dm.Quorbit.queryFirst(kProveedor + text(nit) + QStringLiteral(" and t.terc_prov = 'S'"))
+    return m_dm.Quorbit().queryFirst(kProveedor + text(nit) + QStringLiteral(" and t.terc_prov = 'S'"))
         .value(QStringLiteral("PROV_RTFTEBASE"))
         .toMoney();
 }
@@ -340,7 +340,7 @@ db::Money Tfdmter::base_rtfte(const QString &nit)
 db::Money Tfdmter::base_rtica(const QString &nit)
 {
     // The ICA base is read under the income-tax base's column name.
-    return m_dm.Quorbit
+    return m_dm.Quorbit()
         .queryFirst(QStringLiteral("select t.terc_nit, terc_nom, prov_retefte, prov_rteiva, prov_rteica, prov_rticabase "
                                    "prov_rtftebase, prov_simplificado, prov_rtcree from terceros t, proveedores p where "
                                    "t.terc_nit = p.terc_nit and t.terc_nit = ") +
@@ -351,7 +351,7 @@ db::Money Tfdmter::base_rtica(const QString &nit)
 
 bool Tfdmter::valide_conductor(const QString &nit)
 {
-    return !m_dm.Quorbit
+    return !m_dm.Quorbit()
                 .queryFirst(QStringLiteral("select terc_nit, terc_nom, terc_clie,terc_prov from terceros where "
                                            "terc_conductor = 'S' and terc_nit = ") +
                             text(nit))
@@ -362,7 +362,7 @@ db::Money Tfdmter::precio_proveedor(const QString &primero, const QString &segun
 {
     if (primero.isEmpty() || segundo.isEmpty())
         return db::Money();
-    return m_dm.Quorbit
+    return m_dm.Quorbit()
         .queryFirst(QStringLiteral("select * from costo_proveedor(") + text(primero) + u',' + text(segundo) + u',' +
                     sqltext::date(fecha) + u')')
         .value(QStringLiteral("COSTO"))

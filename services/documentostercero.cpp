@@ -12,7 +12,7 @@ DocumentosTercero::DocumentosTercero(Tfdm &dm, Variante variante, QObject *paren
 db::Row DocumentosTercero::busque(int tipo, const QString &prefijo, const QString &numero, const QString &nit,
                                   const QDate &fecha)
 {
-    return m_dm.Quorbit.queryFirst(QStringLiteral("select * from ") + m_variante.busca + u'(' + QString::number(tipo) +
+    return m_dm.Quorbit().queryFirst(QStringLiteral("select * from ") + m_variante.busca + u'(' + QString::number(tipo) +
                                    QStringLiteral(", ") + sqltext::text(prefijo) + u',' + sqltext::text(numero) +
                                    QStringLiteral(", ") + sqltext::text(nit) + QStringLiteral(", ") +
                                    sqltext::date(fecha) + u')');
@@ -69,7 +69,7 @@ int DocumentosTercero::id_doc(int tipo, const QString &prefijo, const QString &n
 
 int DocumentosTercero::signo_anticipo(qint64 id)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(m_variante.anticipoSql + QString::number(id));
+    const db::Row row = m_dm.Quorbit().queryFirst(m_variante.anticipoSql + QString::number(id));
     if (row.isEmpty())
         return 0;
     return row.at(0).toInt() == 0 ? -1 : 1;
@@ -90,7 +90,7 @@ void DocumentosTercero::rechazo(qint64 error)
 
 db::Money DocumentosTercero::saldo(int tipo, int id, const QDate &fecha)
 {
-    const db::Row row = m_dm.Quorbit.queryFirst(QStringLiteral("select * from ") + m_variante.saldo + u'(' +
+    const db::Row row = m_dm.Quorbit().queryFirst(QStringLiteral("select * from ") + m_variante.saldo + u'(' +
                                                 QString::number(tipo) + QStringLiteral(", ") + QString::number(id) +
                                                 u',' + sqltext::date(fecha) + QStringLiteral(",1)"));
     if (row.isEmpty())

@@ -10,7 +10,7 @@ dataset::Provider *proveedor(Tfdm &dm, QObject *owner, const QString &componente
 {
     Tfdm *central = &dm;
     auto *p = new dataset::Provider(QStringLiteral("P") + componente.mid(1), componente,
-                                    [central]() -> db::Connection & { return central->Quorbit; }, owner);
+                                    [central]() -> db::Connection & { return central->Quorbit(); }, owner);
     p->commandText = sql;
     return p;
 }

@@ -276,9 +276,7 @@ void Tfdocselectronicos::vea_impreso()
 
 void Tfdocselectronicos::imprima(qint64 factura, electronico::Clase clase, const QString &numero)
 {
-    if (!m_dm.principal)
-        return;
-    ImpresionDocumentos impresion(m_dm, *m_dm.principal, this);
+    ImpresionDocumentos impresion(m_dm, m_dm.sesion(), this);
     electronico::enlace_impresion(impresion, m_dm);
     if (clase == electronico::Clase::Nota)
         impresion.imprima_nota(int(factura));

@@ -54,7 +54,7 @@ BusquedaTerceros::BusquedaTerceros(Modulos &modulos, QWidget *parent, const QStr
     m_grid = new Grid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setTitleClick(Grid::TitleClick::Sort);
-    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.sesion().espera_busqueda);
     selectWith(m_grid, [this] { seleccione(); });
     connect(m_filtros, &QCheckBox::toggled, m_grid, &Grid::setFilterRowVisible);
     m_layout->addWidget(m_grid, 1);

@@ -34,7 +34,7 @@ Tfdocsterc::Tfdocsterc(Modulos &modulos, QWidget *parent)
     m_grid->setModel(new dataset::TableModel(
         &m_datos, {{QStringLiteral("TEDO_ITEM"), QStringLiteral("#")}, {QStringLiteral("TEDO_NOMBRE"), QStringLiteral("Titulo")}},
         this));
-    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.sesion().espera_busqueda);
     m_grid->setFindEnabled(true);
     m_grid->setMaximumHeight(160);
     layout->addWidget(m_grid);

@@ -61,7 +61,7 @@ void elija(QComboBox *combo, const QString &codigo)
 } // namespace
 
 Fichavehiculo::Fichavehiculo(Modulos &modulos, QWidget *parent, const QString &titulo)
-    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit), m_datos(QStringLiteral("CVehiculo"), this)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit()), m_datos(QStringLiteral("CVehiculo"), this)
 {
     setWindowTitle(titulo);
     m_datos.setObjectName(QStringLiteral("CVehiculo"));

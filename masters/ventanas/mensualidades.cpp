@@ -19,7 +19,7 @@
 
 Tfmensualidades::Tfmensualidades(Modulos &modulos, Cobro cobrar, QWidget *parent)
     : MasterWindow(modulos, parent), hoy([] { return momento_colombia(QDateTime::currentDateTime()).date(); }),
-      m_servicio(modulos.dm.Quorbit), m_modelo(this), m_cobrar(std::move(cobrar))
+      m_servicio(modulos.dm.Quorbit()), m_modelo(this), m_cobrar(std::move(cobrar))
 {
     setWindowTitle(QStringLiteral("Mensualidades"));
     configure();

@@ -52,7 +52,7 @@ Tfmodtercero::Tfmodtercero(Modulos &modulos, QWidget *parent) : Fichatercero(mod
 void Tfmodtercero::edite()
 {
     m_datos.edit();
-    m_datos.setValue(QStringLiteral("TERC_USUARIO"), m_dm.usuario.isEmpty() ? db::Value() : db::Value(m_dm.usuario));
+    m_datos.setValue(QStringLiteral("TERC_USUARIO"), m_dm.sesion().usuario.isEmpty() ? db::Value() : db::Value(m_dm.sesion().usuario));
 }
 
 void Tfmodtercero::onActivated() { campo(QStringLiteral("TERC_NOM"))->setFocus(); }

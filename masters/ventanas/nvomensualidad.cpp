@@ -19,7 +19,7 @@
 #include <QRegularExpression>
 
 Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
-    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit())
 {
     setWindowTitle(QStringLiteral("Nueva mensualidad"));
     configure();
@@ -65,7 +65,7 @@ Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
 
     connect(m_nit, &QLineEdit::editingFinished, this, [this] { guarded([this] { muestre_nombre(); }); });
     guarded([this] {
-        fillCombo(m_tipo, entradas(opciones(m_dm.Quorbit, QStringLiteral("select tivh_cod, tich_nom from tipo_vehiculo "
+        fillCombo(m_tipo, entradas(opciones(m_dm.Quorbit(), QStringLiteral("select tivh_cod, tich_nom from tipo_vehiculo "
                                                                           "order by tivh_cod"))),
                   {.blankFirst = true});
     });

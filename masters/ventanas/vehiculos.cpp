@@ -23,7 +23,7 @@ const QStringList kCamposOrden = {QStringLiteral("vehi_cod"), QStringLiteral("v.
 }
 
 Tfvehiculos::Tfvehiculos(Modulos &modulos, QWidget *parent)
-    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit), m_datos(QStringLiteral("CVehiculos"), this)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit()), m_datos(QStringLiteral("CVehiculos"), this)
 {
     setWindowTitle(QStringLiteral("Vehículos"));
     m_datos.setObjectName(QStringLiteral("CVehiculos"));
@@ -65,7 +65,7 @@ Tfvehiculos::Tfvehiculos(Modulos &modulos, QWidget *parent)
                                              this));
     m_grid->setCheckColumn(4);
     m_grid->setTitleClick(Grid::TitleClick::Signal);
-    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.sesion().espera_busqueda);
     connect(m_grid, &Grid::titleClicked, this, [this](int c) { guarded([this, c] { ordene(c); }); });
     selectWith(m_grid, [this] { seleccione(); });
     layout->addWidget(m_grid, 1);

@@ -59,7 +59,7 @@ QLineEdit *soloLectura(const char *name)
 
 } // namespace
 
-Tffactpos05::Tffactpos05(Modulos &modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas,
+Tffactpos05::Tffactpos05(Modulos &modulos, const Sesion &contexto, Ventanas ventanas,
                          std::shared_ptr<Cajon> cajon, QWidget *parent)
     : ChildWindow(parent), m_dm(modulos.dm), m_terceros(modulos.ter), m_traspaso(modulos.traspaso), m_ctx(contexto),
       m_ventanas(std::move(ventanas)), m_venta(std::make_unique<VentaPos>(ModulosVenta::de(modulos), contexto)),
@@ -603,7 +603,7 @@ void Tffactpos05::PlacaExit()
         std::optional<DatosVehiculo> v;
         {
             // The lookup's reads share one transaction, ended before any window or message shows.
-            const db::Connection::SharedReads lecturas(m_dm.Quorbit);
+            const db::Connection::SharedReads lecturas(m_dm.Quorbit());
             // Read at each lookup.
             if (!m_dm.opcion(llaves::PreguntarDatosVehiculo))
                 return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/context.h"
+#include "data/sesion.h"
 #include "platform/childwindow.h"
 #include "pos/cajon.h"
 #include "pos/liquidacion.h"
@@ -49,7 +49,7 @@ public:
 
     // `cajon` is the program's one drawer, shared by its point-of-sale windows; without one the
     // window makes its own.
-    Tffactpos05(Modulos &modulos, const ContextoPuntoVenta &contexto, Ventanas ventanas = {},
+    Tffactpos05(Modulos &modulos, const Sesion &contexto, Ventanas ventanas = {},
                 std::shared_ptr<Cajon> cajon = {}, QWidget *parent = nullptr);
     ~Tffactpos05() override;
 
@@ -122,7 +122,7 @@ private:
     Tfdmter &m_terceros;
     std::optional<QString> m_nombrePropio;  // the point of sale's own customer's name, once read
     Traspaso &m_traspaso;
-    ContextoPuntoVenta m_ctx;
+    Sesion m_ctx;
     Ventanas m_ventanas;
     std::unique_ptr<VentaPos> m_venta;
     std::unique_ptr<ImpresionDocumentos> m_impresion;

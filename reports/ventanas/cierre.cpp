@@ -10,8 +10,8 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 
-Tfcierre::Tfcierre(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *parent)
-    : ChildWindow(parent), m_dm(dm), m_servicio(dm, contexto)
+Tfcierre::Tfcierre(Tfdm &dm, const Sesion &sesion, QWidget *parent)
+    : ChildWindow(parent), m_dm(dm), m_servicio(dm, sesion)
 {
     setWindowTitle(QStringLiteral("Imprimir cierre"));
     dm.ConfigurarProviders(this);

@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class Tfdm;
-struct ContextoPuntoVenta;
+struct Sesion;
 
 // "Imprimir cierre": the closing of the sign-in's day, point of sale and prefix. The figures are
 // read once, when the window opens, and shown before they are printed, with what does not add up;
@@ -16,8 +16,8 @@ struct ContextoPuntoVenta;
 class Tfcierre : public ChildWindow {
     Q_OBJECT
 public:
-    // contexto must outlive the window (the main window's does).
-    Tfcierre(Tfdm &dm, const ContextoPuntoVenta &contexto, QWidget *parent = nullptr);
+    // sesion must outlive the window (the main window's does).
+    Tfcierre(Tfdm &dm, const Sesion &sesion, QWidget *parent = nullptr);
 
     ServicioCierre &servicio() { return m_servicio; }
     QTableWidget *resumen() const { return m_resumen; }

@@ -45,7 +45,7 @@ Tfocupacion::Tfocupacion(Modulos &modulos, const QString &prefijo, QWidget *pare
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setTitleClick(Grid::TitleClick::Sort);
-    m_grid->setSearchTimeout(modulos.dm.espera_busqueda);
+    m_grid->setSearchTimeout(modulos.dm.sesion().espera_busqueda);
     layout->addWidget(m_grid, 1);
     auto *nav = new Navigator(m_grid, Navigator::First | Navigator::Prior | Navigator::Next |
                                           Navigator::Last | Navigator::Refresh, this);

@@ -26,23 +26,24 @@ const QString kIncorrectas = QStringLiteral("El nombre de Usuario o la clave son
 const QString kFechaInvalida = QStringLiteral("La fecha no es válida para la autorización.");
 
 // One sign-in window over a demo installation, driven with keys as a cashier does.
-class Sesion {
+class Acceso {
 public:
-    explicit Sesion(bool server = false, const QString &puntoFijo = QString(),
+    explicit Acceso(bool server = false, const QString &puntoFijo = QString(),
                     const std::function<void(fixtures::DemoSite &)> &prepare = {})
         : site(server)
     {
         if (prepare)
             prepare(site);
-        pos.punto_venta = puntoFijo;
-        dm.principal = &pos;
-        window = new Tfacceso(dm, pos);
-        QObject::connect(window.data(), &QDialog::finished, [this](int r) { result = r; });
+        window = new Tfacceso(dm, puntoFijo);
+        QObject::connect(window.data(), &QDialog::finished, [this](int r) {
+            result = r;
+            sesion = window->sesion();
+        });
         window->show();
         window->activateWindow();
         ok = QTest::qWaitForWindowActive(window);
     }
-    ~Sesion() { delete window.data(); }
+    ~Acceso() { delete window.data(); }
 
     template <typename T> T *field(const char *name) const { return window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *edit(const char *name) const { return field<QLineEdit>(name); }
@@ -77,7 +78,7 @@ public:
     fixtures::DemoSite site;
     Tfdm dm;
     ScriptedDialogs dialogs;
-    ContextoPuntoVenta pos;
+    std::optional<Sesion> sesion;  // what the window handed over when it closed
     QPointer<Tfacceso> window;
     int result = -1;
     bool ok = false;
@@ -144,7 +145,7 @@ private slots:
     void ingresoCompleto()
     {
         const fixtures::ClockSpan apertura;
-        Sesion s;
+        Acceso s;
         QVERIFY(s.ok);
         QCOMPARE(s.window->windowTitle(), QStringLiteral("Quorbit - Punto de venta"));
         QStringList labels;
@@ -178,7 +179,7 @@ private slots:
         QVERIFY(!s.field<QLabel>("aviso")->isVisible());
         QCOMPARE(s.field<QLabel>("aviso")->text(),
                  QStringLiteral("Conectando a la base de datos Parqueadero Plaza Central S.A.S. ..."));
-        QVERIFY(!s.dm.existencias.isOpen());  // no stock-query company configured
+        QVERIFY(!s.dm.existencias().isOpen());  // no stock-query company configured
         QCOMPARE(s.combo("puntoVenta")->currentText(), QStringLiteral("Caja principal"));
         QVERIFY(s.combo("puntoVenta")->isEnabled());
         // Restricted to the active cashiers of the point of sale.
@@ -188,26 +189,28 @@ private slots:
         QVERIFY(!s.combo("prefijo")->isEnabled());       // the only authorised prefix
         QCOMPARE(s.combo("listaPrecios")->currentText(), QStringLiteral("GENERAL"));
         QVERIFY(!s.combo("listaPrecios")->isEnabled());  // the only price list
-        QCOMPARE(s.dm.CCompania.value(QStringLiteral("COMP_COD")).toString().trimmed(), QStringLiteral("001"));
-        QCOMPARE(s.dm.espera_busqueda, 2000);
+        QCOMPARE(s.dm.CCompania().value(QStringLiteral("COMP_COD")).toString().trimmed(), QStringLiteral("001"));
 
         s.combo("vendedor")->setCurrentIndex(1);
         s.key(Qt::Key_F2);
         QCOMPARE(s.result, int(QDialog::Accepted));
         QCOMPARE(s.dialogs.shown().size(), 0);
-        QCOMPARE(s.dm.usuario, QStringLiteral("CAJERO"));
-        QCOMPARE(s.dm.nombre_usuario, QStringLiteral("Cajero de demostración"));
-        QCOMPARE(s.dm.fecha_trabajo, Tfdm::hoy());
-        QCOMPARE(s.dm.sucursal, 0);
-        QCOMPARE(s.pos.punto_venta, QStringLiteral("1"));
-        QCOMPARE(s.pos.caja, QStringLiteral("1"));
-        QCOMPARE(s.pos.bodega, QStringLiteral("01"));
-        QCOMPARE(s.pos.puerto_cajon, QString());
-        QCOMPARE(s.pos.nit_punto_venta, QStringLiteral("222222222222"));
-        QCOMPARE(s.pos.nombre_vendedor, QStringLiteral("Carlos Andrés Gómez"));
-        QCOMPARE(s.pos.vendedor, 2);
-        QCOMPARE(s.pos.prefijo, QStringLiteral("PQ"));
-        QVERIFY(!s.pos.es_administrador);
+        QVERIFY(s.sesion);
+        QCOMPARE(s.sesion->usuario, QStringLiteral("CAJERO"));
+        QCOMPARE(s.sesion->nombre_usuario, QStringLiteral("Cajero de demostración"));
+        QCOMPARE(s.sesion->compania, QStringLiteral("001"));
+        QCOMPARE(s.sesion->fecha_trabajo, s.field<QDateEdit>("fecha")->date());
+        QCOMPARE(s.sesion->sucursal, 0);
+        QCOMPARE(s.sesion->espera_busqueda, 2000);
+        QCOMPARE(s.sesion->punto_venta, QStringLiteral("1"));
+        QCOMPARE(s.sesion->caja, QStringLiteral("1"));
+        QCOMPARE(s.sesion->bodega, QStringLiteral("01"));
+        QCOMPARE(s.sesion->puerto_cajon, QString());
+        QCOMPARE(s.sesion->nit_punto_venta, QStringLiteral("222222222222"));
+        QCOMPARE(s.sesion->nombre_vendedor, QStringLiteral("Carlos Andrés Gómez"));
+        QCOMPARE(s.sesion->vendedor, 2);
+        QCOMPARE(s.sesion->prefijo, QStringLiteral("PQ"));
+        QVERIFY(!s.sesion->es_administrador);
         // The audit row of the sign-in, written under the user's code.
         const db::Row audit = s.companyRow(QStringLiteral(
             "select audi_iddoc, audi_oper, audi_cod, count(*) over () from auditoria where tido_cod = 131"));
@@ -244,7 +247,7 @@ private slots:
             cuentas.emplace();
             cuentas->create(QStringLiteral("CAJERO"), QStringLiteral("cajero"));
         }
-        Sesion s(false, QString(), [&bytes](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [&bytes](fixtures::DemoSite &site) {
             QFile file(site.file(QStringLiteral("SERVIDORES.cfg")));
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(bytes);
@@ -254,7 +257,7 @@ private slots:
         s.enter(QStringLiteral("cajero"));
         QCOMPARE(s.dialogs.texts(), QStringList{message});
         QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QVERIFY(s.window->isVisible());
         QCOMPARE(s.focus(), s.edit("clave"));
     }
@@ -276,19 +279,19 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        Sesion s;
+        Acceso s;
         QVERIFY(s.ok);
         s.enter(user);
         s.key(Qt::Key_Return);  // leave the empty password
         QCOMPARE(s.dialogs.texts(DialogKind::Information), QStringList{message});
         QCOMPARE(s.focus(), s.edit(qPrintable(focus)));
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
     }
 
     void claveIncorrectaEnElServidor()
     {
         REQUIRE_SERVER();
-        Sesion s(true);
+        Acceso s(true);
         QVERIFY(s.ok);
         // A refused password appears nowhere: not in the message, the log or the status line.
         const QString clave = QStringLiteral("Cl4ve-Secreta");
@@ -297,7 +300,7 @@ private slots:
         QCOMPARE(s.dialogs.texts(), QStringList{kIncorrectas});
         QVERIFY(!s.dm.statusLine().text().contains(clave));
         QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QCOMPARE(s.edit("nombreUsuario")->text(), QString());
         QFile log(s.site.file(QStringLiteral("ERRORES.TXT")));
         QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -318,7 +321,8 @@ private slots:
         QVERIFY(s.button("entrar")->isEnabled());
         s.key(Qt::Key_F2);
         QCOMPARE(s.result, int(QDialog::Accepted));
-        QCOMPARE(s.dm.usuario, QStringLiteral("CAJERO"));
+        QVERIFY(s.sesion);
+        QCOMPARE(s.sesion->usuario, QStringLiteral("CAJERO"));
     }
 
     // A refused password unlocks nothing of the user it was typed for, nor keeps what the
@@ -334,11 +338,11 @@ private slots:
         QFETCH(bool, server);
         if (server)
             REQUIRE_SERVER();
-        Sesion s(server);
+        Acceso s(server);
         QVERIFY(s.ok);
         s.enter(QStringLiteral("cajero"));
         s.enter(QStringLiteral("cajero"));
-        QVERIFY(s.dm.ConGeneral.isOpen());
+        QVERIFY(s.dm.ConGeneral().isOpen());
 
         const QString clave = QStringLiteral("Adivinanza-1");
         s.edit("usuario")->setText(QStringLiteral("admin"));
@@ -346,9 +350,8 @@ private slots:
         QVERIFY(!s.window->valide_clave());
         QCOMPARE(s.dialogs.texts(), QStringList{kIncorrectas});
         QCOMPARE(s.dialogs.shown().first().kind, DialogKind::Error);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QCOMPARE(s.edit("nombreUsuario")->text(), QString());
-        QVERIFY(!s.pos.es_administrador);
         QVERIFY(!s.button("configura")->isEnabled());
         QCOMPARE(s.focus(), s.edit("clave"));
 
@@ -356,14 +359,14 @@ private slots:
         s.dialogs.clear();
         s.edit("compania")->setText(QStringLiteral("001"));
         QVERIFY(!s.window->valide_compania());
-        QVERIFY(!s.dm.Quorbit.isOpen());
+        QVERIFY(!s.dm.Quorbit().isOpen());
         QVERIFY(!s.button("entrar")->isEnabled());
         s.key(Qt::Key_F9);
         s.key(Qt::Key_F2);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(s.result, -1);
-        QVERIFY(!s.pos.es_administrador);
-        QCOMPARE(s.dm.usuario, QString());
+        QVERIFY(!s.button("configura")->isEnabled());
+        QVERIFY(!s.sesion);
         QCOMPARE(s.auditRows(), 0);
 
         // The log tells whom the refusal was for, never what was typed.
@@ -379,7 +382,7 @@ private slots:
     // and are sent to the administrator instead of entering with any password.
     void usuarioSinClave()
     {
-        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [](fixtures::DemoSite &site) {
             db::Connection g = site.general();
             g.execute(QStringLiteral("DELETE FROM CLAVE_USUARIO WHERE USUA_COD = 'ADMIN'"));
         });
@@ -391,8 +394,7 @@ private slots:
                                             "asignársela con la herramienta de administración: parqueaderos-admin "
                                             "clave --usuario ADMIN")});
         QCOMPARE(s.dialogs.shown().size(), 1);
-        QVERIFY(!s.dm.ConGeneral.isOpen());
-        QVERIFY(!s.pos.es_administrador);
+        QVERIFY(!s.dm.ConGeneral().isOpen());
         QVERIFY(!s.button("configura")->isEnabled());
         QCOMPARE(s.focus(), s.edit("clave"));
         s.dialogs.clear();
@@ -406,18 +408,17 @@ private slots:
         s.dialogs.clear();
         s.edit("clave")->setText(QStringLiteral("Nueva-Clave"));
         QVERIFY(s.window->valide_clave());
-        QVERIFY(s.pos.es_administrador);
+        QVERIFY(s.button("configura")->isEnabled());
         QVERIFY(s.dialogs.shown().isEmpty());
     }
 
     void administrador()
     {
-        Sesion s;
+        Acceso s;
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("admin"), QStringLiteral("admin"));
         QVERIFY(s.button("configura")->isEnabled());
         QVERIFY(s.button("entrar")->isEnabled());
-        QVERIFY(s.pos.es_administrador);
         bool configura = false;
         QTimer::singleShot(0, [&configura] {
             QWidget *modal = QApplication::activeModalWidget();
@@ -436,12 +437,31 @@ private slots:
         QCOMPARE(s.edit("nombreUsuario")->text(), QStringLiteral("Cajero de demostración"));
         QVERIFY(!s.button("configura")->isEnabled());
         QVERIFY(!s.button("entrar")->isEnabled());  // the company must be connected again
-        QVERIFY(!s.pos.es_administrador);
+        // Nor does the session the cashier then enters with hold it.
+        s.edit("compania")->setText(QStringLiteral("001"));
+        QVERIFY(s.window->valide_compania());
+        s.window->entre();
+        QCOMPARE(s.result, int(QDialog::Accepted));
+        QVERIFY(s.sesion);
+        QCOMPARE(s.sesion->usuario, QStringLiteral("CAJERO"));
+        QVERIFY(!s.sesion->es_administrador);
+    }
+
+    void sesionDelAdministrador()
+    {
+        Acceso s;
+        QVERIFY(s.ok);
+        s.signIn(QStringLiteral("admin"), QStringLiteral("admin"));
+        s.window->entre();
+        QCOMPARE(s.result, int(QDialog::Accepted));
+        QVERIFY(s.sesion);
+        QCOMPARE(s.sesion->usuario, QStringLiteral("ADMIN"));
+        QVERIFY(s.sesion->es_administrador);
     }
 
     void teclasInactivas()
     {
-        Sesion s;
+        Acceso s;
         QVERIFY(s.ok);
         s.enter(QStringLiteral("cajero"));
         s.enter(QStringLiteral("cajero"));
@@ -474,19 +494,19 @@ private slots:
     {
         QFETCH(QString, company);
         QFETCH(QString, message);
-        Sesion s;
+        Acceso s;
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"), company);
         QCOMPARE(s.dialogs.texts(DialogKind::Information), QStringList{message});
         QCOMPARE(s.edit("compania")->text(), QString());
         QCOMPARE(s.focus(), s.edit("compania"));
         QVERIFY(!s.button("entrar")->isEnabled());
-        QVERIFY(!s.dm.Quorbit.isOpen());
+        QVERIFY(!s.dm.Quorbit().isOpen());
     }
 
     void usuarioSinCompania()
     {
-        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [](fixtures::DemoSite &site) {
             {
                 db::Connection g = site.general();
                 g.execute(QStringLiteral(
@@ -508,7 +528,7 @@ private slots:
 
     void duracionBusquedasNoNumerica()
     {
-        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [](fixtures::DemoSite &site) {
             db::Connection c = site.company();
             llaves::guarde(c, llaves::DuracionBusquedas, QStringLiteral("dos"));
         });
@@ -526,7 +546,7 @@ private slots:
     void opcionesDeLaCompania()
     {
         // Working date locked, and a stock-query company connected beside the company.
-        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [](fixtures::DemoSite &site) {
             db::Connection c = site.company();
             llaves::guarde(c, llaves::InhabilitarFecha, QStringLiteral("SI"));
             llaves::guarde(c, llaves::CompaniaExistencias, QStringLiteral("001"));
@@ -535,8 +555,8 @@ private slots:
         QVERIFY(!s.field<QDateEdit>("fecha")->isReadOnly());
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
         QVERIFY(s.field<QDateEdit>("fecha")->isReadOnly());
-        QVERIFY(s.dm.existencias.isOpen());
-        QCOMPARE(s.dm.existencias.params().database, s.dm.Quorbit.params().database);
+        QVERIFY(s.dm.existencias().isOpen());
+        QCOMPARE(s.dm.existencias().params().database, s.dm.Quorbit().params().database);
         QCOMPARE(s.dialogs.shown().size(), 0);
     }
 
@@ -555,7 +575,7 @@ private slots:
         QFETCH(QString, fixed);
         QFETCH(QString, prefix);
         QFETCH(bool, accepted);
-        Sesion s(false, fixed, [](fixtures::DemoSite &site) {
+        Acceso s(false, fixed, [](fixtures::DemoSite &site) {
             db::Connection c = site.company();
             c.execute(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
                                      "VALUES (31, 'ZZ', '000001', 'S', 'S')"));
@@ -591,12 +611,13 @@ private slots:
             return;
         }
         QCOMPARE(s.result, int(QDialog::Accepted));
-        QCOMPARE(s.pos.punto_venta, QStringLiteral("2"));
-        QCOMPARE(s.pos.caja, QStringLiteral("7"));
-        QCOMPARE(s.pos.puerto_cajon, QStringLiteral("COM3"));
-        QCOMPARE(s.pos.nit_punto_venta, QStringLiteral("800197268"));
-        QCOMPARE(s.pos.nombre_vendedor, QStringLiteral("Pedro Pérez"));
-        QCOMPARE(s.pos.vendedor, 6);  // the chosen one, though the first loaded has the same name
+        QVERIFY(s.sesion);
+        QCOMPARE(s.sesion->punto_venta, QStringLiteral("2"));
+        QCOMPARE(s.sesion->caja, QStringLiteral("7"));
+        QCOMPARE(s.sesion->puerto_cajon, QStringLiteral("COM3"));
+        QCOMPARE(s.sesion->nit_punto_venta, QStringLiteral("800197268"));
+        QCOMPARE(s.sesion->nombre_vendedor, QStringLiteral("Pedro Pérez"));
+        QCOMPARE(s.sesion->vendedor, 6);  // the chosen one, though the first loaded has the same name
     }
 
     // "F2: Entrar" refuses, with the window open, while no point of sale or no cashier is chosen:
@@ -612,7 +633,7 @@ private slots:
     {
         QFETCH(QString, fixed);
         QFETCH(QString, message);
-        Sesion s(false, fixed, [](fixtures::DemoSite &site) {
+        Acceso s(false, fixed, [](fixtures::DemoSite &site) {
             site.company().execute(QStringLiteral("DELETE FROM VENDEDORES"));
         });
         QVERIFY(s.ok);
@@ -621,13 +642,13 @@ private slots:
         QCOMPARE(s.dialogs.texts(DialogKind::Information), QStringList{message});
         QCOMPARE(s.result, -1);
         QCOMPARE(s.auditRows(), 0);
-        QCOMPARE(s.pos.caja, QString());
+        QVERIFY(!s.sesion);
     }
 
     // A receipt prefix with an invoice prefix's name neither doubles the entry nor lends its dates.
     void prefijoDeReciboConElMismoNombre()
     {
-        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [](fixtures::DemoSite &site) {
             db::Connection c = site.company();
             c.execute(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
                                      "VALUES (61, 'PQ', '000001', 'S', 'N')"));
@@ -645,7 +666,7 @@ private slots:
     void sucursalDelUsuario()
     {
         // A user of branch 1 sees only that branch's points of sale, cashiers, prefixes and lists.
-        Sesion s(false, QString(), [](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [](fixtures::DemoSite &site) {
             db::Connection c = site.company();
             c.execute(QStringLiteral("UPDATE USUARIO SET SUCU_ID = 1 WHERE USER_COD = 'CAJERO'"));
             llaves::guarde(c, llaves::VendedoresPorPunto, QStringLiteral("NO"));
@@ -664,8 +685,7 @@ private slots:
         });
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
-        QCOMPARE(s.dm.sucursal, 1);
-        QCOMPARE(s.dm.CAgencia.value(QStringLiteral("SUCU_ID")).toInt(), 1); // printed instead of the company
+        QCOMPARE(s.dm.CAgencia().value(QStringLiteral("SUCU_ID")).toInt(), 1); // printed instead of the company
         QCOMPARE(s.combo("puntoVenta")->count(), 1);
         QCOMPARE(s.combo("puntoVenta")->currentText(), QStringLiteral("Caja sede"));
         QVERIFY(s.combo("puntoVenta")->isEnabled());
@@ -677,9 +697,11 @@ private slots:
         QVERIFY(s.combo("listaPrecios")->isEnabled());
         s.key(Qt::Key_F2);
         QCOMPARE(s.result, int(QDialog::Accepted));
-        QCOMPARE(s.pos.punto_venta, QStringLiteral("4"));
-        QCOMPARE(s.pos.vendedor, 9);
-        QCOMPARE(s.pos.prefijo, QStringLiteral("SN"));
+        QVERIFY(s.sesion);
+        QCOMPARE(s.sesion->sucursal, 1);
+        QCOMPARE(s.sesion->punto_venta, QStringLiteral("4"));
+        QCOMPARE(s.sesion->vendedor, 9);
+        QCOMPARE(s.sesion->prefijo, QStringLiteral("SN"));
     }
 
     // ---- "F2: Entrar"
@@ -693,7 +715,7 @@ private slots:
     void fechaFueraDeAutorizacion()
     {
         QFETCH(int, days);
-        Sesion s;
+        Acceso s;
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
         s.field<QDateEdit>("fecha")->setDate(s.field<QDateEdit>("fecha")->date().addDays(days));
@@ -704,7 +726,7 @@ private slots:
         QCOMPARE(s.result, int(QDialog::Rejected));
         QVERIFY(rechazo.contains(s.field<QDateEdit>("fecha")->date()));  // back to today
         QCOMPARE(s.auditRows(), 0);
-        QCOMPARE(s.dm.usuario, QString());
+        QVERIFY(!s.sesion);
     }
 
     void recordatorioDeVencimiento_data()
@@ -721,7 +743,7 @@ private slots:
         QFETCH(bool, reminder);
         // The sign-in's date and the authorisation's end come from one reading of the clock.
         const QDate hoy = QDate::currentDate();
-        Sesion s(false, QString(), [daysLeft, hoy](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [daysLeft, hoy](fixtures::DemoSite &site) {
             companySql(site, QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_VENCE = ") + sqltext::date(hoy.addDays(daysLeft)));
         });
         QVERIFY(s.ok);
@@ -749,7 +771,7 @@ private slots:
     {
         QFETCH(bool, answer);
         const QDate hoy = QDate::currentDate();
-        Sesion s(false, QString(), [hoy](fixtures::DemoSite &site) {
+        Acceso s(false, QString(), [hoy](fixtures::DemoSite &site) {
             companySql(site, QStringLiteral("INSERT INTO FACTURAS (PTVT_ID, VEND_COD, TERC_NIT, FACT_NUMERO, "
                                             "FACT_FECHA, FACT_IVAINC, PREF_PRE, NUMOK) VALUES (1, 1, "
                                             "'222222222222', '000001', %1, 'S', 'PQ', 'S')").arg(sqltext::date(hoy)));
@@ -771,43 +793,50 @@ private slots:
             QCOMPARE(s.result, -1);
             QVERIFY(s.window->isVisible());
             QCOMPARE(s.auditRows(), 0);
-            QCOMPARE(s.dm.usuario, QString());
+            QVERIFY(!s.sesion);
             return;
         }
         QCOMPARE(s.result, int(QDialog::Accepted));
-        QCOMPARE(s.dm.fecha_trabajo, Tfdm::fecha(ayer));
+        QVERIFY(s.sesion);
+        QCOMPARE(s.sesion->fecha_trabajo, ayer);
         QCOMPARE(s.auditRows(), 1);
     }
 
     void salirConEsc()
     {
-        Sesion s;
+        Acceso s;
         QVERIFY(s.ok);
         s.key(Qt::Key_Escape);
         QCOMPARE(s.result, int(QDialog::Rejected));
         QCOMPARE(s.dialogs.shown().size(), 0);
     }
 
-    void execDevuelveAceptado()
+    void ingreseDevuelveLaSesion()
     {
-        // What the main window sees: exec() answers Accepted after a complete sign-in.
+        // What the main window sees: the session of a complete sign-in, nothing after Esc.
         fixtures::DemoSite site;
         Tfdm dm;
         ScriptedDialogs dialogs;
-        ContextoPuntoVenta pos;
-        auto *window = new Tfacceso(dm, pos);
-        QTimer::singleShot(0, window, [window] {
-            window->findChild<QLineEdit *>(QStringLiteral("usuario"))->setText(QStringLiteral("CAJERO"));
-            window->findChild<QLineEdit *>(QStringLiteral("clave"))->setText(QStringLiteral("cajero"));
-            window->findChild<QLineEdit *>(QStringLiteral("compania"))->setText(QStringLiteral("001"));
-            if (window->valide_clave() && window->valide_compania())
-                window->entre();
-            else
-                window->salga();
-        });
-        QCOMPARE(window->exec(), int(QDialog::Accepted));
-        QCOMPARE(dm.usuario, QStringLiteral("CAJERO"));
-        QCOMPARE(pos.prefijo, QStringLiteral("PQ"));
+        auto conduzca = [](bool completa) {
+            QTimer::singleShot(0, [completa] {
+                auto *window = qobject_cast<Tfacceso *>(QApplication::activeModalWidget());
+                QVERIFY(window);
+                window->findChild<QLineEdit *>(QStringLiteral("usuario"))->setText(QStringLiteral("CAJERO"));
+                window->findChild<QLineEdit *>(QStringLiteral("clave"))->setText(QStringLiteral("cajero"));
+                window->findChild<QLineEdit *>(QStringLiteral("compania"))->setText(QStringLiteral("001"));
+                if (completa && window->valide_clave() && window->valide_compania())
+                    window->entre();
+                else
+                    window->salga();
+            });
+        };
+        conduzca(false);
+        QVERIFY(!Tfacceso::ingrese(dm, QString()));
+        conduzca(true);
+        const std::optional<Sesion> sesion = Tfacceso::ingrese(dm, QString());
+        QVERIFY(sesion);
+        QCOMPARE(sesion->usuario, QStringLiteral("CAJERO"));
+        QCOMPARE(sesion->prefijo, QStringLiteral("PQ"));
         QCOMPARE(dialogs.shown().size(), 0);
     }
 };

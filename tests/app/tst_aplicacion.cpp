@@ -34,7 +34,9 @@ private slots:
         fixtures::DemoSite site;
         Tfdm dm;
         ScriptedDialogs dialogs;
-        dm.usuario = QStringLiteral("CAJERO");
+        Sesion sesion;
+        sesion.usuario = QStringLiteral("CAJERO");
+        dm.asigne_sesion(&sesion);
         QTimer::singleShot(0, [kind] {
             if (kind == 0)
                 throw db::DbError(QStringLiteral("Your user name and password are not defined."), {isc_login}, -902);

@@ -72,21 +72,21 @@ class tst_principal : public QObject {
     Tfprincipal::Ventanas windows(bool signInSucceeds, const QString &user = QStringLiteral("CAJERO"))
     {
         Tfprincipal::Ventanas v;
-        v.acceso = [=, this](Tfprincipal &p) {
-            m_pointOfSaleSeenBySignIn = p.contexto.punto_venta;
+        v.acceso = [=, this](Tfprincipal &, const QString &puntoFijo) -> std::optional<Sesion> {
+            m_pointOfSaleSeenBySignIn = puntoFijo;
             if (!signInSucceeds)
-                return false;
+                return std::nullopt;
             m_dm->conecte_general(m_site->serverEntry(), user, QStringLiteral("x"));
             m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), user, QStringLiteral("x"));
             m_dm->cargue_configuracion();
-            m_dm->usuario = user;
-            m_dm->nombre_usuario = QStringLiteral("Cajero de demostración");
-            p.contexto.es_administrador = user == QLatin1String("ADMIN");
-            if (p.contexto.punto_venta.isEmpty())
-                p.contexto.punto_venta = QStringLiteral("1");
-            p.contexto.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
-            p.contexto.prefijo = QStringLiteral("PQ");
-            return true;
+            Sesion sesion;
+            sesion.usuario = user;
+            sesion.nombre_usuario = QStringLiteral("Cajero de demostración");
+            sesion.es_administrador = user == QLatin1String("ADMIN");
+            sesion.punto_venta = puntoFijo.isEmpty() ? QStringLiteral("1") : puntoFijo;
+            sesion.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
+            sesion.prefijo = QStringLiteral("PQ");
+            return sesion;
         };
         v.punto_venta = [this](Tfprincipal &) { ++m_posOpened; };
         v.cierre = [this](Tfprincipal &) { ++m_closingOpened; };
@@ -131,13 +131,16 @@ private slots:
         setOption(llaves::ImprimirAlGrabar, printValue);
         Tfprincipal w(*m_dm, windows(true), {QStringLiteral("parqueaderos")});
         QCOMPARE(w.windowTitle(), QStringLiteral("Quorbit Parqueaderos 2014"));
-        QCOMPARE(m_dm->modulo, QStringLiteral("FACTURACION"));
+        QCOMPARE(m_dm->sesion().usuario, QString());  // nobody before the sign-in
         w.activar();
         QCOMPARE(w.estado(), Tfprincipal::Estado::Trabajando);
         QVERIFY(!w.primera_activacion);
-        QCOMPARE(w.contexto.imprimir_al_grabar, printFlag);
-        QCOMPARE(w.contexto.recibido_menor, false);
-        QCOMPARE(m_dm->color_encabezado, QStringLiteral("15707648"));
+        QCOMPARE(w.sesion().imprimir_al_grabar, printFlag);
+        QCOMPARE(w.sesion().recibido_menor, false);
+        QCOMPARE(w.sesion().modulo, QStringLiteral("FACTURACION"));
+        // The data module reads the very session the main window holds.
+        QCOMPARE(&m_dm->sesion(), &w.sesion());
+        QCOMPARE(w.color_encabezado(), QStringLiteral("15707648"));
         QCOMPARE(m_posOpened, 1);
         QStringList header;
         for (QLineEdit *e : w.findChildren<QLineEdit *>())
@@ -175,6 +178,16 @@ private slots:
         QCOMPARE(w.estado(), Tfprincipal::Estado::Terminada);
         QCOMPARE(m_posOpened, 0);
         QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    void theModuleLetsGoOfTheSessionWithTheWindow()
+    {
+        {
+            Tfprincipal w(*m_dm, windows(true), {QStringLiteral("parqueaderos")});
+            w.activar();
+            QCOMPARE(m_dm->sesion().usuario, QStringLiteral("CAJERO"));
+        }
+        QCOMPARE(m_dm->sesion().usuario, QString());
     }
 
     void commandLineFixesThePointOfSale()

@@ -87,7 +87,7 @@ class tst_dm : public QObject {
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Tfdm> m_dm;
-    ContextoPuntoVenta m_contexto;
+    Sesion m_sesion;
     QStringList m_status;          // every state the status line went through, "state|text"
     fixtures::ClockSpan m_test;    // from the start of the test: what it logged is dated within
     QDate m_today;                 // the date-validation rows' one reading of the clock
@@ -188,13 +188,13 @@ private slots:
 
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_dm = std::make_unique<Tfdm>();
-        m_contexto = ContextoPuntoVenta();
-        m_dm->principal = &m_contexto;
+        m_sesion = Sesion();
+        m_dm->asigne_sesion(&m_sesion);
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
                               QStringLiteral("cajero"));
         m_dm->cargue_configuracion();
-        m_dm->usuario = QStringLiteral("CAJERO");
+        m_sesion.usuario = QStringLiteral("CAJERO");
         m_status.clear();
         connect(&m_dm->statusLine(), &StatusLine::changed, this, [this] {
             m_status << stateName(m_dm->statusLine().state()) + u'|' + m_dm->statusLine().text();
@@ -251,7 +251,7 @@ private slots:
 
         QObject window;
         Provider provider(QStringLiteral("PVehiculo"), QStringLiteral("TVehiculo"),
-                          [this]() -> db::Connection & { return m_dm->Quorbit; }, &window);
+                          [this]() -> db::Connection & { return m_dm->Quorbit(); }, &window);
         ClientDataSet data(QStringLiteral("CVehiculo"), &window);
         data.setProvider(&provider);
         data.setCommandText(QStringLiteral("SELECT * FROM VEHICULOS"));
@@ -313,7 +313,7 @@ private slots:
             m_undo << QStringLiteral("INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TERC_NIT', 'NIT')");
         }
         QObject window;
-        auto connection = [this]() -> db::Connection & { return m_dm->Quorbit; };
+        auto connection = [this]() -> db::Connection & { return m_dm->Quorbit(); };
         Provider pTercero(QStringLiteral("PTercero"), QStringLiteral("TTercero"), connection, &window);
         ClientDataSet cTercero(QStringLiteral("CTercero"), &window);
         cTercero.setProvider(&pTercero);
@@ -401,7 +401,7 @@ private slots:
             QCOMPARE(m_status, QStringList{QStringLiteral("restA|") + e.message()});
             checkLog(QStringLiteral("CAJERO"), QString(e.message()).replace(u'\n', u' '));
         }
-        QVERIFY(!m_dm->Quorbit.isOpen());
+        QVERIFY(!m_dm->Quorbit().isOpen());
         QCOMPARE(m_dialogs->texts(DialogKind::Error), QStringList{message});
         QCOMPARE(m_dialogs->beeps(), 1);
     }
@@ -410,7 +410,7 @@ private slots:
     {
         QString raw;
         try {
-            m_dm->Quorbit.query(QStringLiteral("SELECT NADA FROM NINGUNA_TABLA"));
+            m_dm->Quorbit().query(QStringLiteral("SELECT NADA FROM NINGUNA_TABLA"));
             QFAIL("the statement was expected to fail");
         } catch (const db::DbError &e) {
             raw = e.message();
@@ -426,7 +426,7 @@ private slots:
     void textTooLongForAStatement()
     {
         try {
-            m_dm->Quorbit.execute(QStringLiteral("UPDATE VEHICULOS SET VEHI_COLOR = ") + sqltext::text(QString(61, u'x')) +
+            m_dm->Quorbit().execute(QStringLiteral("UPDATE VEHICULOS SET VEHI_COLOR = ") + sqltext::text(QString(61, u'x')) +
                                   QStringLiteral(" WHERE VEHI_COD = 'ABC123'"));
             QFAIL("the statement was expected to fail");
         } catch (const db::DbError &e) {
@@ -440,7 +440,7 @@ private slots:
     {
         REQUIRE_SERVER();
         fixtures::DemoSite site(true);  // also points the application directory at itself
-        m_dm->usuario.clear();          // the sign-in has not set it yet
+        m_sesion.usuario.clear();          // the sign-in has not set it yet
         try {
             m_dm->conecte_general(site.serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("mala"));
             QFAIL("the server accepted a wrong password");
@@ -531,7 +531,7 @@ private slots:
         QObject window;
         QObject panel(&window);  // data components one level down are wired too
         Provider provider(QStringLiteral("PVehiculo"), QStringLiteral("TVehiculo"),
-                          [this]() -> db::Connection & { return m_dm->Quorbit; }, &panel);
+                          [this]() -> db::Connection & { return m_dm->Quorbit(); }, &panel);
         ClientDataSet data(QStringLiteral("CVehiculo"), &panel);
         data.setProvider(&provider);
         data.setCommandText(QStringLiteral("SELECT * FROM VEHICULOS"));
@@ -802,10 +802,10 @@ private slots:
         QFETCH(QString, user);
         QFETCH(Derecho, derecho);
         QFETCH(bool, allowed);
-        m_contexto.es_administrador = administrator;
-        m_dm->usuario = user;
+        m_sesion.es_administrador = administrator;
+        m_sesion.usuario = user;
         if (administrator)
-            m_dm->Quorbit.close();  // proves that no query runs
+            m_dm->Quorbit().close();  // proves that no query runs
         QCOMPARE(m_dm->valide_acceso(derecho), allowed);
     }
 
@@ -830,7 +830,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(Derecho, derecho);
         QFETCH(QString, message);
-        m_dm->usuario = user;
+        m_sesion.usuario = user;
         QCOMPARE(m_dm->exija_acceso(derecho), message.isEmpty());
         QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
@@ -896,7 +896,7 @@ private slots:
         fixtures::ClockSpan conexion;
         m_dm->conecte_general(m_site->serverEntry(), user, QStringLiteral("cajero"));
         conexion.end();
-        QVERIFY(m_dm->ConGeneral.isOpen());
+        QVERIFY(m_dm->ConGeneral().isOpen());
         const db::Row row = general.queryFirst(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO'"));
         QVERIFY(conexion.contains(row.at(0).toDate()));
         const db::Row admin = general.queryFirst(QStringLiteral("SELECT FECCON FROM USUARIO WHERE USUA_COD = 'ADMIN'"));

@@ -6,6 +6,6 @@
 inline void abra_compania(EntornoDemo &e)
 {
     e.dm->conecte_general(e.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
-    e.dm->CCompania.open();
-    e.dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+    e.dm->CCompania().open();
+    e.dm->CCompania().locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
 }

@@ -51,9 +51,9 @@ int trabajador(int n)
     dm.conecte_general(entrada, QStringLiteral("SYSDBA"), clave);
     dm.conecte_empresa(entrada, QStringLiteral("001"), QStringLiteral("SYSDBA"), clave);
     dm.cargue_configuracion();
-    dm.usuario = QStringLiteral("CAJA%1").arg(n);
-    dm.fecha_trabajo = Tfdm::hoy();
-    ContextoPuntoVenta ctx;
+    Sesion ctx;
+    ctx.usuario = QStringLiteral("CAJA%1").arg(n);
+    ctx.fecha_trabajo = QDate::currentDate();
     ctx.punto_venta = QStringLiteral("1");
     ctx.caja = QStringLiteral("1");
     ctx.bodega = QStringLiteral("01");
@@ -61,7 +61,7 @@ int trabajador(int n)
     ctx.prefijo = QStringLiteral("PQ");
     ctx.nit_punto_venta = QStringLiteral("222222222222");
     ctx.numeracion_formas_pago = true;
-    dm.principal = &ctx;
+    dm.asigne_sesion(&ctx);
     VentaPos venta({dm, fact, cja, art, ter}, ctx);
     venta.cargue_referencias();
     venta.lea_exponente();
@@ -250,7 +250,9 @@ private slots:
                     QThread::msleep(500);
             }
         } servidor;
-        ContextoPuntoVenta ctx;
+        Sesion ctx;
+        ctx.usuario = QStringLiteral("CAJERO");
+        ctx.fecha_trabajo = QDate::currentDate();
         ctx.punto_venta = QStringLiteral("1");
         ctx.caja = QStringLiteral("1");
         ctx.bodega = QStringLiteral("01");
@@ -267,9 +269,7 @@ private slots:
             dm.conecte_general(site.serverEntry(), QStringLiteral("SYSDBA"), clave);
             dm.conecte_empresa(site.serverEntry(), QStringLiteral("001"), QStringLiteral("SYSDBA"), clave);
             dm.cargue_configuracion();
-            dm.usuario = QStringLiteral("CAJERO");
-            dm.fecha_trabajo = Tfdm::hoy();
-            dm.principal = &ctx;
+            dm.asigne_sesion(&ctx);
             VentaPos venta({dm, fact, cja, art, ter}, ctx);
             venta.cargue_referencias();
             trabajo(venta);

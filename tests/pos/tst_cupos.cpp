@@ -33,20 +33,20 @@ int otra_caja()
 {
     ApplicationDirectory::useSettingsFile(qEnvironmentVariable("PQ_CUPOS_CONFIG"));
     ScriptedDialogs dialogos;
-    ContextoPuntoVenta ctx;
+    Sesion ctx;
     ctx.punto_venta = QStringLiteral("1");
     ctx.caja = QStringLiteral("1");
     ctx.bodega = QStringLiteral("01");
     ctx.vendedor = 1;
     ctx.prefijo = QStringLiteral("PQ");
     ctx.nit_punto_venta = QStringLiteral("222222222222");
+    ctx.usuario = QStringLiteral("CAJERO");
+    ctx.fecha_trabajo = QDate::currentDate();
     Tfdm dm;
-    dm.principal = &ctx;
+    dm.asigne_sesion(&ctx);
     dm.conecte_empresa(qEnvironmentVariable("PQ_CUPOS_ENTRADA"), QStringLiteral("001"), QStringLiteral("CAJERO"),
                        QStringLiteral("cajero"));
     dm.cargue_configuracion();
-    dm.usuario = QStringLiteral("CAJERO");
-    dm.fecha_trabajo = Tfdm::hoy();
     Modulos modulos(dm);
     VentaPos venta(ModulosVenta::de(modulos), ctx);
     // Workstations started together enter at the same moment.
@@ -92,7 +92,7 @@ class tst_cupos : public QObject {
     // The dm's own attachment, to tell its transactions apart on the server.
     qint64 conexion_de_la_caja()
     {
-        return e.dm->Quorbit.queryFirst(QStringLiteral("select current_connection from rdb$database")).at(0).toInt();
+        return e.dm->Quorbit().queryFirst(QStringLiteral("select current_connection from rdb$database")).at(0).toInt();
     }
 
 private slots:
@@ -106,7 +106,7 @@ private slots:
     {
         e.init();
         m_modulos.init(e);
-        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.sesion);
         m_venta->cargue_referencias();
         e.undo << QStringLiteral("delete from parqueadero where tivh_cod = %1").arg(kTipo);
     }
@@ -231,7 +231,7 @@ private slots:
         e.dialogs->watchShown([&](const ShownDialog &d) {
             const int transacciones = e.count(QStringLiteral("select count(*) from mon$transactions where "
                                                              "mon$attachment_id = %1").arg(caja));
-            if (transacciones != 0 || e.dm->Quorbit.sharingReads())
+            if (transacciones != 0 || e.dm->Quorbit().sharingReads())
                 abiertos << d.text;
         });
         if (respuesta == QLatin1String("si"))

@@ -34,7 +34,7 @@ class tst_ventamensualidad : public QObject {
     VentaPos &venta() { return *m_venta; }
     void nueva_venta()
     {
-        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.sesion);
         m_venta->cargue_referencias();
     }
     db::Row fila(const QString &sql) { return e.company.queryFirst(sql); }
@@ -186,7 +186,7 @@ private slots:
             venta().cancele_salida();
         }
         QCOMPARE(facturas(), antes);
-        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+        QCOMPARE(venta().cliente(), e.sesion.nit_punto_venta);
     }
 
     // A subscriber who entered within the period and leaves after it ended pays the stay as a
@@ -226,7 +226,7 @@ private slots:
         venta().al_almacenar = [&documentos](qint64 factura, const QString &, const QDateTime &) { documentos << factura; };
         auto cierre = [this] {
             const db::Row r = fila(QStringLiteral("select nrofac, totalfac, formap1, formap3 from cierre_facturacion(%1, 1, 'PQ')")
-                                       .arg(sqltext::text(e.dm->fecha_trabajo)));
+                                       .arg(sqltext::date(e.dm->sesion().fecha_trabajo)));
             return QList<Money>{Money::fromInteger(r.at(0).toInt()), r.at(1).toMoney(), r.at(2).toMoney(), r.at(3).toMoney()};
         };
         const QList<Money> antes = cierre();
@@ -263,7 +263,7 @@ private slots:
         const qint64 factura = venta().ultima()->factura;
         QVERIFY(venta().ultima()->recibo);
         QCOMPARE(documentos, QList<qint64>{factura});
-        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+        QCOMPARE(venta().cliente(), e.sesion.nit_punto_venta);
 
         const db::Row f = fila(QStringLiteral("select f.fact_total, f.terc_nit, d.arti_cod, d.fade_desc, f.vehi_cod from "
                                               "facturas f join facturas_detalle d on d.fact_id = f.fact_id where f.fact_id = %1")
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(!venta().inicie_mensualidad(existe ? id : 999999, {d("2030/04/01"), hasta}));
         QVERIFY(!venta().salida());
         QCOMPARE(e.messages().last(), mensaje);
-        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+        QCOMPARE(venta().cliente(), e.sesion.nit_punto_venta);
     }
 };
 

@@ -33,7 +33,7 @@ class tst_ventapos : public QObject {
     VentaPos &venta() { return *m_venta; }
     void nueva_venta()
     {
-        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.sesion);
         m_venta->cargue_referencias();
     }
     // A stay of type 10 (1,750 a started hour) that has just begun: liquidated as one unit.
@@ -258,11 +258,11 @@ private slots:
         QCOMPARE(venta().salida()->estadia.placa, primera);
         venta().reciba(m("10000"));
         QCOMPARE(venta().grabe_contado(m_sinCajon), VentaPos::Resultado::Grabado);
-        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+        QCOMPARE(venta().cliente(), e.sesion.nit_punto_venta);
         QVERIFY(!venta().salida());
 
         QVERIFY(venta().inicie_salida(segunda));
-        QCOMPARE(venta().salida()->factura.nit, e.contexto.nit_punto_venta);
+        QCOMPARE(venta().salida()->factura.nit, e.sesion.nit_punto_venta);
         QVERIFY(!venta().salida()->recibido);  // the last amount received stays with its sale
         QCOMPARE(venta().salida()->factura.recibido, Money());
         QCOMPARE(venta().salida()->factura.lineas.at(0).item, 2);  // the window's line counter runs on
@@ -270,7 +270,7 @@ private slots:
         venta().cambie_cliente(QStringLiteral("52345678"));
         QCOMPARE(venta().salida()->factura.nit, QStringLiteral("52345678"));
         venta().cancele_salida();
-        QCOMPARE(venta().cliente(), e.contexto.nit_punto_venta);
+        QCOMPARE(venta().cliente(), e.sesion.nit_punto_venta);
         QCOMPARE(e.count(QStringLiteral("select count(*) from facturas where vehi_cod = '%1'").arg(segunda)), 0);
     }
 
@@ -743,9 +743,9 @@ private slots:
         e.config(llaves::PrevisualizarImpresion, QStringLiteral("NO"));
         // nrofac, totalfac, formap1 to formap5, cartera of the working day's closing.
         auto cierre = [this] {
-            const db::Row r = fila(QStringLiteral("select nrofac, totalfac, formap1, formap2, formap3, formap4, formap5, "
-                                                  "cartera from cierre_facturacion(%1, 1, 'PQ')")
-                                       .arg(sqltext::text(e.dm->fecha_trabajo)));
+            const db::Row r = e.company.queryFirst(QStringLiteral("select nrofac, totalfac, formap1, formap2, formap3, "
+                                                                  "formap4, formap5, cartera from cierre_facturacion(?, 1, 'PQ')"),
+                                                   {e.sesion.fecha_trabajo});
             QList<Money> cifras{Money::fromInteger(r.at(0).toInt())};
             for (int i = 1; i < r.size(); ++i)
                 cifras << r.at(i).toMoney();
@@ -777,7 +777,7 @@ private slots:
         {
             const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver({}); });
             ReportJob::setObserver([&impresos](const ReportJob &job, const PageDocument &) { impresos << job.title; });
-            ImpresionDocumentos(*e.dm, e.contexto).imprima_factura(int(ultima->factura), ultima->numero);
+            ImpresionDocumentos(*e.dm, e.sesion).imprima_factura(int(ultima->factura), ultima->numero);
         }
         QCOMPARE(impresos, QStringList{QStringLiteral("Factura de venta No. ") + ultima->numero});
 
@@ -794,8 +794,8 @@ private slots:
     // on, paying 1,000 of 1,750 stores a receipt of 1,000 and leaves 750 receivable.
     void pago_parcial_en_el_cierre_de_su_jornada()
     {
-        e.contexto.recibido_menor = true;
-        e.dm->fecha_trabajo = QStringLiteral("2014/06/15");
+        e.sesion.recibido_menor = true;
+        e.sesion.fecha_trabajo = QDate(2014, 6, 15);
         nueva_venta();
         QVERIFY(venta().inicie_salida(estadia()));
         QVERIFY(venta().pase_a_formas());
@@ -823,7 +823,7 @@ private slots:
     void numeros_automaticos_no_se_repiten()
     {
         e.config(llaves::NumeracionFormasPago, QStringLiteral("SI"));
-        e.contexto.numeracion_formas_pago = true;
+        e.sesion.numeracion_formas_pago = true;
         nueva_venta();
         const QString placa = estadia();
         QVERIFY(venta().inicie_salida(placa));

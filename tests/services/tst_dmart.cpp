@@ -124,7 +124,7 @@ private slots:
     void validateIntoALine()
     {
         dataset::Provider provider(QStringLiteral("PDetalle"), QStringLiteral("TDetalle"),
-                                   [this]() -> db::Connection & { return e.dm->Quorbit; });
+                                   [this]() -> db::Connection & { return e.dm->Quorbit(); });
         dataset::ClientDataSet line(QStringLiteral("CDetalle"));
         line.setProvider(&provider);
         line.setCommandText(QStringLiteral("SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = -1"));
@@ -255,8 +255,8 @@ private slots:
         e.config(llaves::ExistenciaInsuficiente, insufficient);
         e.config(llaves::ExistenciaReservada, reservedAction);
         e.config(llaves::AvisarBajoMinimo, QStringLiteral("SI"));
-        e.contexto.es_administrador = option4;
-        e.dm->modulo = QStringLiteral("FACTURACION");
+        e.sesion.es_administrador = option4;
+        e.sesion.modulo = QStringLiteral("FACTURACION");
         QCOMPARE(art->existencia_insuficiente(QStringLiteral("S-ART"), QStringLiteral("01"), QDate::currentDate(),
                                               m(cantidad), QStringLiteral("UND"), checkReserved),
                  result);

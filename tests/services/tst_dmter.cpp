@@ -138,7 +138,7 @@ private slots:
         e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, VEND_COD, CLIE_ESTADO, CLIE_RTEFTE, CLIE_RTEIVA, "
                              "CLIE_RTEICA, CLIE_RTCREE) VALUES ('C-VAL', 7, %1, 2.5, 15, 0.96, 0.4)")
                   .arg(sqltext::text(estado)));
-        e.dm->modulo = modulo;
+        e.sesion.modulo = modulo;
         db::Value rtefte(QStringLiteral("x")), rteiva, rteica, rtcree, vendedor;
         QString name;
         ter->valide_cliente(QStringLiteral("C-VAL"), rtefte, rteiva, rteica, rtcree, vendedor, name);

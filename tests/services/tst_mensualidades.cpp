@@ -195,7 +195,7 @@ private slots:
         m.placas = placas;
         m.precio = *db::Money::parse(precio);
         m.desde = d("2030/01/01");
-        QCOMPARE(ServicioMensualidades(e.dm->Quorbit).cree(m), qint64(0));
+        QCOMPARE(ServicioMensualidades(e.dm->Quorbit()).cree(m), qint64(0));
         QCOMPARE(e.messages(), QStringList{mensaje});
         QCOMPARE(e.count(QStringLiteral("select count(*) from mensualidades")), antes);
     }
@@ -203,7 +203,7 @@ private slots:
     // A new subscription keeps its plates once each, in upper case; a cancelled one frees them.
     void cree_lee_y_cancela()
     {
-        ServicioMensualidades s(e.dm->Quorbit);
+        ServicioMensualidades s(e.dm->Quorbit());
         Mensualidad m;
         m.nit = QStringLiteral("79456123");
         m.tipo = 2;
@@ -253,7 +253,7 @@ private slots:
         QFETCH(QString, busqueda);
         QFETCH(QList<qint64>, esperadas);
         QList<qint64> ids;
-        for (const Mensualidad &m : ServicioMensualidades(e.dm->Quorbit).lista(busqueda))
+        for (const Mensualidad &m : ServicioMensualidades(e.dm->Quorbit()).lista(busqueda))
             if (m.id <= 2)
                 ids << m.id;
         QCOMPARE(ids, esperadas);
@@ -284,11 +284,11 @@ private slots:
         periodo(cancelada, "2030/02/10", "2030/03/09", factura);
         periodo(anulada, "2030/02/10", "2030/03/09", anulada_por);
         QList<qint64> ids;
-        for (const Mensualidad &m : ServicioMensualidades(e.dm->Quorbit).por_vencer(d("2030/03/05"), 15))
+        for (const Mensualidad &m : ServicioMensualidades(e.dm->Quorbit()).por_vencer(d("2030/03/05"), 15))
             ids << m.id;
         QCOMPARE(ids, (QList<qint64>{pronto, luego}));
-        QCOMPARE(ServicioMensualidades(e.dm->Quorbit).lea(pronto)->pagada_hasta, std::optional<QDate>(d("2030/03/09")));
-        QVERIFY(!ServicioMensualidades(e.dm->Quorbit).lea(anulada)->pagada_hasta);
+        QCOMPARE(ServicioMensualidades(e.dm->Quorbit()).lea(pronto)->pagada_hasta, std::optional<QDate>(d("2030/03/09")));
+        QVERIFY(!ServicioMensualidades(e.dm->Quorbit()).lea(anulada)->pagada_hasta);
     }
 };
 

@@ -18,7 +18,7 @@ public:
     db::Connection company;  // the fixtures' own connection
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<Tfdm> dm;
-    ContextoPuntoVenta contexto;
+    Sesion sesion;  // CAJERO's; tests change it before the modules read it
     QStringList warnings;   // status-line texts, in order
     QStringList undo;
 
@@ -35,12 +35,13 @@ public:
         ApplicationDirectory::store(site->directory());
         dialogs = std::make_unique<ScriptedDialogs>();
         dm = std::make_unique<Tfdm>();
-        contexto = ContextoPuntoVenta();
-        dm->principal = &contexto;
+        sesion = Sesion();
+        sesion.usuario = QStringLiteral("CAJERO");
+        sesion.compania = QStringLiteral("001");
+        dm->asigne_sesion(&sesion);
         dm->conecte_empresa(site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
                             QStringLiteral("cajero"));
         dm->cargue_configuracion();
-        dm->usuario = QStringLiteral("CAJERO");
         warnings.clear();
         QObject::connect(&dm->statusLine(), &StatusLine::changed, &dm->statusLine(), [this] {
             if (!dm->statusLine().text().isEmpty())

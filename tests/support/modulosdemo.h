@@ -11,16 +11,16 @@
 
 class ModulosDemo {
 public:
-    // After EntornoDemo::init: the context of the sale and fresh modules.
+    // After EntornoDemo::init: the session of the sale and fresh modules.
     void init(EntornoDemo &e)
     {
-        e.dm->fecha_trabajo = Tfdm::hoy();
-        e.contexto.punto_venta = QStringLiteral("1");
-        e.contexto.caja = QStringLiteral("1");
-        e.contexto.bodega = QStringLiteral("01");
-        e.contexto.vendedor = 1;
-        e.contexto.prefijo = QStringLiteral("PQ");
-        e.contexto.nit_punto_venta = QStringLiteral("222222222222");
+        e.sesion.fecha_trabajo = QDate::currentDate();
+        e.sesion.punto_venta = QStringLiteral("1");
+        e.sesion.caja = QStringLiteral("1");
+        e.sesion.bodega = QStringLiteral("01");
+        e.sesion.vendedor = 1;
+        e.sesion.prefijo = QStringLiteral("PQ");
+        e.sesion.nit_punto_venta = QStringLiteral("222222222222");
         m_todos = std::make_unique<Modulos>(*e.dm);
     }
     // Before EntornoDemo::cleanup.

@@ -72,7 +72,7 @@ class tst_cola : public QObject {
     // Without `conDocumento` the program stops between the invoice and its document.
     qint64 venda(const QString &cliente = QString(), bool conDocumento = true)
     {
-        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.contexto);
+        m_venta = std::make_unique<VentaPos>(m_modulos.modulos(), e.sesion);
         m_venta->cargue_referencias();
         m_venta->al_almacenar = conDocumento ? emision(*e.dm, reloj()) : nullptr;
         m_venta->reloj = reloj();
@@ -101,7 +101,7 @@ class tst_cola : public QObject {
     // The invoice's printed document as the demo format draws it.
     PageDocument imprima(qint64 id, ReportDestination destino = ReportDestination::File)
     {
-        ImpresionDocumentos impresion(*e.dm, e.contexto);
+        ImpresionDocumentos impresion(*e.dm, e.sesion);
         enlace_impresion(impresion, *e.dm);
         PageDocument impreso;
         const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver(nullptr); });
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(d->adquirente.nombre, t.at(0).toString());
         QCOMPARE(d->adquirente.direccion, t.at(1).toString());
         QCOMPARE(d->adquirente.tipo_identificacion, QStringLiteral("31"));
-        QCOMPARE(d->caja.placa, QStringLiteral("POS-") + e.contexto.punto_venta);
+        QCOMPARE(d->caja.placa, QStringLiteral("POS-") + e.sesion.punto_venta);
         QCOMPARE(int(d->lineas.size()), 1);
         QCOMPARE(d->lineas[0].base + d->lineas[0].iva, Money::fromInteger(1750));
         QCOMPARE(d->lineas[0].base, *Money::parse("1470.59"));
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(id != 0);
         const Configuracion config = Configuracion::lea(*e.dm);
         Remitente remitente(*e.dm, config, nullptr, reloj());
-        e.dm->Quorbit.close();
+        e.dm->Quorbit().close();
         QVERIFY(!Cola(*e.dm, reloj()).encole(id, config, m_ahora));
         QVERIFY(e.dm->statusLine().text().contains("se generará más tarde"));
         ronda(remitente, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
@@ -481,7 +481,7 @@ private slots:
         // A cashier has not the supervisor's right.
         QTest::keyClick(w, Qt::Key_F4);
         QCOMPARE(e.messages().last(), "Anular una factura con nota de ajuste requiere la autorización del supervisor.");
-        e.contexto.es_administrador = true;
+        e.sesion.es_administrador = true;
         m_ahora = m_ahora.addSecs(3600);
         QCOMPARE(anule("Cobro a la placa equivocada"),
                  "La factura " + documento.numero + " quedó anulada; su nota de ajuste se enviará a la DIAN.");
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(dian.aceptados.value(nota.cude), 1);
         QVERIFY(Cola(*e.dm, {}, Clase::Nota).fila(id)->archivo.size() == 23);
         QCOMPARE(dian.fallas, QStringList());
-        e.contexto.es_administrador = false;
+        e.sesion.es_administrador = false;
     }
 
     // Once stored, the note goes to the printer like an invoice, with the demo format of the
@@ -544,8 +544,8 @@ private slots:
                 if (w->modelo().fila(r)->factura == id && w->modelo().fila(r)->clase == clase)
                     w->tabla()->setCurrentIndex(w->modelo().index(r, 0));
         };
-        e.contexto.es_administrador = true;
-        const fixtures::AtScopeEnd sinDerecho([this] { e.contexto.es_administrador = false; });
+        e.sesion.es_administrador = true;
+        const fixtures::AtScopeEnd sinDerecho([this] { e.sesion.es_administrador = false; });
         // The note a day after the sale: each prints its own date.
         const fixtures::AtScopeEnd mismoReloj([this, ahora = m_ahora] { m_ahora = ahora; });
         m_ahora = QDateTime(QDate(2024, 5, 2), QTime(16, 30, 0), Qt::UTC);

@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(c.ruta_certificado(), e.site->file(installation::kDemoCertificate));
         QVERIFY(c.clave.size() >= 24);
         const Certificado certificado = Certificado::cargue(c.ruta_certificado(), c.clave);
-        QVERIFY2(certificado.emisor().contains(e.dm->CCompania.value("COM_NOMBRE").toString().trimmed()),
+        QVERIFY2(certificado.emisor().contains(e.dm->CCompania().value("COM_NOMBRE").toString().trimmed()),
                  qPrintable(certificado.emisor()));
         QCOMPARE(QFile::permissions(c.ruta_certificado()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
                                                             QFile::WriteOther),
@@ -80,7 +80,7 @@ private slots:
     void salida()
     {
         const Configuracion c = Configuracion::lea(*e.dm);
-        VentaPos venta(m_modulos.modulos(), e.contexto);
+        VentaPos venta(m_modulos.modulos(), e.sesion);
         venta.cargue_referencias();
         venta.al_almacenar = emision(*e.dm);
         QVERIFY(venta.ingrese(QStringLiteral("DEM001"), 10));

@@ -80,7 +80,7 @@ private slots:
 
     void plateCheckAndDelete()
     {
-        ServicioVehiculos s(e.dm->Quorbit);
+        ServicioVehiculos s(e.dm->Quorbit());
         QVERIFY(s.existe_placa(QStringLiteral("ABC123")));
         QVERIFY(s.existe_placa(QStringLiteral("RTY321")));
         QVERIFY(!s.existe_placa(QStringLiteral("NOPE01")));
@@ -172,7 +172,7 @@ private slots:
                                           "(select count(*) from tercero_documentos) from rdb$database"));
         };
         const int antes = filas();
-        db::Connection &c = e.dm->Quorbit;
+        db::Connection &c = e.dm->Quorbit();
         ServicioVehiculos vehiculos(c);
         ServicioTerceros terceros(*e.dm);
         ServicioDocumentos documentos(*e.dm);
@@ -193,11 +193,11 @@ private slots:
              << [&] { QVERIFY(!vehiculos.existe_placa(texto)); }
              << [&] { vehiculos.borre(texto); }
              << [&] {
-                    db::Transaction tr(e.dm->Quorbit);
+                    db::Transaction tr(e.dm->Quorbit());
                     QVERIFY(!terceros.tiene_cliente(tr, texto));
                 }
              << [&] {
-                    db::Transaction tr(e.dm->Quorbit);
+                    db::Transaction tr(e.dm->Quorbit());
                     QVERIFY(!terceros.tiene_proveedor(tr, texto));
                 }
              << [&] { QVERIFY(terceros.nombre_ciudad(texto).isEmpty()); }
@@ -283,7 +283,7 @@ private slots:
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O''9'"));
         ServicioTerceros s(*e.dm);
         for (bool clienteNuevo : {true, false}) {
-            db::Transaction tr(e.dm->Quorbit);
+            db::Transaction tr(e.dm->Quorbit());
             s.complete_companeros(tr, QStringLiteral("O'9"), true, true, clienteNuevo);
             tr.commit();
         }
@@ -309,7 +309,7 @@ private slots:
         e.run(QStringLiteral("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES ('O9', 'X')"),
               QStringLiteral("DELETE FROM TERCEROS WHERE TERC_NIT = 'O9'"));
         e.run(QStringLiteral("INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) VALUES ('O9', 'O9', 'I')"));
-        db::Transaction tr(e.dm->Quorbit);
+        db::Transaction tr(e.dm->Quorbit());
         ServicioTerceros(*e.dm).complete_companeros(tr, QStringLiteral("O9"), true, false, clienteNuevo);
         tr.commit();
         QCOMPARE(e.company.queryFirst(QStringLiteral("select clie_estado from clientes where terc_nit = 'O9'")).at(0).toString(),

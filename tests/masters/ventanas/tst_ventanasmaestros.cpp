@@ -379,7 +379,7 @@ private slots:
         QFETCH(bool, administrador);
         QFETCH(bool, entra);
         e.derecho(Derecho::TiposVehiculo, derecho);
-        e.contexto.es_administrador = administrador;
+        e.sesion.es_administrador = administrador;
         auto *w = new Tftipovehi(*e.modulos);
         QCOMPARE(!w->refused(), entra);
         QCOMPARE(e.messages(), entra ? QStringList{}

@@ -49,14 +49,14 @@ class tst_factpos05 : public QObject {
     std::unique_ptr<Tfdm> m_dm;
     std::unique_ptr<Modulos> m_modulos;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    ContextoPuntoVenta m_ctx;
+    Sesion m_ctx;
     QPointer<Tffactpos05> m_w;
     QStringList m_nuevos; // plates the new-vehicle window was opened for
     // Dialogs and windows that showed while the window's shared reads were open: none may.
     QStringList m_conLecturasAbiertas;
     void vigile_lecturas(const QString &que)
     {
-        if (m_dm->Quorbit.sharingReads())
+        if (m_dm->Quorbit().sharingReads())
             m_conLecturasAbiertas << que;
     }
 
@@ -177,9 +177,9 @@ private slots:
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->cargue_configuracion();
-        m_dm->usuario = QStringLiteral("CAJERO");
-        m_dm->fecha_trabajo = Tfdm::hoy();
         m_ctx = {};
+        m_ctx.usuario = QStringLiteral("CAJERO");
+        m_ctx.fecha_trabajo = QDate::currentDate();
         m_ctx.punto_venta = QStringLiteral("1");
         m_ctx.caja = QStringLiteral("1");
         m_ctx.bodega = QStringLiteral("01");
@@ -188,7 +188,7 @@ private slots:
         m_ctx.prefijo = QStringLiteral("PQ");
         m_ctx.nit_punto_venta = QStringLiteral("222222222222");
         m_ctx.imprimir_al_grabar = false;
-        m_dm->principal = &m_ctx;
+        m_dm->asigne_sesion(&m_ctx);
         m_nuevos.clear();
     }
 

@@ -28,7 +28,7 @@ class tst_panelcupos : public QObject {
     std::unique_ptr<Tfdm> m_dm;
     std::unique_ptr<Modulos> m_modulos;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    ContextoPuntoVenta m_ctx;
+    Sesion m_ctx;
     QPointer<Tffactpos05> m_w;
 
     // Another workstation: the fixtures' own connection.
@@ -90,9 +90,9 @@ private slots:
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->cargue_configuracion();
-        m_dm->usuario = QStringLiteral("CAJERO");
-        m_dm->fecha_trabajo = Tfdm::hoy();
         m_ctx = {};
+        m_ctx.usuario = QStringLiteral("CAJERO");
+        m_ctx.fecha_trabajo = QDate::currentDate();
         m_ctx.punto_venta = QStringLiteral("1");
         m_ctx.caja = QStringLiteral("1");
         m_ctx.bodega = QStringLiteral("01");
@@ -100,7 +100,7 @@ private slots:
         m_ctx.prefijo = QStringLiteral("PQ");
         m_ctx.nit_punto_venta = QStringLiteral("222222222222");
         m_ctx.imprimir_al_grabar = false;
-        m_dm->principal = &m_ctx;
+        m_dm->asigne_sesion(&m_ctx);
     }
 
     void cleanup()

@@ -3,7 +3,7 @@
 #include "fixtures.h"
 
 #include "data/codigotiquete.h"
-#include "data/context.h"
+#include "data/sesion.h"
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "core/appdir.h"
@@ -35,7 +35,7 @@ class tst_impresion : public QObject {
     db::Connection m_admin;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Tfdm> m_dm;
-    ContextoPuntoVenta m_contexto;
+    Sesion m_sesion;
     QList<PageDocument> m_printed;
 
     void setPreview(const QString &value)
@@ -100,17 +100,17 @@ private slots:
         ApplicationDirectory::store(m_site->directory());
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_dm = std::make_unique<Tfdm>();
-        m_contexto = ContextoPuntoVenta();
-        m_contexto.prefijo = QStringLiteral("PQ");
-        m_dm->principal = &m_contexto;
+        m_sesion = Sesion();
+        m_sesion.prefijo = QStringLiteral("PQ");
+        m_sesion.usuario = QStringLiteral("CAJERO");
+        m_sesion.nombre_usuario = QStringLiteral("Cajero de demostración");
+        m_dm->asigne_sesion(&m_sesion);
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
                               QStringLiteral("cajero"));
         m_dm->cargue_configuracion();
-        m_dm->usuario = QStringLiteral("CAJERO");
-        m_dm->nombre_usuario = QStringLiteral("Cajero de demostración");
-        m_dm->CCompania.open();
-        m_dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        m_dm->CCompania().open();
+        m_dm->CCompania().locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
         setPreview(QStringLiteral("NO"));
         m_printed.clear();
     }
@@ -246,8 +246,8 @@ private slots:
         QFETCH(QString, nombre);
         QFETCH(QString, dir);
         QFETCH(QString, tels);
-        m_dm->sucursal = sucursal;
-        m_dm->cargue_agencia();
+        m_sesion.sucursal = sucursal;
+        m_dm->cargue_agencia(sucursal);
         const ContextoDocumento context = ContextoDocumento::de(*m_dm);
         QCOMPARE(context.nombre_compania, nombre);
         QCOMPARE(context.direccion_compania, dir);
@@ -292,7 +292,7 @@ private slots:
             file.write(map);
             file.close();
         }
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         ReportJob job;
         m_dialogs->clear();
         apliqueFormato(job, *m_dm, impresion.formatoFactura(), previsualizar);
@@ -315,7 +315,7 @@ private slots:
     void ticketGoesToTheFormatsPrinterOrSaysThereIsNone()
     {
         const int id = enter(QStringLiteral("ABC123"));
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         QVERIFY(impresion.hayFormatoIngreso());
         QVERIFY(!impresion.previsualizar());
         m_dialogs->clear();
@@ -347,7 +347,7 @@ private slots:
     void ticketsBarCodeReadsBackAsItsStay()
     {
         const int id = enter(QStringLiteral("ABC123"));
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
         QCOMPARE(m_printed.size(), 1);
         const PageDocument &doc = m_printed.first();
@@ -392,10 +392,10 @@ private slots:
         else
             m_admin.execute(QStringLiteral("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, "
                                            "FORM_PAPELAN, FORM_PAPELAL) VALUES (38, 'TQ', 50, 'Arial', 8, 2.28, 4.0)"));
-        m_contexto.prefijo = prefijo;
+        m_sesion.prefijo = prefijo;
         const int id = enter(QStringLiteral("ABC123"));
         const int factura = invoice({{5950, 19}});
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
         impresion.imprima_factura(factura, QStringLiteral("000001"));
         impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
@@ -411,7 +411,7 @@ private slots:
         QStringList status;
         connect(&m_dm->statusLine(), &StatusLine::changed, this, [&] { status << m_dm->statusLine().text(); });
         const int id = enter(QStringLiteral("KDL482"));
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         fixtures::SharedTempDir dir;
         impresion.job().defaultDestination = ReportDestination::File;
         impresion.job().outputFileName = dir.file(QStringLiteral("tiquete.ndr"));
@@ -435,11 +435,11 @@ private slots:
     void invoicePrintsAtOnceOrWaitsForThePanel()
     {
         QFETCH(bool, alGrabar);
-        m_contexto.imprimir_al_grabar = alGrabar;
+        m_sesion.imprimir_al_grabar = alGrabar;
         const int id = invoice({{5950, 19}}, QStringLiteral("10000"));
         const QString numero = m_admin.queryFirst(QStringLiteral("select fact_numero from facturas where fact_id = %1")
                                                       .arg(id)).at(0).toString();
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         QCOMPARE(impresion.entregue_factura(id, numero), !alGrabar);
         QCOMPARE(impresion.hayPendiente(), !alGrabar);
         if (!alGrabar) {
@@ -472,7 +472,7 @@ private slots:
     {
         setPreview(QStringLiteral("SI"));
         const int id = enter(QStringLiteral("ABC123"));
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         QVERIFY(impresion.previsualizar());
         QString caption;
         QTimer::singleShot(0, [&] {
@@ -490,9 +490,9 @@ private slots:
 
     void panelDismissedPrintsNothing()
     {
-        m_contexto.imprimir_al_grabar = false;
+        m_sesion.imprimir_al_grabar = false;
         const int id = enter(QStringLiteral("ABC123"));
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         QVERIFY(impresion.entregue_tiquete(id, QStringLiteral("ABC123")));
         QVERIFY(impresion.pendienteEsTiquete());
         QCOMPARE(impresion.placaPendiente(), QStringLiteral("ABC123"));
@@ -503,9 +503,9 @@ private slots:
 
     void withoutAFormatTheDocumentIsEmpty()
     {
-        m_contexto.prefijo = QStringLiteral("ZZ");
+        m_sesion.prefijo = QStringLiteral("ZZ");
         const int id = enter(QStringLiteral("ABC123"));
-        ImpresionDocumentos impresion(*m_dm, m_contexto);
+        ImpresionDocumentos impresion(*m_dm, m_sesion);
         QVERIFY(!impresion.hayFormatoIngreso());
         QVERIFY(!impresion.hayFormatoFactura());
         impresion.imprima_tiquete(id, QStringLiteral("ABC123"));

@@ -4,7 +4,7 @@
 #include "colacups.h"
 #include "fixtures.h"
 
-#include "data/context.h"
+#include "data/sesion.h"
 #include "data/dm.h"
 #include "core/appdir.h"
 #include "core/dialogs.h"
@@ -319,16 +319,16 @@ private slots:
 
         ScriptedDialogs dialogs;
         Tfdm dm;
-        ContextoPuntoVenta contexto;
-        contexto.prefijo = QStringLiteral("PQ");
-        dm.principal = &contexto;
+        Sesion sesion;
+        sesion.prefijo = QStringLiteral("PQ");
+        dm.asigne_sesion(&sesion);
         dm.conecte_empresa(site.serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
         dm.cargue_configuracion();
         QStringList impresoras;
         {
             const fixtures::AtScopeEnd sinObservador([] { ReportJob::setObserver(nullptr); });
             ReportJob::setObserver([&](const ReportJob &job, const PageDocument &) { impresoras << job.printerName; });
-            ImpresionDocumentos impresion(dm, contexto);
+            ImpresionDocumentos impresion(dm, sesion);
             QVERIFY(impresion.imprima_tiquete(parqueo, QStringLiteral("ABC123")));
             // The invoice's logical printer maps to one that is not installed: the default printer.
             impresion.imprima_factura(0, QStringLiteral("000001"));

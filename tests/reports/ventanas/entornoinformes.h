@@ -28,14 +28,14 @@ public:
     void init()
     {
         Entorno::init();
-        contexto.punto_venta = QStringLiteral("1");
-        contexto.prefijo = QStringLiteral("PQ");
-        dm->fecha_trabajo = QStringLiteral("2014/05/31");
-        dm->nombre_usuario = QStringLiteral("Cajero de demostración");
+        sesion.punto_venta = QStringLiteral("1");
+        sesion.prefijo = QStringLiteral("PQ");
+        sesion.fecha_trabajo = QDate(2014, 5, 31);
+        sesion.nombre_usuario = QStringLiteral("Cajero de demostración");
         // The company record of the printed documents lives in the general database.
         dm->conecte_general(site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
-        dm->CCompania.open();
-        dm->CCompania.locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
+        dm->CCompania().open();
+        dm->CCompania().locate(QStringLiteral("COMP_COD"), QStringLiteral("001"));
         impresos.clear();
         ReportJob::setObserver([this](const ReportJob &job, const PageDocument &doc) {
             QStringList formatos;

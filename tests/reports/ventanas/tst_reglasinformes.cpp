@@ -128,14 +128,15 @@ class tst_reglasinformes : public QObject {
             diafijo::maestros(c);
             diafijo::dia(c);
             return CierreFacturacion::desde(c.queryFirst(
-                ServicioCierre::sentencia(QStringLiteral("2014/05/31"), QStringLiteral("1"), QStringLiteral("PQ"))));
+                ServicioCierre::sentencia(),
+                ServicioCierre::parametros(QDate(2014, 5, 31), QStringLiteral("1"), QStringLiteral("PQ"))));
         }();
         return cierre;
     }
 
-    ContextoPuntoVenta contextoCX() const
+    Sesion contextoCX() const
     {
-        ContextoPuntoVenta c = e.contexto;
+        Sesion c = e.sesion;
         c.prefijo = QStringLiteral("CX");
         return c;
     }
@@ -312,12 +313,28 @@ private slots:
 
     // ---- cash closing
 
+    // The working date, the point of sale and the prefix go to the procedure bound, never
+    // pasted into its text.
+    void sentenciaCierre_data()
+    {
+        QTest::addColumn<QString>("puntoVenta");
+        QTest::addColumn<QString>("prefijo");
+        QTest::addColumn<qint64>("numero");
+        QTest::newRow("plain") << "3" << "0001" << qint64(3);
+        QTest::newRow("blanks around") << " 3 " << "PQ" << qint64(3);
+        QTest::newRow("not a number, quote") << "3;drop" << "O'1" << qint64(0);
+    }
     void sentenciaCierre()
     {
-        QCOMPARE(ServicioCierre::sentencia(QStringLiteral("2014/05/31"), QStringLiteral("3"), QStringLiteral("0001")),
-                 QStringLiteral("select * from cierre_facturacion('2014/05/31',3,'0001')"));
-        QCOMPARE(ServicioCierre::sentencia(QStringLiteral("2014/05/31"), QStringLiteral("3;drop"), QStringLiteral("O'1")),
-                 QStringLiteral("select * from cierre_facturacion('2014/05/31',0,'O''1')"));
+        QFETCH(QString, puntoVenta);
+        QFETCH(QString, prefijo);
+        QFETCH(qint64, numero);
+        QCOMPARE(ServicioCierre::sentencia(), QStringLiteral("select * from cierre_facturacion(?, ?, ?)"));
+        const QList<db::Value> p = ServicioCierre::parametros(QDate(2014, 5, 31), puntoVenta, prefijo);
+        QCOMPARE(p.size(), 3);
+        QCOMPARE(p.at(0).toDate(), QDate(2014, 5, 31));
+        QCOMPARE(p.at(1).toInt(), numero);
+        QCOMPARE(p.at(2).toString(), prefijo);
     }
 
     void codigosCierre_data()
@@ -357,7 +374,7 @@ private slots:
         QFETCH(QString, codigo);
         QFETCH(bool, numero);
         QFETCH(QString, valor);
-        const CodigosCierre codigos(cierreDelDia(), QStringLiteral("2014/05/31"), QStringLiteral("cajero"),
+        const CodigosCierre codigos(cierreDelDia(), QDate(2014, 5, 31), QStringLiteral("cajero"),
                                     QStringLiteral("Cajero de demostración"));
         const std::optional<CodeValue> v = codigos(codigo);
         if (valor == QLatin1String("<none>")) {
@@ -374,7 +391,7 @@ private slots:
     {
         const CierreFacturacion c = CierreFacturacion::desde(db::Row());
         QVERIFY(!c.hayFila);
-        const CodigosCierre codigos(c, QStringLiteral("2014/05/31"), QStringLiteral("cajero"), QString());
+        const CodigosCierre codigos(c, QDate(2014, 5, 31), QStringLiteral("cajero"), QString());
         QCOMPARE(codigos(QStringLiteral("NUMERO FACTURAS"))->text, QString());
         QCOMPARE(codigos(QStringLiteral("HORA INICIO"))->text, QString());
         QCOMPARE(codigos(QStringLiteral("TOTAL FORMAS PAGO"))->number.toMoney(), db::Money());
@@ -396,7 +413,7 @@ private slots:
         SIN_IMPRESORAS();
         formatoCierre();
         facturasCierre();
-        const ContextoPuntoVenta cx = contextoCX();
+        const Sesion cx = contextoCX();
         ServicioCierre s(*e.dm, cx);
         s.lea();
         QVERIFY(!s.imprima());  // no printer; the document went out all the same
@@ -426,7 +443,7 @@ private slots:
     {
         SIN_IMPRESORAS();
         formatoCierre();
-        const ContextoPuntoVenta cx = contextoCX();
+        const Sesion cx = contextoCX();
         ServicioCierre sinFila(*e.dm, cx);
         sinFila.imprima();
         QCOMPARE(e.impresos.last().documento.texts(0),
@@ -443,7 +460,7 @@ private slots:
 
     void cierreSinFormato()
     {
-        ContextoPuntoVenta zz = e.contexto;
+        Sesion zz = e.sesion;
         zz.prefijo = QStringLiteral("ZZ");
         ServicioCierre s(*e.dm, zz);
         s.lea();
@@ -466,8 +483,8 @@ private slots:
         diafijo::factura(e.company, 9101, 1, QStringLiteral("CY"), QStringLiteral("000001"), QStringLiteral("2014/05/31"),
                          1, false, QStringLiteral("09:00:00"), {{"500", "0", "0"}});
         e.undo << QStringLiteral("DELETE FROM FACTURAS WHERE FACT_ID = 9101");
-        const ContextoPuntoVenta cx = contextoCX();
-        ContextoPuntoVenta cy = e.contexto;
+        const Sesion cx = contextoCX();
+        Sesion cy = e.sesion;
         cy.prefijo = QStringLiteral("CY");
         ServicioCierre uno(*e.dm, cx), otro(*e.dm, cy);
         uno.lea();
@@ -483,7 +500,7 @@ private slots:
     {
         formatoCierre();
         e.config(llaves::PrevisualizarImpresion, QStringLiteral("SI"));
-        const ContextoPuntoVenta cx = contextoCX();
+        const Sesion cx = contextoCX();
         ServicioCierre s(*e.dm, cx);
         QString titulo;
         EntornoInformes::acepte_vista_previa(&titulo);
@@ -496,7 +513,7 @@ private slots:
     void resumenDelCierre()
     {
         facturasCierre();
-        const ContextoPuntoVenta cx = contextoCX();
+        const Sesion cx = contextoCX();
         ServicioCierre s(*e.dm, cx);
         s.lea();
         const QList<std::pair<QString, QString>> r = ServicioCierre::resumen(s.cierre());

@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(columna(g, 2).first(), QStringLiteral("2014/05/31"));
         QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(g->searchTimeout(), e.dm->espera_busqueda);
+        QCOMPARE(g->searchTimeout(), e.sesion.espera_busqueda);
         // A title click sorts locally; typing searches the current column.
         g->horizontalHeader()->sectionClicked(1);
         QCOMPARE(columna(g, 1), (QStringList{QStringLiteral("WIN001"), QStringLiteral("WIN002"), QStringLiteral("WIN003")}));
@@ -281,7 +281,7 @@ private slots:
     void cierreMuestraEImprime()
     {
         facturasDeMayo();
-        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.sesion));
         QCOMPARE(w->windowTitle(), QStringLiteral("Imprimir cierre"));
         QTableWidget *r = w->resumen();
         QStringList filas;
@@ -304,7 +304,7 @@ private slots:
 
     void enterImprimeComoF2()
     {
-        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.sesion));
         tecla(w, Qt::Key_Return);
         QCOMPARE(e.impresos.size(), 1);
         QVERIFY(!w || !w->isVisible());
@@ -312,7 +312,7 @@ private slots:
 
     void escCierraSinImprimir()
     {
-        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.sesion));
         tecla(w, Qt::Key_Escape);
         QVERIFY(e.impresos.isEmpty());
         QVERIFY(!w || !w->isVisible());
@@ -323,7 +323,7 @@ private slots:
     void cierreCancelado()
     {
         e.config(llaves::PrevisualizarImpresion, QStringLiteral("SI"));
-        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.sesion));
         bool visto = false;
         EntornoInformes::cuando_aparezca<TdtSetupForm>([&visto](TdtSetupForm *setup) {
             visto = true;
@@ -344,7 +344,7 @@ private slots:
                 throw db::DbError(QStringLiteral("Unable to complete network request to host \"localhost\"."),
                                   {335544721}, -902);
         });
-        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.sesion));
         db::setStatementHook({});
         QVERIFY(!e.messages().isEmpty());
         QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("imprimir"))->isEnabled());
@@ -358,7 +358,7 @@ private slots:
     // A closing that does not add up says so before it is printed; one that does shows nothing.
     void cierreQueNoCuadraLoDice()
     {
-        QPointer<Tfcierre> cuadra = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> cuadra = openWindow(new Tfcierre(*e.dm, e.sesion));
         QVERIFY(!cuadra->descuadre()->isVisible());
         cuadra->close();
         // A receipt that paid 1,500 for an invoice of 1,000.
@@ -368,7 +368,7 @@ private slots:
         diafijo::recibo(e.company, 9311, d, {{9311, "1500"}}, {{1, "1500"}});
         e.undo << QStringLiteral("DELETE FROM RECIBOS_CAJA WHERE RECA_ID = 9311")
                << QStringLiteral("DELETE FROM FACTURAS WHERE FACT_ID = 9311");
-        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.contexto));
+        QPointer<Tfcierre> w = openWindow(new Tfcierre(*e.dm, e.sesion));
         QVERIFY(w->descuadre()->isVisible());
         QCOMPARE(w->descuadre()->text(),
                  QStringLiteral("El cierre no cuadra: Las formas de pago y la cartera no suman el total de las facturas."));

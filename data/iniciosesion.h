@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/clientdataset.h"
+#include "data/sesion.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,12 +12,11 @@
 #include <optional>
 
 class Tfdm;
-struct ContextoPuntoVenta;
 
 // The sign-in's rules and statements, without a window: who the user is, which company, points
-// of sale, cashiers, prefixes with their authorisation, the working-date checks, and the context
+// of sale, cashiers, prefixes with their authorisation, the working-date checks, and the session
 // a successful sign-in leaves. The window Tfacceso only shows these and takes the keys.
-class Ingreso : public QObject {
+class InicioSesion : public QObject {
     Q_OBJECT
 public:
     struct Usuario {
@@ -53,7 +53,7 @@ public:
         QString nombre;
     };
 
-    explicit Ingreso(Tfdm &dm, QObject *parent = nullptr);
+    explicit InicioSesion(Tfdm &dm, QObject *parent = nullptr);
 
     // Password step: connects the general database with the credentials and reads the user (the
     // code in any case). On a server the server checks the password; on the embedded engine,
@@ -68,7 +68,7 @@ public:
     // Wrong passwords in a row of the user on this workstation (kept in the application directory).
     int fallas(const QString &usuario) const;
 
-    // The signed-in user changes their own password: the hash and, on a server, the account's
+    // The user handed to the data module changes their own password: the hash and, on a server, the account's
     // password; nothing changes unless the current password is right.
     enum class CambioClave { Cambiada, NuevaVacia, NoCoinciden, ActualErrada };
     CambioClave cambie_clave(const QString &actual, const QString &nueva, const QString &confirmacion);
@@ -80,7 +80,7 @@ public:
     // and loads the configuration; a search duration that is not a number throws ConversionError.
     void conecte_compania(const QString &servidor, const QString &codigo, const QString &usuario,
                           const QString &clave);
-    // False when the user has no row in the company; otherwise sets the branch.
+    // False when the user has no row in the company; otherwise takes the user's branch.
     bool usuario_en_compania(const QString &usuario);
 
     // The lists, filtered by the user's branch.
@@ -95,10 +95,10 @@ public:
     qint64 facturas_posteriores(const QDate &fecha);
     // Shows the reminder when the authorisation ends in less than ten days.
     void avise_vencimiento(const Prefijo &prefijo, const QDate &fecha);
-    // Fills the context and records the sign-in (a TipoDocumento::Sesion audit row, with the
-    // wrong passwords typed before it as its reason).
-    void registre(ContextoPuntoVenta &pos, const QString &usuario, const QString &nombreUsuario, const QDate &fecha,
-                  const PuntoVenta &punto, const Vendedor &vendedor, const QString &prefijo);
+    // Records the sign-in (a TipoDocumento::Sesion audit row, with the wrong passwords typed
+    // before it as its reason) and gives the session: the user of the password step, the company
+    // and branch of the company step, and these choices.
+    Sesion registre(const QDate &fecha, const PuntoVenta &punto, const Vendedor &vendedor, const QString &prefijo);
 
     // Closes the lists of the previous company.
     void descargue();
@@ -111,6 +111,7 @@ private:
     void anote_fallas(const QString &usuario, int fallas);
 
     Tfdm &m_dm;
+    Sesion m_sesion;  // built step by step; handed out whole by registre
     Espera m_espera;
     int m_fallas_previas = 0;  // of the user who passed the password step
     QHash<QString, int> m_fallas;  // without an application directory

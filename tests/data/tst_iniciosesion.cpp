@@ -2,9 +2,9 @@
 #include "fixtures.h"
 #include "usuarioprueba.h"
 
-#include "data/context.h"
+#include "data/sesion.h"
 #include "data/dm.h"
-#include "data/ingreso.h"
+#include "data/iniciosesion.h"
 #include "data/passwordhash.h"
 #include "core/dialogs.h"
 
@@ -15,7 +15,7 @@
 using namespace std::chrono_literals;
 using Espera = std::chrono::milliseconds;
 
-class tst_ingreso : public QObject {
+class tst_iniciosesion : public QObject {
     Q_OBJECT
 
     // One embedded and one server installation, each with a user whose password was never set
@@ -44,7 +44,7 @@ class tst_ingreso : public QObject {
     }
 
     // Signs the service into the demo company as CAJERO.
-    static void conecte(fixtures::DemoSite &site, Ingreso &ingreso)
+    static void conecte(fixtures::DemoSite &site, InicioSesion &ingreso)
     {
         QVERIFY(ingreso.valide_usuario(site.serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero")).usuario);
         ingreso.conecte_compania(site.serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"),
@@ -53,7 +53,7 @@ class tst_ingreso : public QObject {
     }
 
     // The password step's refusal: the server's kind of error, whatever engine refused.
-    static QString rechazo(Ingreso &ingreso, const QString &entrada, const QString &usuario, const QString &clave)
+    static QString rechazo(InicioSesion &ingreso, const QString &entrada, const QString &usuario, const QString &clave)
     {
         try {
             ingreso.valide_usuario(entrada, usuario, clave);
@@ -201,26 +201,26 @@ private slots:
         const QString entrada = s.site->serverEntry();
         Tfdm dm;
         ScriptedDialogs dialogs;
-        Ingreso ingreso(dm);
+        InicioSesion ingreso(dm);
         QList<Espera> esperas;
         ingreso.espere_con([&esperas](Espera e) { esperas << e; });
         const int fallasAntes = ingreso.fallas(usuario.toUpper());
 
         if (resultado == QLatin1String("entra")) {
-            const Ingreso::Validacion v = ingreso.valide_usuario(entrada, usuario, clave);
+            const InicioSesion::Validacion v = ingreso.valide_usuario(entrada, usuario, clave);
             QVERIFY(!v.sin_clave);
             QVERIFY(v.usuario);
             QCOMPARE(v.usuario->administrador, usuario.toUpper() == QLatin1String("ADMIN"));
-            QVERIFY(dm.ConGeneral.isOpen());
+            QVERIFY(dm.ConGeneral().isOpen());
             QCOMPARE(ingreso.fallas(usuario.toUpper()), 0);
-            const db::Row feccon = dm.ConGeneral.queryFirst(
+            const db::Row feccon = dm.ConGeneral().queryFirst(
                 QStringLiteral("select feccon from usuario where usua_cod = ?"), {usuario.toUpper()});
             QCOMPARE(feccon.at(0).toDate(), QDate::currentDate());
         } else if (resultado == QLatin1String("sin clave")) {
-            const Ingreso::Validacion v = ingreso.valide_usuario(entrada, usuario, clave);
+            const InicioSesion::Validacion v = ingreso.valide_usuario(entrada, usuario, clave);
             QVERIFY(v.sin_clave);
             QVERIFY(!v.usuario);
-            QVERIFY(!dm.ConGeneral.isOpen());
+            QVERIFY(!dm.ConGeneral().isOpen());
             QCOMPARE(ingreso.fallas(usuario.toUpper()), fallasAntes);
         } else {
             const auto feccon = [&] {
@@ -241,7 +241,7 @@ private slots:
             QVERIFY2(mensaje.startsWith(esperado), qPrintable(mensaje));
             if (clave.size() > 3 && !usuario.contains(clave, Qt::CaseInsensitive))
                 QVERIFY(!mensaje.contains(clave));
-            QVERIFY(!dm.ConGeneral.isOpen());
+            QVERIFY(!dm.ConGeneral().isOpen());
             QCOMPARE(ingreso.fallas(usuario.toUpper()), fallasAntes + 1);
             // Nothing was written for a refused user, not even the last connection date.
             const db::Row fecha = feccon();
@@ -263,7 +263,7 @@ private slots:
     {
         QFETCH(int, fallas);
         QFETCH(int, segundos);
-        QCOMPARE(Ingreso::espera_tras(fallas), Espera(std::chrono::seconds(segundos)));
+        QCOMPARE(InicioSesion::espera_tras(fallas), Espera(std::chrono::seconds(segundos)));
     }
 
     // Five wrong passwords of one user on the workstation, then each one more waits longer; the
@@ -279,7 +279,7 @@ private slots:
         const QString entrada = s.site->serverEntry();
         Tfdm dm;
         ScriptedDialogs dialogs;
-        Ingreso ingreso(dm);
+        InicioSesion ingreso(dm);
         QList<Espera> esperas;
         ingreso.espere_con([&esperas](Espera e) { esperas << e; });
 
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(esperas, (QList<Espera>{3s, 6s}));
         // Another window of the workstation counts on: the count is kept beside the program.
         {
-            Ingreso otra(dm);
+            InicioSesion otra(dm);
             otra.espere_con([&esperas](Espera e) { esperas << e; });
             QCOMPARE(otra.fallas(usuario.codigo), 6);
             QVERIFY(rechazo(otra, entrada, usuario.codigo.toLower(), QStringLiteral("mala"))
@@ -313,12 +313,10 @@ private slots:
         QCOMPARE(esperas.size(), antes);
         ingreso.conecte_compania(entrada, QStringLiteral("001"), usuario.codigo, QStringLiteral("buena"));
         QVERIFY(ingreso.usuario_en_compania(usuario.codigo));
-        const QList<Ingreso::PuntoVenta> puntos = ingreso.puntos_venta();
-        const QList<Ingreso::Vendedor> vendedores = ingreso.vendedores(puntos.first().id);
-        ContextoPuntoVenta pos;
-        ingreso.registre(pos, usuario.codigo, QStringLiteral("Usuario de prueba"), QDate(2026, 3, 2), puntos.first(),
-                         vendedores.first(), QStringLiteral("PQ"));
-        const db::Row audit = dm.Quorbit.queryFirst(
+        const QList<InicioSesion::PuntoVenta> puntos = ingreso.puntos_venta();
+        const QList<InicioSesion::Vendedor> vendedores = ingreso.vendedores(puntos.first().id);
+        ingreso.registre(QDate(2026, 3, 2), puntos.first(), vendedores.first(), QStringLiteral("PQ"));
+        const db::Row audit = dm.Quorbit().queryFirst(
             QStringLiteral("select audi_razon from auditoria where tido_cod = 131 and audi_cod = ?"), {usuario.codigo});
         QCOMPARE(audit.at(0).toString(), QStringLiteral("7 claves erradas seguidas antes de este ingreso"));
         QVERIFY(dialogs.shown().isEmpty());
@@ -336,11 +334,13 @@ private slots:
         const QString entrada = s.site->serverEntry();
         Tfdm dm;
         ScriptedDialogs dialogs;
-        Ingreso ingreso(dm);
+        InicioSesion ingreso(dm);
         ingreso.espere_con([](Espera) {});
         QVERIFY(ingreso.valide_usuario(entrada, usuario.codigo, QStringLiteral("vieja")).usuario);
-        dm.usuario = usuario.codigo;
-        using R = Ingreso::CambioClave;
+        Sesion sesion;
+        sesion.usuario = usuario.codigo;
+        dm.asigne_sesion(&sesion);
+        using R = InicioSesion::CambioClave;
         QCOMPARE(ingreso.cambie_clave(QStringLiteral("otra"), QStringLiteral("nueva"), QStringLiteral("nueva")),
                  R::ActualErrada);
         QCOMPARE(ingreso.cambie_clave(QStringLiteral("vieja"), QString(), QString()), R::NuevaVacia);
@@ -348,10 +348,9 @@ private slots:
                  R::NoCoinciden);
         QVERIFY(rechazo(ingreso, entrada, usuario.codigo, QStringLiteral("nueva")) != QLatin1String("admitido"));
         QVERIFY(ingreso.valide_usuario(entrada, usuario.codigo, QStringLiteral("vieja")).usuario);
-        dm.usuario = usuario.codigo;
         QCOMPARE(ingreso.cambie_clave(QStringLiteral("vieja"), QStringLiteral("nueva"), QStringLiteral("nueva")),
                  R::Cambiada);
-        QCOMPARE(Ingreso::mensaje(R::Cambiada), QStringLiteral("La clave fue cambiada."));
+        QCOMPARE(InicioSesion::mensaje(R::Cambiada), QStringLiteral("La clave fue cambiada."));
         QVERIFY(rechazo(ingreso, entrada, usuario.codigo, QStringLiteral("vieja")) != QLatin1String("admitido"));
         QCOMPARE(rechazo(ingreso, entrada, usuario.codigo, QStringLiteral("nueva")), QStringLiteral("admitido"));
         // The user changed their own row alone.
@@ -376,11 +375,11 @@ private slots:
         QFETCH(int, offset);
         QFETCH(bool, valid);
         const QDate start(2026, 1, 1);
-        const Ingreso::Prefijo prefijo{QStringLiteral("PQ"), start, start.addDays(10)};
-        QCOMPARE(Ingreso::fecha_valida(&prefijo, start.addDays(offset)), valid);
-        QVERIFY(!Ingreso::fecha_valida(nullptr, start));
-        const Ingreso::Prefijo sinFechas{QStringLiteral("ZZ"), {}, {}};
-        QVERIFY(!Ingreso::fecha_valida(&sinFechas, start));
+        const InicioSesion::Prefijo prefijo{QStringLiteral("PQ"), start, start.addDays(10)};
+        QCOMPARE(InicioSesion::fecha_valida(&prefijo, start.addDays(offset)), valid);
+        QVERIFY(!InicioSesion::fecha_valida(nullptr, start));
+        const InicioSesion::Prefijo sinFechas{QStringLiteral("ZZ"), {}, {}};
+        QVERIFY(!InicioSesion::fecha_valida(&sinFechas, start));
     }
 
     // The lists a cashier chooses from, and what a sign-in leaves behind.
@@ -389,7 +388,7 @@ private slots:
         fixtures::DemoSite site;
         Tfdm dm;
         ScriptedDialogs dialogs;
-        Ingreso ingreso(dm);
+        InicioSesion ingreso(dm);
         conecte(site, ingreso);
         db::Connection c = site.company();
         c.execute(QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
@@ -397,28 +396,37 @@ private slots:
         c.execute(QStringLiteral("INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, "
                                  "AUTO_FINAL) VALUES (61, 'PQ', CURRENT_DATE - 900, CURRENT_DATE - 800, '000001', '999999')"));
 
-        const QList<Ingreso::PuntoVenta> puntos = ingreso.puntos_venta();
+        const QList<InicioSesion::PuntoVenta> puntos = ingreso.puntos_venta();
         QVERIFY(!puntos.isEmpty());
-        const QList<Ingreso::Vendedor> vendedores = ingreso.vendedores(puntos.first().id);
+        const QList<InicioSesion::Vendedor> vendedores = ingreso.vendedores(puntos.first().id);
         QVERIFY(!vendedores.isEmpty());
-        const QList<Ingreso::Prefijo> prefijos = ingreso.prefijos();
+        const QList<InicioSesion::Prefijo> prefijos = ingreso.prefijos();
         QCOMPARE(prefijos.size(), 1);  // the receipt prefix of the same name is not an invoice prefix
         const QDate hoy = QDate::currentDate();  // the one date the sign-in chose
-        QVERIFY(Ingreso::fecha_valida(&prefijos.first(), hoy));
+        QVERIFY(InicioSesion::fecha_valida(&prefijos.first(), hoy));
         QCOMPARE(ingreso.facturas_posteriores(hoy), 0);
 
-        ContextoPuntoVenta pos;
-        ingreso.registre(pos, QStringLiteral("CAJERO"), QStringLiteral("Cajero"), hoy, puntos.first(),
-                         vendedores.last(), prefijos.first().prefijo);
-        QCOMPARE(pos.punto_venta, puntos.first().id);
-        QCOMPARE(pos.caja, puntos.first().caja);
-        QCOMPARE(pos.vendedor, vendedores.last().codigo);
-        QCOMPARE(dm.fecha_trabajo, Tfdm::fecha(hoy));
+        const Sesion sesion = ingreso.registre(hoy, puntos.first(), vendedores.last(), prefijos.first().prefijo);
+        // The steps' findings and the choices, in one value.
+        QCOMPARE(sesion.usuario, QStringLiteral("CAJERO"));
+        QCOMPARE(sesion.nombre_usuario, QStringLiteral("Cajero de demostración"));
+        QVERIFY(!sesion.es_administrador);
+        QCOMPARE(sesion.compania, QStringLiteral("001"));
+        QCOMPARE(sesion.sucursal, 0);
+        QCOMPARE(sesion.espera_busqueda, 2000);
+        QCOMPARE(sesion.punto_venta, puntos.first().id);
+        QCOMPARE(sesion.caja, puntos.first().caja);
+        QCOMPARE(sesion.nit_punto_venta, puntos.first().nit);
+        QCOMPARE(sesion.vendedor, vendedores.last().codigo);
+        QCOMPARE(sesion.nombre_vendedor, vendedores.last().nombre);
+        QCOMPARE(sesion.prefijo, prefijos.first().prefijo);
+        QCOMPARE(sesion.fecha_trabajo, hoy);
+        QCOMPARE(dm.sesion().usuario, QString());  // handed on by whoever signs in, not here
         QCOMPARE(c.queryFirst(QStringLiteral("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 131 AND AUDI_COD = 'CAJERO'"))
                      .at(0).toInt(), 1);
         QVERIFY(dialogs.errors().isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ingreso)
-#include "tst_ingreso.moc"
+QTEST_GUILESS_MAIN(tst_iniciosesion)
+#include "tst_iniciosesion.moc"

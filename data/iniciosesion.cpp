@@ -1,7 +1,6 @@
-#include "data/ingreso.h"
+#include "data/iniciosesion.h"
 
 #include "data/configuration.h"
-#include "data/context.h"
 #include "data/dm.h"
 #include "data/passwordhash.h"
 #include "data/sqltext.h"
@@ -49,23 +48,23 @@ void admita_embebido(db::Connection &general, const QString &usuario, const QStr
 
 } // namespace
 
-Ingreso::Ingreso(Tfdm &dm, QObject *parent)
+InicioSesion::InicioSesion(Tfdm &dm, QObject *parent)
     : QObject(parent),
       m_dm(dm),
       PPtosventa(QStringLiteral("PPtosventa"), QStringLiteral("TPtosventa"),
-                 [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+                 [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CPtosventa(QStringLiteral("CPtosventa"), this),
       PVendedores(QStringLiteral("PVendedores"), QStringLiteral("TVendedores"),
-                  [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+                  [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CVendedores(QStringLiteral("CVendedores"), this),
       PPrefijos(QStringLiteral("PPrefijos"), QStringLiteral("QPrefijos"),
-                [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+                [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CPrefijos(QStringLiteral("CPrefijos"), this),
       PListas(QStringLiteral("PListas"), QStringLiteral("TListas"),
-              [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+              [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CListas(QStringLiteral("CListas"), this),
       PBorrar(QStringLiteral("PBorrar"), QStringLiteral("QBorrar"),
-              [&dm]() -> db::Connection & { return dm.Quorbit; }, this),
+              [&dm]() -> db::Connection & { return dm.Quorbit(); }, this),
       CBorrar(QStringLiteral("CBorrar"), this)
 {
     m_espera = [](std::chrono::milliseconds espera) { QThread::msleep(ulong(espera.count())); };
@@ -77,7 +76,7 @@ Ingreso::Ingreso(Tfdm &dm, QObject *parent)
     m_dm.ConfigurarProviders(this);
 }
 
-void Ingreso::abra(dataset::ClientDataSet &data, const QString &sql)
+void InicioSesion::abra(dataset::ClientDataSet &data, const QString &sql)
 {
     data.close();
     data.setCommandText(sql);
@@ -86,18 +85,18 @@ void Ingreso::abra(dataset::ClientDataSet &data, const QString &sql)
     data.first();
 }
 
-QString Ingreso::filtro_sucursal() const
+QString InicioSesion::filtro_sucursal() const
 {
-    return m_dm.sucursal != 0 ? QStringLiteral("SUCU_ID = ") + QString::number(m_dm.sucursal) : QString();
+    return m_sesion.sucursal != 0 ? QStringLiteral("SUCU_ID = ") + QString::number(m_sesion.sucursal) : QString();
 }
 
-void Ingreso::descargue()
+void InicioSesion::descargue()
 {
     for (dataset::ClientDataSet *data : {&CPtosventa, &CVendedores, &CPrefijos, &CListas, &CBorrar})
         data->close();
 }
 
-std::chrono::milliseconds Ingreso::espera_tras(int fallas)
+std::chrono::milliseconds InicioSesion::espera_tras(int fallas)
 {
     // Four slips are a cashier's; from the fifth on each try costs three seconds more, up to half a minute.
     if (fallas < 5)
@@ -105,7 +104,7 @@ std::chrono::milliseconds Ingreso::espera_tras(int fallas)
     return std::min<std::chrono::milliseconds>(3s * (fallas - 4), 30s);
 }
 
-int Ingreso::fallas(const QString &usuario) const
+int InicioSesion::fallas(const QString &usuario) const
 {
     const QString archivo = ApplicationDirectory::fileToWrite(kArchivoFallas);
     if (archivo.isEmpty())
@@ -113,7 +112,7 @@ int Ingreso::fallas(const QString &usuario) const
     return QSettings(archivo, QSettings::IniFormat).value(usuario + QStringLiteral("/fallas")).toInt();
 }
 
-void Ingreso::anote_fallas(const QString &usuario, int fallas)
+void InicioSesion::anote_fallas(const QString &usuario, int fallas)
 {
     m_fallas[usuario] = fallas;
     const QString archivo = ApplicationDirectory::fileToWrite(kArchivoFallas);
@@ -126,10 +125,12 @@ void Ingreso::anote_fallas(const QString &usuario, int fallas)
         intentos.setValue(usuario + QStringLiteral("/fallas"), fallas);
 }
 
-Ingreso::Validacion Ingreso::valide_usuario(const QString &servidor, const QString &usuarioTecleado,
+InicioSesion::Validacion InicioSesion::valide_usuario(const QString &servidor, const QString &usuarioTecleado,
                                             const QString &clave)
 {
     const QString usuario = usuarioTecleado.toUpper();
+    // Whatever an earlier user reached goes, passed or not.
+    m_sesion = Sesion();
     try {
         m_dm.conecte_general(servidor, usuario, clave, [&](db::Connection &general) {
             if (embebido(general))
@@ -149,17 +150,20 @@ Ingreso::Validacion Ingreso::valide_usuario(const QString &servidor, const QStri
                               .arg(usuario, QString::number(seguidas), e.message()),
                           e.codes(), e.sqlCode());
     }
+    m_sesion.usuario = usuario;
     m_fallas_previas = fallas(usuario);
     if (m_fallas_previas > 0)
         anote_fallas(usuario, 0);
-    const db::Row row = m_dm.ConGeneral.queryFirst(
+    const db::Row row = m_dm.ConGeneral().queryFirst(
         QStringLiteral("select usua_nombre, usua_admin from usuario where usua_cod = ") + sqltext::text(usuario));
     if (row.isEmpty())
         return {false, std::nullopt};
-    return {false, Usuario{row.at(0).toString(), row.at(1).isYes()}};
+    m_sesion.nombre_usuario = row.at(0).toString();
+    m_sesion.es_administrador = row.at(1).isYes();
+    return {false, Usuario{m_sesion.nombre_usuario, m_sesion.es_administrador}};
 }
 
-QString Ingreso::mensaje(CambioClave resultado)
+QString InicioSesion::mensaje(CambioClave resultado)
 {
     switch (resultado) {
     case CambioClave::Cambiada:
@@ -174,14 +178,14 @@ QString Ingreso::mensaje(CambioClave resultado)
     return {};
 }
 
-Ingreso::CambioClave Ingreso::cambie_clave(const QString &actual, const QString &nueva, const QString &confirmacion)
+InicioSesion::CambioClave InicioSesion::cambie_clave(const QString &actual, const QString &nueva, const QString &confirmacion)
 {
     if (nueva.isEmpty())
         return CambioClave::NuevaVacia;
     if (nueva != confirmacion)
         return CambioClave::NoCoinciden;
-    db::Connection &general = m_dm.ConGeneral;
-    const QString usuario = m_dm.usuario;
+    db::Connection &general = m_dm.ConGeneral();
+    const QString usuario = m_dm.sesion().usuario;
     bool correcta = false;
     if (embebido(general)) {
         correcta = passwordhash::matches(actual, hash_guardado(general, usuario));
@@ -203,44 +207,45 @@ Ingreso::CambioClave Ingreso::cambie_clave(const QString &actual, const QString 
     return CambioClave::Cambiada;
 }
 
-std::optional<QString> Ingreso::nombre_compania(const QString &codigo)
+std::optional<QString> InicioSesion::nombre_compania(const QString &codigo)
 {
-    const db::Row row = m_dm.ConGeneral.queryFirst(QStringLiteral("select com_nombre from compania where comp_cod = ") +
+    const db::Row row = m_dm.ConGeneral().queryFirst(QStringLiteral("select com_nombre from compania where comp_cod = ") +
                                                    sqltext::text(codigo));
     if (row.isEmpty())
         return std::nullopt;
     return row.at(0).toString();
 }
 
-void Ingreso::conecte_compania(const QString &servidor, const QString &codigo, const QString &usuario,
+void InicioSesion::conecte_compania(const QString &servidor, const QString &codigo, const QString &usuario,
                                const QString &clave)
 {
-    m_dm.CCompania.open();
-    m_dm.CCompania.locate(QStringLiteral("COMP_COD"), codigo.trimmed());
+    m_dm.CCompania().open();
+    m_dm.CCompania().locate(QStringLiteral("COMP_COD"), codigo.trimmed());
     // The lists read from the company being replaced go first: their cursors belong to it.
     descargue();
     m_dm.conecte_empresa(servidor, codigo, usuario, clave);
     m_dm.cargue_configuracion();
-    m_dm.espera_busqueda = m_dm.entero(llaves::DuracionBusquedas) * 1000;
-    if (!m_dm.Quorbit.isOpen())
+    m_sesion.compania = codigo.trimmed();
+    m_sesion.espera_busqueda = m_dm.entero(llaves::DuracionBusquedas) * 1000;
+    if (!m_dm.Quorbit().isOpen())
         return;
     const QString existencias = m_dm.configuracion(llaves::CompaniaExistencias);
     if (!existencias.isEmpty())
         m_dm.conecte_existencias(servidor, existencias, usuario, clave);
 }
 
-bool Ingreso::usuario_en_compania(const QString &usuario)
+bool InicioSesion::usuario_en_compania(const QString &usuario)
 {
     const db::Row row =
-        m_dm.Quorbit.queryFirst(QStringLiteral("select * from usuario where user_cod = ") + sqltext::text(usuario));
+        m_dm.Quorbit().queryFirst(QStringLiteral("select * from usuario where user_cod = ") + sqltext::text(usuario));
     if (row.isEmpty())
         return false;
-    m_dm.sucursal = int(row.value(QStringLiteral("SUCU_ID")).toInt());
-    m_dm.cargue_agencia();
+    m_sesion.sucursal = int(row.value(QStringLiteral("SUCU_ID")).toInt());
+    m_dm.cargue_agencia(m_sesion.sucursal);
     return true;
 }
 
-QList<Ingreso::PuntoVenta> Ingreso::puntos_venta()
+QList<InicioSesion::PuntoVenta> InicioSesion::puntos_venta()
 {
     const QString filtro = filtro_sucursal();
     abra(CPtosventa, QStringLiteral("SELECT * FROM PUNTO_VENTA") +
@@ -256,7 +261,7 @@ QList<Ingreso::PuntoVenta> Ingreso::puntos_venta()
     return puntos;
 }
 
-QList<Ingreso::ListaPrecios> Ingreso::listas_precios()
+QList<InicioSesion::ListaPrecios> InicioSesion::listas_precios()
 {
     const QString filtro = filtro_sucursal();
     abra(CListas, QStringLiteral("SELECT * FROM LISTA_PRECIOS") +
@@ -271,7 +276,7 @@ QList<Ingreso::ListaPrecios> Ingreso::listas_precios()
     return listas;
 }
 
-QList<Ingreso::Vendedor> Ingreso::vendedores(const QString &puntoVenta)
+QList<InicioSesion::Vendedor> InicioSesion::vendedores(const QString &puntoVenta)
 {
     if (puntoVenta.isEmpty()) {
         CVendedores.close();
@@ -296,7 +301,7 @@ QList<Ingreso::Vendedor> Ingreso::vendedores(const QString &puntoVenta)
     return vendedores;
 }
 
-QList<Ingreso::Prefijo> Ingreso::prefijos()
+QList<InicioSesion::Prefijo> InicioSesion::prefijos()
 {
     // Joined on the document type too: a receipt prefix of the same name must not double an
     // invoice prefix or lend it its dates.
@@ -309,7 +314,7 @@ QList<Ingreso::Prefijo> Ingreso::prefijos()
     QList<Prefijo> prefijos;
     for (int i = 0; i < CPrefijos.rowCount(); ++i) {
         CPrefijos.setCurrentRow(i);
-        if (m_dm.sucursal != 0 && CPrefijos.value(QStringLiteral("SUCU_ID")).toInt() != m_dm.sucursal)
+        if (m_sesion.sucursal != 0 && CPrefijos.value(QStringLiteral("SUCU_ID")).toInt() != m_sesion.sucursal)
             continue;
         prefijos.append({CPrefijos.value(QStringLiteral("PREF_PRE")).toString(),
                          CPrefijos.value(QStringLiteral("AUTO_FECHA")).toDate(),
@@ -318,41 +323,39 @@ QList<Ingreso::Prefijo> Ingreso::prefijos()
     return prefijos;
 }
 
-bool Ingreso::fecha_valida(const Prefijo *prefijo, const QDate &fecha)
+bool InicioSesion::fecha_valida(const Prefijo *prefijo, const QDate &fecha)
 {
     return prefijo && prefijo->fecha.isValid() && prefijo->vence.isValid() && prefijo->fecha <= fecha &&
            fecha <= prefijo->vence;
 }
 
-qint64 Ingreso::facturas_posteriores(const QDate &fecha)
+qint64 InicioSesion::facturas_posteriores(const QDate &fecha)
 {
-    abra(CBorrar, QStringLiteral("select count(fact_id) from facturas where fact_fecha > ") + sqltext::date(fecha));
-    const qint64 posteriores = CBorrar.isEmpty() ? 0 : CBorrar.valueAt(0, 0).toInt();
-    CBorrar.close();
-    return posteriores;
+    const db::Row row =
+        m_dm.Quorbit().queryFirst(QStringLiteral("select count(fact_id) from facturas where fact_fecha > ?"), {fecha});
+    return row.isEmpty() ? 0 : row.at(0).toInt();
 }
 
-void Ingreso::avise_vencimiento(const Prefijo &prefijo, const QDate &fecha)
+void InicioSesion::avise_vencimiento(const Prefijo &prefijo, const QDate &fecha)
 {
     if (fecha.daysTo(prefijo.vence) < 10)
         m_dm.mostrar_alerta(QStringLiteral("Su autorización de numeración se vence el ") + Tfdm::fecha(prefijo.vence));
 }
 
-void Ingreso::registre(ContextoPuntoVenta &pos, const QString &usuario, const QString &nombreUsuario,
-                       const QDate &fecha, const PuntoVenta &punto, const Vendedor &vendedor, const QString &prefijo)
+Sesion InicioSesion::registre(const QDate &fecha, const PuntoVenta &punto, const Vendedor &vendedor,
+                              const QString &prefijo)
 {
-    m_dm.usuario = usuario;
-    m_dm.nombre_usuario = nombreUsuario;
-    m_dm.fecha_trabajo = Tfdm::fecha(fecha);
-    pos.punto_venta = punto.id;
-    pos.caja = punto.caja;
-    pos.bodega = punto.bodega;
-    pos.puerto_cajon = punto.puerto_cajon;
-    pos.nit_punto_venta = punto.nit;
+    Sesion sesion = m_sesion;
+    sesion.fecha_trabajo = fecha;
+    sesion.punto_venta = punto.id;
+    sesion.caja = punto.caja;
+    sesion.bodega = punto.bodega;
+    sesion.puerto_cajon = punto.puerto_cajon;
+    sesion.nit_punto_venta = punto.nit;
     // The chosen entry's own code: two cashiers may share a name.
-    pos.vendedor = vendedor.codigo;
-    pos.nombre_vendedor = vendedor.nombre;
-    pos.prefijo = prefijo;
+    sesion.vendedor = vendedor.codigo;
+    sesion.nombre_vendedor = vendedor.nombre;
+    sesion.prefijo = prefijo;
 
     CBorrar.close();
     const QString razon = m_fallas_previas > 0
@@ -361,8 +364,9 @@ void Ingreso::registre(ContextoPuntoVenta &pos, const QString &usuario, const QS
     CBorrar.setCommandText(QStringLiteral("INSERT INTO AUDITORIA(TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD, "
                                           "AUDI_RAZON) VALUES (") +
                            codigo_sql(TipoDocumento::Sesion) + QStringLiteral(", 0, 'I', ") +
-                           sqltext::text(m_dm.usuario) + QStringLiteral(", ") +
+                           sqltext::text(sesion.usuario) + QStringLiteral(", ") +
                            (razon.isEmpty() ? QStringLiteral("NULL") : sqltext::text(razon)) + QStringLiteral(")"));
     CBorrar.execute();
     CBorrar.close();
+    return sesion;
 }

@@ -5,6 +5,7 @@
 #include "data/momento.h"
 #include "data/montos.h"
 #include "masters/listasconsulta.h"
+#include "masters/vehiculosservicio.h"
 #include "masters/ventanas/buscclie.h"
 #include "platform/combos.h"
 #include "services/dmter.h"
@@ -65,9 +66,7 @@ Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
 
     connect(m_nit, &QLineEdit::editingFinished, this, [this] { guarded([this] { muestre_nombre(); }); });
     guarded([this] {
-        fillCombo(m_tipo, entradas(opciones(m_dm.Quorbit(), QStringLiteral("select tivh_cod, tich_nom from tipo_vehiculo "
-                                                                          "order by tivh_cod"))),
-                  {.blankFirst = true});
+        fillCombo(m_tipo, entradas(ServicioVehiculos(m_dm.Quorbit()).tipos()), {.blankFirst = true});
     });
     // The workspace frames a window at its size hint: the subscriber's name shows whole.
     setMinimumSize(560, 300);

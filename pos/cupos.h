@@ -23,6 +23,7 @@ struct CupoTipo {
     // What the point of sale shows beside the type's name, under "Cupos libres": "12 de 40",
     // "Lleno", "Lleno (2 de más)" or "Sin límite".
     QString texto() const;
+    bool operator==(const CupoTipo &) const = default;
 };
 
 // What an entry of a type without free spaces does.

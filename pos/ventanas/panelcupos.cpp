@@ -47,12 +47,19 @@ void PanelCupos::actualice()
 {
     // A reading that fails (the server away for a moment) must not put a message on the cashier's
     // screen every few seconds: the panel says its figures are old and tries again on the next tick.
+    std::vector<CupoTipo> leidos;
+    bool sin_datos = false;
     try {
-        m_mostrados = m_cupos.lea();
-        m_sin_datos = false;
+        leidos = m_cupos.lea();
     } catch (const db::DbError &) {
-        m_sin_datos = true;
+        sin_datos = true;
+        leidos = m_mostrados;
     }
+    // Most readings find what is shown already: the labels are built again only on a change.
+    if (leidos == m_mostrados && sin_datos == m_sin_datos && m_filas->count() > 0)
+        return;
+    m_mostrados = std::move(leidos);
+    m_sin_datos = sin_datos;
     muestre();
 }
 

@@ -4,6 +4,7 @@
 // promise: one open stay per plate, one invoice per closed stay, one receipt per invoice for its
 // total, invoice numbers consecutive, receipt and automatic payment numbers never repeated.
 #include "fixtures.h"
+#include "sesiondemo.h"
 
 #include "data/dm.h"
 #include "data/sqltext.h"
@@ -51,15 +52,9 @@ int trabajador(int n)
     dm.conecte_general(entrada, QStringLiteral("SYSDBA"), clave);
     dm.conecte_empresa(entrada, QStringLiteral("001"), QStringLiteral("SYSDBA"), clave);
     dm.cargue_configuracion();
-    Sesion ctx;
+    Sesion ctx = sesion_demo(QDate::currentDate());
     ctx.usuario = QStringLiteral("CAJA%1").arg(n);
-    ctx.fecha_trabajo = QDate::currentDate();
-    ctx.punto_venta = QStringLiteral("1");
-    ctx.caja = QStringLiteral("1");
-    ctx.bodega = QStringLiteral("01");
     ctx.vendedor = 10 + n;
-    ctx.prefijo = QStringLiteral("PQ");
-    ctx.nit_punto_venta = QStringLiteral("222222222222");
     ctx.numeracion_formas_pago = true;
     dm.asigne_sesion(&ctx);
     VentaPos venta({dm, fact, cja, art, ter}, ctx);
@@ -250,15 +245,7 @@ private slots:
                     QThread::msleep(500);
             }
         } servidor;
-        Sesion ctx;
-        ctx.usuario = QStringLiteral("CAJERO");
-        ctx.fecha_trabajo = QDate::currentDate();
-        ctx.punto_venta = QStringLiteral("1");
-        ctx.caja = QStringLiteral("1");
-        ctx.bodega = QStringLiteral("01");
-        ctx.vendedor = 1;
-        ctx.prefijo = QStringLiteral("PQ");
-        ctx.nit_punto_venta = QStringLiteral("222222222222");
+        const Sesion ctx = sesion_demo(QDate::currentDate());
         ScriptedDialogs dialogos;
         auto caja = [&](auto &&trabajo) {
             Tfdm dm;

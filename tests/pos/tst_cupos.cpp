@@ -33,15 +33,7 @@ int otra_caja()
 {
     ApplicationDirectory::useSettingsFile(qEnvironmentVariable("PQ_CUPOS_CONFIG"));
     ScriptedDialogs dialogos;
-    Sesion ctx;
-    ctx.punto_venta = QStringLiteral("1");
-    ctx.caja = QStringLiteral("1");
-    ctx.bodega = QStringLiteral("01");
-    ctx.vendedor = 1;
-    ctx.prefijo = QStringLiteral("PQ");
-    ctx.nit_punto_venta = QStringLiteral("222222222222");
-    ctx.usuario = QStringLiteral("CAJERO");
-    ctx.fecha_trabajo = QDate::currentDate();
+    Sesion ctx = sesion_demo(QDate::currentDate());
     Tfdm dm;
     dm.asigne_sesion(&ctx);
     dm.conecte_empresa(qEnvironmentVariable("PQ_CUPOS_ENTRADA"), QStringLiteral("001"), QStringLiteral("CAJERO"),

@@ -3,6 +3,7 @@
 // The data modules of a sale over the demo installation, for point of sale 1, cashier 1, box 1,
 // warehouse 01 and prefix PQ, the final consumer its customer: what the exit engine works with.
 #include "entornodemo.h"
+#include "sesiondemo.h"
 
 #include "pos/ventapos.h"
 #include "services/modulos.h"
@@ -14,13 +15,9 @@ public:
     // After EntornoDemo::init: the session of the sale and fresh modules.
     void init(EntornoDemo &e)
     {
-        e.sesion.fecha_trabajo = QDate::currentDate();
-        e.sesion.punto_venta = QStringLiteral("1");
-        e.sesion.caja = QStringLiteral("1");
-        e.sesion.bodega = QStringLiteral("01");
-        e.sesion.vendedor = 1;
-        e.sesion.prefijo = QStringLiteral("PQ");
-        e.sesion.nit_punto_venta = QStringLiteral("222222222222");
+        const QString compania = e.sesion.compania;
+        e.sesion = sesion_demo(QDate::currentDate());
+        e.sesion.compania = compania;
         m_todos = std::make_unique<Modulos>(*e.dm);
     }
     // Before EntornoDemo::cleanup.

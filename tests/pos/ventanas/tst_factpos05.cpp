@@ -1,6 +1,7 @@
 // The point-of-sale window over a demo installation, driven with keys as a cashier does: the entry,
 // the exit with cash or with payment forms, the invoice and receipt it stores, the drawer.
 #include "fixtures.h"
+#include "sesiondemo.h"
 
 #include "data/codigotiquete.h"
 #include "data/dm.h"
@@ -177,17 +178,8 @@ private slots:
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->cargue_configuracion();
-        m_ctx = {};
-        m_ctx.usuario = QStringLiteral("CAJERO");
-        m_ctx.fecha_trabajo = QDate::currentDate();
-        m_ctx.punto_venta = QStringLiteral("1");
-        m_ctx.caja = QStringLiteral("1");
-        m_ctx.bodega = QStringLiteral("01");
-        m_ctx.vendedor = 1;
+        m_ctx = sesion_demo(QDate::currentDate());
         m_ctx.nombre_vendedor = QStringLiteral("Ana María Rodríguez");
-        m_ctx.prefijo = QStringLiteral("PQ");
-        m_ctx.nit_punto_venta = QStringLiteral("222222222222");
-        m_ctx.imprimir_al_grabar = false;
         m_dm->asigne_sesion(&m_ctx);
         m_nuevos.clear();
     }

@@ -2,6 +2,7 @@
 // and exits of this window and of other workstations (its timer fired by the test), and that it
 // never takes the keyboard from the cashier.
 #include "fixtures.h"
+#include "sesiondemo.h"
 
 #include "core/dialogs.h"
 #include "data/dm.h"
@@ -90,16 +91,7 @@ private slots:
         m_dm->conecte_general(m_site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->conecte_empresa(m_site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("x"));
         m_dm->cargue_configuracion();
-        m_ctx = {};
-        m_ctx.usuario = QStringLiteral("CAJERO");
-        m_ctx.fecha_trabajo = QDate::currentDate();
-        m_ctx.punto_venta = QStringLiteral("1");
-        m_ctx.caja = QStringLiteral("1");
-        m_ctx.bodega = QStringLiteral("01");
-        m_ctx.vendedor = 1;
-        m_ctx.prefijo = QStringLiteral("PQ");
-        m_ctx.nit_punto_venta = QStringLiteral("222222222222");
-        m_ctx.imprimir_al_grabar = false;
+        m_ctx = sesion_demo(QDate::currentDate());
         m_dm->asigne_sesion(&m_ctx);
     }
 

@@ -465,6 +465,23 @@ private slots:
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
         QCOMPARE(foco(), campo("Placa"));
         QCOMPARE(count(QStringLiteral("parqueadero where parq_vehiculo = 'PRD002' and parq_factura = 0")), 1);
+
+        // With VAT added to the prices, the panel tells the lost ticket's charge as the invoice bills it.
+        sql(QStringLiteral("update prefijos set pref_ivainc = 'N' where tido_cod = 31 and pref_pre = 'PQ'"));
+        const fixtures::AtScopeEnd ivaIncluido([this] {
+            sql(QStringLiteral("update prefijos set pref_ivainc = 'S' where tido_cod = 31 and pref_pre = 'PQ'"));
+        });
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("PRD002"));
+        tecla(Qt::Key_F3);
+        teclee(QStringLiteral("79123456"));
+        tecla(Qt::Key_Tab);
+        QCOMPARE(foco(), campo("ReclamaNombre"));
+        teclee(QStringLiteral("Pedro Perez"));
+        tecla(Qt::Key_F2);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(campo<QGroupBox>("PanelEfectivo")->title(), QStringLiteral("Pago en Efectivo - Tiquete perdido: $23.800"));
+        tecla(Qt::Key_Escape);
     }
 
     // The main keyboard flow: entry F2, exit "F4: Sale", cash F2; then a second exit in the

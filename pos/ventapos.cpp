@@ -282,7 +282,7 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
 bool VentaPos::inicie_salida(const QString &placa)
 {
     m_salida.reset();
-    sin_cobro.reset();
+    m_sin_cobro.reset();
     if (codigotiquete::parece_codigo(placa))
         return inicie_salida_tiquete(placa);
     return salida_de(placa, std::nullopt);
@@ -355,7 +355,7 @@ bool VentaPos::salida_de(const QString &placa, std::optional<qint64> parqId, std
         const Cobertura cob = ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
         if (cob.estado == Cobertura::Estado::Vigente) {
             if (salga_sin_cobro(*estadia, *liq)) {
-                sin_cobro = estadia->id;
+                m_sin_cobro = estadia->id;
                 m_m.dm.mostrar_advertencia(mensaje_sin_cobro(placa, cob));
             }
             reinicie_cliente();

@@ -133,7 +133,7 @@ public:
     // closed then without an invoice, drawer or receipt, and the status line says so.
     bool inicie_salida(const QString &placa);
     // PARQ_ID of the subscriber's stay the last "F4: Sale" closed without a charge; empty otherwise.
-    std::optional<qint64> sin_cobro;
+    const std::optional<qint64> &sin_cobro() const { return m_sin_cobro; }
     // Selling or renewing a subscription: the invoice of the configured subscription article for
     // `periodo` at the subscription's price, billed to the subscriber, paid like an exit (cash or
     // payment forms), with its receipt, drawer and electronic document; storing it records the
@@ -267,6 +267,7 @@ private:
     bool m_impresionOfrecida = false;
     // A lost ticket authorised, waiting for its claimant.
     std::optional<TiquetePerdido> m_perdido;
+    std::optional<qint64> m_sin_cobro;
     // The receipt of the last exit, kept when its store failed.
     std::optional<Recibo> m_recibo_pendiente;
 };

@@ -819,9 +819,11 @@ void Tffactpos05::sale()
     const QString placa = m_placa->text();
     bool abierta = false;
     if (!guarded([&] { abierta = m_venta->inicie_salida(placa); }) || !abierta) {
-        // A subscriber left without a charge: the box is ready for the next vehicle.
-        if (m_venta->sin_cobro)
+        // A subscriber left without a charge: a space is free, and the box is ready for the next vehicle.
+        if (m_venta->sin_cobro()) {
+            m_cupos->actualice();
             m_placa->clear();
+        }
         m_placa->setFocus();
         // The next scan replaces a refused code instead of finding the box full.
         if (codigotiquete::parece_codigo(placa))

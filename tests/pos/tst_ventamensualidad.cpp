@@ -166,7 +166,7 @@ private slots:
         e.warnings.clear();
         const bool cobro = venta().inicie_salida(vehiculo);
         QCOMPARE(cobro, !suscriptor);
-        QCOMPARE(venta().sin_cobro, suscriptor ? std::optional<qint64>(*estadia) : std::nullopt);
+        QCOMPARE(venta().sin_cobro(), suscriptor ? std::optional<qint64>(*estadia) : std::nullopt);
         if (suscriptor) {
             QVERIFY(!venta().salida());
             const db::Row cerrada = fila(

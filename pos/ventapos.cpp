@@ -354,7 +354,7 @@ bool VentaPos::salida_de(const QString &placa, std::optional<qint64> parqId, std
         // charged as a visitor's, and the cashier is told why.
         const Cobertura cob = ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
         if (cob.estado == Cobertura::Estado::Vigente) {
-            if (salga_sin_cobro(*estadia, *liq)) {
+            if (salga_sin_cobro(*estadia, *liq, perdido)) {
                 m_sin_cobro = estadia->id;
                 m_m.dm.mostrar_advertencia(mensaje_sin_cobro(placa, cob));
             }
@@ -442,7 +442,7 @@ bool VentaPos::confirme_reclamante(const QString &documento, const QString &nomb
     return salida_de(placa, std::nullopt, std::move(perdido));
 }
 
-bool VentaPos::salga_sin_cobro(const Estadia &e, const Liquidacion &liq)
+bool VentaPos::salga_sin_cobro(const Estadia &e, const Liquidacion &liq, const std::optional<TiquetePerdido> &perdido)
 {
     db::Transaction tr(m_m.dm.Quorbit());
     db::Statement cierre(tr, QStringLiteral("UPDATE PARQUEADERO SET PARQ_FECFIN = ") + sqltext::date(liq.fecfin) +
@@ -458,6 +458,9 @@ bool VentaPos::salga_sin_cobro(const Estadia &e, const Liquidacion &liq)
                                        QStringLiteral(" ya no está abierto."));
         return false;
     }
+    // A subscriber pays no lost ticket, but who took the vehicle without it is known as for anyone.
+    if (perdido)
+        registre_perdido(tr, e.id, *perdido);
     tr.commit();
     return true;
 }

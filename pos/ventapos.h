@@ -238,8 +238,9 @@ private:
     };
     void arme_factura(Salida &s, const Venta &v);
     QString articulo_del_tipo(qint64 tipo);
-    // Closes a subscriber's stay without an invoice; false when it was no longer open.
-    bool salga_sin_cobro(const Estadia &e, const Liquidacion &liq);
+    // Closes a subscriber's stay without an invoice, with who claims it when the ticket was lost;
+    // false when it was no longer open.
+    bool salga_sin_cobro(const Estadia &e, const Liquidacion &liq, const std::optional<TiquetePerdido> &perdido);
     // Inside the invoice's transaction: the period is still free and the subscription active.
     bool registre_periodo(db::Transaction &tr, const Factura &f);
     bool almacene_factura();

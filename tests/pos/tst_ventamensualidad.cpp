@@ -207,6 +207,34 @@ private slots:
         venta().cancele_salida();
     }
 
+    // A subscriber within the period who lost the ticket pays nothing for it, but leaves only once
+    // authorised, and who claimed the vehicle is recorded as for a visitor.
+    void tiquete_perdido_de_un_suscriptor()
+    {
+        const QStringList p = placas();
+        suscripcion(p, {"2030/03/01-2030/03/31"});
+        venta().reloj = [] { return mediodia(d("2030/03/15")); };
+        const std::optional<int> estadia = venta().ingrese(p.at(0), 1);
+        QVERIFY(estadia);
+        e.derecho(Derecho::TiquetePerdido, true);
+        const int antes = facturas();
+        QVERIFY(venta().inicie_tiquete_perdido(p.at(0)));
+        QVERIFY(!venta().confirme_reclamante(QStringLiteral("79123456"), QStringLiteral("Pedro Pérez")));
+        QCOMPARE(venta().sin_cobro(), std::optional<qint64>(*estadia));
+        QCOMPARE(venta().estado(), EstadoVenta::Inactivo);
+        QCOMPARE(facturas(), antes);
+        const db::Row cerrada = fila(QStringLiteral("select parq_factura, parq_reclama_documento, parq_reclama_nombre "
+                                                    "from parqueadero where parq_id = %1").arg(*estadia));
+        QCOMPARE(cerrada.at(0).toInt(), mensualidades::kSinFactura);
+        QCOMPARE(cerrada.at(1).toString(), QStringLiteral("79123456"));
+        QCOMPARE(cerrada.at(2).toString(), QStringLiteral("Pedro Pérez"));
+        QCOMPARE(fila(QStringLiteral("select audi_cod from auditoria where tido_cod = 38 and audi_oper = 'P' and "
+                                     "audi_iddoc = %1").arg(*estadia))
+                     .at(0)
+                     .toString(),
+                 QStringLiteral("CAJERO"));
+    }
+
     // Selling a period is a sale like an exit: the invoice of the subscription article billed to
     // the subscriber with the period and plates in its line, its receipt, its electronic document,
     // the period recorded as sold by it; the closing and the voucher report count it. Once sold,

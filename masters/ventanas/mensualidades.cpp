@@ -98,9 +98,10 @@ void Tfmensualidades::recargue(qint64 seleccion)
 
 void Tfmensualidades::onActivated()
 {
-    // Back from the new subscription or from the point of sale: the list shows what they stored.
+    // Back from the new subscription or from the point of sale: the list shows what they stored,
+    // the new subscription selected, ready for "F6: Renovar".
     const Mensualidad *m = actual();
-    recargue(m ? m->id : 0);
+    recargue(m_nueva ? std::exchange(m_nueva, 0) : m ? m->id : 0);
     m_grid->setFocus();
 }
 
@@ -110,7 +111,9 @@ void Tfmensualidades::nueva()
 {
     if (!m_dm.exija_acceso(Derecho::EditarMensualidades))
         return;
-    openOther(new Tfnvomensualidad(m_modulos));
+    auto *w = new Tfnvomensualidad(m_modulos);
+    connect(w, &Tfnvomensualidad::grabo, this, [this](qint64 id) { m_nueva = id; });
+    openOther(w);
 }
 
 void Tfmensualidades::renueve()

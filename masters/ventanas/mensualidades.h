@@ -47,4 +47,5 @@ private:
     QCheckBox *m_porVencer;
     QSpinBox *m_dias;
     Grid *m_grid;
+    qint64 m_nueva = 0;  // stored by "Nueva mensualidad", to select once back
 };

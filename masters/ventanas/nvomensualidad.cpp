@@ -102,6 +102,8 @@ void Tfnvomensualidad::grabe()
     m.desde = m_desde->date();
     m.nota = m_nota->text().trimmed();
     m_grabada = m_servicio.cree(m);
-    if (m_grabada)
+    if (m_grabada) {
+        emit grabo(m_grabada);
         close();
+    }
 }

@@ -29,6 +29,10 @@ public:
     void onActivated() override;
     void grabe();
 
+signals:
+    // Just before the window closes on a stored subscription.
+    void grabo(qint64 mensualidad);
+
 private:
     void muestre_nombre();
 

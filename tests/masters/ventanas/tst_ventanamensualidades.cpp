@@ -165,6 +165,9 @@ private slots:
         QMdiSubWindow *lista = w->openIn(area);
         QVERIFY(lista);
         QCOMPARE(area->activeSubWindow(), lista);
+        // The owner stands on the last row, which the new subscription does not come before.
+        QVERIFY(w->modelo().rowCount() > 1);
+        w->grid()->setCurrentIndex(w->grid()->model()->index(w->grid()->gridRow(w->modelo().rowCount() - 1), 1));
         tecla(w, Qt::Key_F5);
         Tfnvomensualidad *nueva = nullptr;
         for (QMdiSubWindow *s : area->subWindowList())
@@ -176,10 +179,14 @@ private slots:
         nueva->tipo()->setCurrentIndex(nueva->tipo()->findData(QStringLiteral("2")));
         teclee(nueva->precio(), QStringLiteral("80000"));
         tecla(nueva, Qt::Key_F2);
-        QVERIFY(nueva->grabada() > 0);
-        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(nueva->grabada());
+        const qint64 id = nueva->grabada();
+        QVERIFY(id > 0);
+        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(id);
         QTRY_COMPARE(area->activeSubWindow(), lista);
         QCOMPARE(columna(w->grid(), ModeloMensualidades::Placas).first(), QStringLiteral("MZ0009"));
+        // Selected, ready for "F6: Renovar".
+        QVERIFY(w->actual());
+        QCOMPARE(w->actual()->id, id);
     }
 
     // "F6: Renovar" hands the next period to the point of sale after the owner confirms.

@@ -19,10 +19,10 @@ std::optional<Estadia> busque_estadia_abierta(db::Connection &company, const QSt
     return e;
 }
 
-std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa)
+std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa, const std::optional<QDate> &desde)
 {
-    const db::Row row =
-        company.queryFirst(QStringLiteral("select * from liq_parqueadero(") + sqltext::text(placa) + u')');
+    const db::Row row = company.queryFirst(QStringLiteral("select * from liq_parqueadero(") + sqltext::text(placa) +
+                                           (desde ? u',' + sqltext::date(*desde) : QString()) + u')');
     if (row.isEmpty())
         return std::nullopt;
     Liquidacion l;

@@ -37,8 +37,10 @@ struct Estadia {
 
 // The open stay of a plate (upper case), if any.
 std::optional<Estadia> busque_estadia_abierta(db::Connection &company, const QString &placa);
-// The first row of the database's liquidation of the plate's open stay.
-std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa);
+// The first row of the database's liquidation of the plate's open stay; with `desde` after the
+// entry, the time is charged from that day's start.
+std::optional<Liquidacion> liquide(db::Connection &company, const QString &placa,
+                                   const std::optional<QDate> &desde = std::nullopt);
 
 
 struct MontosLinea {

@@ -334,11 +334,18 @@ bool VentaPos::salida_de(const QString &placa, std::optional<qint64> parqId, std
     db::Connection &c = m_m.dm.Quorbit();
     std::optional<Estadia> estadia;
     std::optional<Liquidacion> liq;
+    Cobertura cob;
     {
         // The shared reads end before any message: none stays open while the cashier reads it.
         const db::Connection::SharedReads lecturas(c);
         estadia = busque_estadia_abierta(c, placa);
-        liq = estadia ? liquide(c, placa) : std::nullopt;
+        // A subscriber's stay leaves free while a paid period holds the day. Once the periods
+        // ended it pays as a visitor's, only from the first day they did not pay.
+        if (estadia && estadia->mensualidad)
+            cob = ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
+        const std::optional<QDate> desde =
+            cob.estado == Cobertura::Estado::Vencida ? std::optional<QDate>(cob.hasta.addDays(1)) : std::nullopt;
+        liq = estadia ? liquide(c, placa, desde) : std::nullopt;
     }
     // A ticket's stay closed by another point of sale since it was read is no longer this exit.
     if (parqId && ((estadia && estadia->id != *parqId) || (liq && liq->id != *parqId))) {
@@ -350,9 +357,6 @@ bool VentaPos::salida_de(const QString &placa, std::optional<qint64> parqId, std
         return false;
     }
     if (estadia->mensualidad) {
-        // The subscriber leaves free while a paid period holds the day; after it the whole stay is
-        // charged as a visitor's, and the cashier is told why.
-        const Cobertura cob = ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
         if (cob.estado == Cobertura::Estado::Vigente) {
             if (salga_sin_cobro(*estadia, *liq, perdido)) {
                 m_sin_cobro = estadia->id;

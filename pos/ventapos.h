@@ -130,7 +130,8 @@ public:
     // message shown, when the plate has no open stay. A ticket's code (what the scanner types in
     // the plate box) starts the exit of that stay, and only while it is open.
     // False too when the stay is a subscriber's and its subscription holds the day: the stay is
-    // closed then without an invoice, drawer or receipt, and the status line says so.
+    // closed then without an invoice, drawer or receipt, and the status line says so. A
+    // subscriber's stay whose paid periods ended while inside is charged from the day after them.
     bool inicie_salida(const QString &placa);
     // PARQ_ID of the subscriber's stay the last "F4: Sale" closed without a charge; empty otherwise.
     const std::optional<qint64> &sin_cobro() const { return m_sin_cobro; }

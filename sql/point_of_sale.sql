@@ -20,9 +20,15 @@ SET TERM ^ ;
   and without a maximum (TIVH_MAX <= 0 or empty) CANT = 24 d + r.
   PRUNIT = TIVH_TARIFA and TOTAL = TIVH_FIJO + CANT * TIVH_TARIFA, both of
   the vehicle type recorded in the stay.
+
+  DESDE, when given and later than the entry, is the first day charged: the
+  time counts from its start instead (a subscriber whose paid period ended
+  while inside pays only the time after it). FECINI and HORAINI stay the
+  entry's.
 */
 CREATE PROCEDURE LIQ_PARQUEADERO (
-  PLACA  VARCHAR(8))
+  PLACA  VARCHAR(8),
+  DESDE  DATE = NULL)
 RETURNS (
   FECINI   DATE,
   HORAINI  TIME,
@@ -38,6 +44,7 @@ AS
   DECLARE VARIABLE MAXIMO INTEGER;
   DECLARE VARIABLE FIJO NUMERIC(15,2);
   DECLARE VARIABLE SALIDA TIMESTAMP;
+  DECLARE VARIABLE INICIO TIMESTAMP;
   DECLARE VARIABLE MINUTOS BIGINT;
   DECLARE VARIABLE DIAS BIGINT;
   DECLARE VARIABLE HORAS BIGINT;
@@ -59,7 +66,10 @@ BEGIN
 
     FECFIN = CAST(SALIDA AS DATE);
     HORAFIN = CAST(SALIDA AS TIME);
-    MINUTOS = DATEDIFF(SECOND FROM (FECINI + COALESCE(HORAINI, TIME '00:00:00')) TO SALIDA) / 60;
+    INICIO = FECINI + COALESCE(HORAINI, TIME '00:00:00');
+    IF (DESDE IS NOT NULL AND DESDE + TIME '00:00:00' > INICIO) THEN
+      INICIO = DESDE + TIME '00:00:00';
+    MINUTOS = DATEDIFF(SECOND FROM INICIO TO SALIDA) / 60;
     IF (MINUTOS < 0) THEN
       MINUTOS = 0;
 

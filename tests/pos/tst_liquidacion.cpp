@@ -106,6 +106,50 @@ private slots:
         QVERIFY(!liquide(m_db, QStringLiteral("CERR01")));
     }
 
+    // A first day to charge: counted from its start when the stay entered before it, ignored
+    // otherwise; the liquidation keeps the entry's date and time.
+    void desde_un_dia_data()
+    {
+        QTest::addColumn<int>("horas");       // entered this many hours before now
+        QTest::addColumn<int>("dia");         // the first day charged, in days from the server's today
+        QTest::addColumn<bool>("desde_hoy");  // charged as a stay entered today at 00:00
+        QTest::addColumn<int>("unidades");    // when not
+        QTest::newRow("entered days before") << 75 << 0 << true << 0;
+        QTest::newRow("entered after that day") << 1 << -5 << false << 1;
+        QTest::newRow("a day still to come") << 75 << 1 << false << 1;
+    }
+    void desde_un_dia()
+    {
+        QFETCH(int, horas);
+        QFETCH(int, dia);
+        QFETCH(bool, desde_hoy);
+        QFETCH(int, unidades);
+        const QDate hoy = m_db.queryFirst(QStringLiteral("select current_date from rdb$database")).at(0).toDate();
+        const QString placa = QStringLiteral("D%1").arg(++m_numero);
+        estadia(placa, 1, horas * 3600);
+        const db::Row entrada = m_db.queryFirst(
+            QStringLiteral("select parq_fecini, parq_horaini from parqueadero where parq_vehiculo = ?"), {placa});
+        std::optional<Liquidacion> l = liquide(m_db, placa, hoy.addDays(dia));
+        QVERIFY(l);
+        if (desde_hoy) {
+            m_db.execute(QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod, parq_fecini, "
+                                        "parq_horaini) values ('PQ', 'HOY0', 1, ?, '00:00:00')"),
+                         {hoy});
+            // Both liquidated within one minute of the clock, so that they count the same minutes.
+            std::optional<Liquidacion> h = liquide(m_db, QStringLiteral("HOY0"));
+            for (int i = 0; i < 3 && QTime(h->horafin.hour(), h->horafin.minute()) !=
+                                         QTime(l->horafin.hour(), l->horafin.minute()); ++i) {
+                l = liquide(m_db, placa, hoy.addDays(dia));
+                h = liquide(m_db, QStringLiteral("HOY0"));
+            }
+            unidades = int(h->cant);
+        }
+        QCOMPARE(l->cant, qint64(unidades));
+        QCOMPARE(l->fecini, entrada.at(0).toDate());
+        QCOMPARE(l->horaini, entrada.at(1).toTime());
+        m_db.execute(QStringLiteral("delete from parqueadero where parq_vehiculo in (?, 'HOY0')"), {placa});
+    }
+
     void placa_citada()
     {
         // A quote in a plate is a text, never a statement.

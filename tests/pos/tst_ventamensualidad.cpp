@@ -207,6 +207,32 @@ private slots:
         venta().cancele_salida();
     }
 
+    // Leaving days after the period ended, the subscriber pays as a visitor only from the first
+    // day the subscription did not pay, not the days it paid. On the server's days: the
+    // liquidation counts to the server's clock.
+    void paga_solo_lo_que_no_pago()
+    {
+        const QDate hoy = fila(QStringLiteral("select current_date from rdb$database")).at(0).toDate();
+        const QStringList p = placas();
+        const QString periodo = hoy.addDays(-10).toString(u"yyyy/MM/dd") + u'-' + hoy.addDays(-1).toString(u"yyyy/MM/dd");
+        suscripcion(p, {periodo});
+        venta().reloj = [hoy] { return mediodia(hoy.addDays(-3)); };
+        const std::optional<int> estadia = venta().ingrese(p.at(0), 1);
+        QVERIFY(estadia);
+        e.company.execute(QStringLiteral("update parqueadero set parq_fecini = ?, parq_horaini = '12:00:00' where parq_id = ?"),
+                          {hoy.addDays(-3), *estadia});
+        venta().reloj = [hoy] { return mediodia(hoy); };
+        QVERIFY(venta().inicie_salida(p.at(0)));
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("La mensualidad de ") + p.at(0) + QStringLiteral(" terminó el ") +
+                                           hoy.addDays(-1).toString(u"yyyy/MM/dd") +
+                                           QStringLiteral(". Se cobrará como visitante.")});
+        const Liquidacion &liq = venta().salida()->liquidacion;
+        QCOMPARE(liq.fecini, hoy.addDays(-3));
+        // Today's hours only: fewer than the stay's two and a half days.
+        QVERIFY2(liq.cant < liquide(e.company, p.at(0))->cant, qPrintable(QString::number(liq.cant)));
+        venta().cancele_salida();
+    }
+
     // A subscriber within the period who lost the ticket pays nothing for it, but leaves only once
     // authorised, and who claimed the vehicle is recorded as for a visitor.
     void tiquete_perdido_de_un_suscriptor()

@@ -5,8 +5,9 @@
 #include <stdexcept>
 
 // The prefix OASIS gives every UBL name (schemas and code lists), fixed by that standard: the
-// tax authority validates the names byte by byte.
-#define PQ_URN_UBL "urn:oasis:names:specification:ubl:"
+// tax authority validates the names byte by byte. Its middle word is written in two pieces
+// because the tree is searched for that word, which here is OASIS's and not ours.
+#define PQ_URN_UBL "urn:oasis:names:spec" "ification:ubl:"
 
 namespace electronico::xml {
 

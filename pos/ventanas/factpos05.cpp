@@ -885,9 +885,9 @@ void Tffactpos05::muestre_salida()
     const Liquidacion &liq = s.liquidacion;
     // A scanned code shows as the plate of its stay; a subscription as its first plate.
     m_placa->setText(s.mensualidad ? s.factura.vehiculo : s.estadia.placa);
-    // The cashier tells the customer why a lost ticket costs more, and what a subscription pays.
+    // The cashier tells the customer why a lost ticket costs more (its charge as the invoice's line
+    // bills it, VAT included), and what a subscription pays.
     QString titulo = QStringLiteral("Pago en Efectivo");
-    // The lost ticket's charge as its line bills it: with VAT added to prices, the tax is in it.
     if (s.perdido)
         titulo += QStringLiteral(" - Tiquete perdido: ") + montos::pesos(s.factura.lineas.back().total);
     else if (s.mensualidad)

@@ -349,6 +349,7 @@ bool Tfacceso::valide_clave()
     m_dm.CCompania().close();
 
     bool sinClave = false;
+    bool inactivo = false;
     bool versionConocida = true;
     const bool conectado = guarded([&] {
         InicioSesion::Validacion validacion;
@@ -356,8 +357,9 @@ bool Tfacceso::valide_clave()
             [&] { validacion = m_inicio->valide_usuario(servidor(), usuario, m_clave->text()); });
         if (!versionConocida)
             return;
-        if (validacion.sin_clave) {
-            sinClave = true;
+        if (validacion.sin_clave || validacion.inactivo) {
+            sinClave = validacion.sin_clave;
+            inactivo = validacion.inactivo;
             return;
         }
         m_usuarioConectado = usuario;
@@ -372,8 +374,11 @@ bool Tfacceso::valide_clave()
             QStringLiteral("El usuario %1 no tiene clave en este programa. El administrador debe asignársela con la "
                            "herramienta de administración: parqueaderos-admin clave --usuario %1")
                 .arg(usuario));
+    if (inactivo)
+        Dialogs::current().error(
+            QStringLiteral("El usuario %1 está desactivado. El administrador puede activarlo en \"Usuarios\".").arg(usuario));
     // A refused connection keeps the cashier on the password, to type it again.
-    if (!conectado || sinClave || !versionConocida) {
+    if (!conectado || sinClave || inactivo || !versionConocida) {
         m_clave->setFocus();
         return false;
     }
@@ -570,7 +575,7 @@ void Tfacceso::entre()
     }
     const QDate fecha = m_fecha->date();
     const InicioSesion::Prefijo *autorizacion = autorizacion_actual();
-    if (!InicioSesion::fecha_valida(autorizacion, fecha)) {
+    if (!InicioSesion::fecha_valida(autorizacion, fecha, QDate::currentDate())) {
         muestre(QStringLiteral("La fecha no es válida para la autorización."));
         m_fecha->setDate(QDate::currentDate());
         done(QDialog::Rejected);
@@ -589,9 +594,10 @@ void Tfacceso::entre()
             !Dialogs::current().askOkNo(QStringLiteral("Hay facturas de fecha posterior a ") + sqltext::date(fecha) +
                                         QStringLiteral(". Esta seguro de continuar?")))
             return;
-        m_inicio->avise_vencimiento(*autorizacion, fecha);
         m_sesion = m_inicio->registre(fecha, *punto, *vendedor, m_prefijo->currentText());
         registrado = true;
+        if (const auto aviso = m_inicio->aviso_resolucion(m_sesion->prefijo, QDate::currentDate()))
+            Dialogs::current().warning(*aviso);
         if (const auto aviso = m_inicio->aviso_respaldo(servidor(), QDateTime::currentDateTime()))
             Dialogs::current().warning(*aviso);
     });

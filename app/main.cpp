@@ -5,6 +5,9 @@
 #include "app/principal.h"
 #include "core/dialogs.h"
 #include "data/dm.h"
+#include "empresa/ventanas/empresa.h"
+#include "empresa/ventanas/numeracion.h"
+#include "empresa/ventanas/usuarios.h"
 #include "electronico/ventanas/docselectronicos.h"
 #include "electronico/ventanas/emisionventas.h"
 #include "masters/ventanas/buscclie.h"
@@ -85,6 +88,11 @@ int main(int argc, char **argv)
         auto *w = new Tfdocselectronicos(principal.dm());
         w->openIn(principal.workspace());
     };
+    ventanas.empresa = [&modulos](Tfprincipal &principal) { (new Tfempresa(modulos))->openIn(principal.workspace()); };
+    ventanas.numeracion = [&modulos](Tfprincipal &principal) {
+        (new Tfnumeracion(modulos))->openIn(principal.workspace());
+    };
+    ventanas.usuarios = [&modulos](Tfprincipal &principal) { (new Tfusuarios(modulos))->openIn(principal.workspace()); };
     ventanas.al_ingresar = [](Tfprincipal &principal) { electronico::inicie_envios(principal.dm(), &principal); };
     Tfprincipal principal(dm, ventanas, QApplication::arguments());
     // Without a window manager a maximised window keeps its own size: take the screen's first.

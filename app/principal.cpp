@@ -165,6 +165,10 @@ void Tfprincipal::construya_menus()
         accion(documentos, QStringLiteral("Documentos &electrónicos"), abre(m_ventanas.electronicos));
     accion(menuBar()->addMenu(QStringLiteral("&Cajeros")), QStringLiteral("&Cajeros"), {});
     QMenu *informes = menuBar()->addMenu(QStringLiteral("&Informes"));
+    QMenu *empresa = menuBar()->addMenu(QStringLiteral("&Empresa"));
+    accion(empresa, QStringLiteral("&Empresa"), abre(m_ventanas.empresa));
+    accion(empresa, QStringLiteral("&Puntos de venta y numeración"), abre(m_ventanas.numeracion));
+    accion(empresa, QStringLiteral("&Usuarios"), abre(m_ventanas.usuarios));
     accion(informes, QStringLiteral("&Cuadre de caja"), {});
     accion(informes, QStringLiteral("&Tarifas"), {});
     accion(informes, QStringLiteral("C&lientes"), {});

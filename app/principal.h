@@ -34,6 +34,10 @@ public:
         std::function<void(Tfprincipal &)> cierre;
         std::function<void(Tfprincipal &)> facturacion;
         std::function<void(Tfprincipal &)> electronicos;  // the electronic documents' window
+        // The owner's windows (administrators only).
+        std::function<void(Tfprincipal &)> empresa;
+        std::function<void(Tfprincipal &)> numeracion;
+        std::function<void(Tfprincipal &)> usuarios;
         std::function<void(Tfprincipal &)> al_ingresar;   // after a successful sign-in
     };
 

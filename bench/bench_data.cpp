@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const db::ConnectParams params{dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QString()};
     db::Connection c = db::Connection::create(params);
-    installation::loadSchema(c, installation::Database::Company, false, installation::defaultSqlDirectory());
+    installation::loadSchema(c, installation::Database::Company, installation::Contenido::Vacio, installation::defaultSqlDirectory());
     c.execute(QStringLiteral("insert into tipo_vehiculo (tivh_cod, tich_nom) values (1, 'CARRO')"));
     c.execute(QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_ivainc) values (31, 'FV', '000001', 'S')"));
     c.execute(QStringLiteral("insert into autorizaciones (tido_cod, pref_pre, auto_fecha, auto_vence, auto_inicial, "

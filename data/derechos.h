@@ -18,6 +18,11 @@ enum class Derecho : int {
 
 namespace derechos {
 
+// Every right, as the owner's windows list them.
+inline constexpr Derecho todos[] = {Derecho::VerExistencia,   Derecho::EditarTerceros, Derecho::BorrarTerceros,
+                                    Derecho::BorrarOcupacion, Derecho::TiposVehiculo,  Derecho::CierreCaja,
+                                    Derecho::TiquetePerdido,  Derecho::Mensualidades,  Derecho::EditarMensualidades};
+
 // The module whose rights this program's windows check.
 inline const QString kFacturacion = QStringLiteral("FACTURACION");
 

@@ -27,6 +27,7 @@ inline constexpr Paso pasos[] = {
     {2, "Versiones del esquema y registro de respaldos"},
     {3, "Número completo de la estadía en el tiquete"},
     {4, "Cobro de solo el tiempo que ningún periodo pagado cubre"},
+    {5, "Empresa del dueño: municipios, usuarios que se desactivan, resolución vigente en la numeración y en la factura"},
 };
 
 // The version this program works with: its last step's.

@@ -1,5 +1,7 @@
 #include "data/iniciosesion.h"
 
+#include "data/numbering.h"
+
 #include "data/configuration.h"
 #include "data/dm.h"
 #include "data/esquema.h"
@@ -17,6 +19,8 @@ namespace {
 
 // A user of an embedded installation whose password was never set: refused before any check.
 struct SinClave {};
+// A user the owner deactivated: refused after the password, before anything is granted.
+struct Inactivo {};
 
 const QString kArchivoFallas = QStringLiteral("INTENTOS.ini");
 
@@ -137,9 +141,15 @@ InicioSesion::Validacion InicioSesion::valide_usuario(const QString &servidor, c
             if (embebido(general))
                 admita_embebido(general, usuario, clave);
             esquema::verifique(general, esquema::Base::General, servidor);
+            const db::Row activo =
+                general.queryFirst(QStringLiteral("select usua_activo from usuario where usua_cod = ?"), {usuario});
+            if (!activo.isEmpty() && !activo.at(0).isYes())
+                throw Inactivo{};
         });
     } catch (const SinClave &) {
         return {true, std::nullopt};
+    } catch (const Inactivo &) {
+        return {false, std::nullopt, true};
     } catch (const db::DbError &e) {
         if (e.kind() != db::ErrorKind::WrongCredentials)
             throw;
@@ -318,12 +328,18 @@ QList<InicioSesion::Prefijo> InicioSesion::prefijos()
 {
     // Joined on the document type too: a receipt prefix of the same name must not double an
     // invoice prefix or lend it its dates.
+    // The resolution that holds the prefix's next number; past every range, the one that ended last,
+    // so that the prefix stays offered and the sign-in can say what the owner must do.
     abra(CPrefijos, QStringLiteral(
                         "select p.pref_pre, pref_actual, auto_fecha, auto_vence, auto_inicial, auto_final, "
                         "pref_ivainc, auto_items, auto_contado, sucu_id from autorizaciones a, prefijos p "
                         "where a.pref_pre = p.pref_pre and a.tido_cod = p.tido_cod and p.tido_cod=") +
                             codigo_sql(TipoDocumento::Factura) +
-                            QStringLiteral(" and p.pref_actual <= a.auto_final and pref_actual >= auto_inicial"));
+                            QStringLiteral(" and (p.pref_actual <= a.auto_final and pref_actual >= auto_inicial "
+                                           "or not exists (select 1 from autorizaciones b where b.tido_cod = p.tido_cod "
+                                           "and b.pref_pre = p.pref_pre and p.pref_actual <= b.auto_final and "
+                                           "p.pref_actual >= b.auto_inicial) and a.auto_final = (select max(c.auto_final) "
+                                           "from autorizaciones c where c.tido_cod = p.tido_cod and c.pref_pre = p.pref_pre))"));
     QList<Prefijo> prefijos;
     for (int i = 0; i < CPrefijos.rowCount(); ++i) {
         CPrefijos.setCurrentRow(i);
@@ -336,10 +352,10 @@ QList<InicioSesion::Prefijo> InicioSesion::prefijos()
     return prefijos;
 }
 
-bool InicioSesion::fecha_valida(const Prefijo *prefijo, const QDate &fecha)
+bool InicioSesion::fecha_valida(const Prefijo *prefijo, const QDate &fecha, const QDate &hoy)
 {
     return prefijo && prefijo->fecha.isValid() && prefijo->vence.isValid() && prefijo->fecha <= fecha &&
-           fecha <= prefijo->vence;
+           (fecha <= prefijo->vence || fecha <= hoy);
 }
 
 qint64 InicioSesion::facturas_posteriores(const QDate &fecha)
@@ -349,10 +365,10 @@ qint64 InicioSesion::facturas_posteriores(const QDate &fecha)
     return row.isEmpty() ? 0 : row.at(0).toInt();
 }
 
-void InicioSesion::avise_vencimiento(const Prefijo &prefijo, const QDate &fecha)
+std::optional<QString> InicioSesion::aviso_resolucion(const QString &prefijo, const QDate &hoy)
 {
-    if (fecha.daysTo(prefijo.vence) < 10)
-        m_dm.mostrar_alerta(QStringLiteral("Su autorización de numeración se vence el ") + Tfdm::fecha(prefijo.vence));
+    return numbering::aviso(m_dm.Quorbit(), prefijo, hoy, int(m_dm.entero(llaves::DiasAvisoResolucion)),
+                            int(m_dm.entero(llaves::PorcentajeAvisoResolucion)));
 }
 
 std::optional<QString> InicioSesion::aviso_respaldo(const QString &servidor, const QDateTime &ahora)

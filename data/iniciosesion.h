@@ -28,6 +28,7 @@ public:
     struct Validacion {
         bool sin_clave = false;          // an embedded installation's user without a hash: refused
         std::optional<Usuario> usuario;  // nothing when the user has no row (on a server)
+        bool inactivo = false;           // deactivated by the owner: refused, disconnected
     };
     // Pauses the sign-in; tests hand in one that only records.
     using Espera = std::function<void(std::chrono::milliseconds)>;
@@ -94,11 +95,14 @@ public:
     // Invoice prefixes whose authorisation still covers their current number.
     QList<Prefijo> prefijos();
 
-    // "F2: Entrar".
-    static bool fecha_valida(const Prefijo *prefijo, const QDate &fecha);
+    // "F2: Entrar": a working date within the prefix's resolution. A date past its end is taken
+    // when it is not after today: the resolution ran out, the sign-in says so and what to do, and
+    // the numbering refuses every invoice until the owner registers the next one (an owner who
+    // could not sign in could not register it).
+    static bool fecha_valida(const Prefijo *prefijo, const QDate &fecha, const QDate &hoy);
     qint64 facturas_posteriores(const QDate &fecha);
-    // Shows the reminder when the authorisation ends in less than ten days.
-    void avise_vencimiento(const Prefijo &prefijo, const QDate &fecha);
+    // What the prefix's resolution tells whoever signs in to sell with it (see numbering::aviso).
+    std::optional<QString> aviso_resolucion(const QString &prefijo, const QDate &hoy);
     // Records the sign-in (a TipoDocumento::Sesion audit row, with the wrong passwords typed
     // before it as its reason) and gives the session: the user of the password step, the company
     // and branch of the company step, and these choices.

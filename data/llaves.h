@@ -112,6 +112,12 @@ struct LlaveDe : Llave {};
       "", "la clave de supervisor del cierre; vacía: nadie sin el derecho abre el cierre")                      \
     X(RedondeoTotales, Entero, "FACTURACION", "DOCUMENTOS", "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES", "0",       \
       "el exponente de diez al que se redondea el total de la factura")                                          \
+    X(DiasAvisoResolucion, Entero, "FACTURACION", "NUMERACION", "DIAS ANTES DEL FIN DE LA RESOLUCION PARA AVISAR",  \
+      "30", "el ingreso y el punto de venta avisan cuando la resolución de numeración vence en estos días o menos") \
+    X(PorcentajeAvisoResolucion, Entero, "FACTURACION", "NUMERACION",                                              \
+      "PORCENTAJE DE NUMEROS RESTANTES PARA AVISAR", "10",                                                          \
+      "el ingreso y el punto de venta avisan cuando quedan menos números de la resolución que este porcentaje "    \
+      "de su rango (nunca menos de 100)")                                                                          \
     X(VendedoresPorPunto, Si, "FACTURACION", "FACTURAS", "RESTRINGIR VENDEDORES POR PUNTO DE VENTA", "SI",        \
       "el ingreso ofrece solo los vendedores activos del punto de venta")                                        \
     X(PrevisualizarImpresion, Si, "FACTURACION", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI",        \

@@ -10,6 +10,7 @@ enum class TipoDocumento : int {
     ReciboCaja = 61,  // cash receipt
     Cierre = 120,     // cash-closing print format
     Sesion = 131,     // sign-in audit row
+    Usuario = 132,    // audit row of a change of a user or of its rights, by whom
 };
 
 constexpr int codigo(TipoDocumento tipo) { return static_cast<int>(tipo); }

@@ -1,5 +1,7 @@
 #include "electronico/cola.h"
 
+#include "data/lugares.h"
+
 #include "data/dm.h"
 #include "data/sqltext.h"
 #include "electronico/documento.h"
@@ -98,7 +100,7 @@ Cola::Construido Cola::construya(const Configuracion &config, qint64 factId, con
     if (d->emisor.identificacion.isEmpty())
         throw ErrorDocumento(QStringLiteral("La compañía no tiene NIT."));
     // The annex requires the issuer's address with its city and department.
-    if (d->emisor.direccion.isEmpty() || departamento(d->emisor.ciudad_codigo).isEmpty() || d->emisor.ciudad.isEmpty())
+    if (d->emisor.direccion.isEmpty() || lugares::departamento(d->emisor.ciudad_codigo).isEmpty() || d->emisor.ciudad.isEmpty())
         throw ErrorDocumento(QStringLiteral("Falta la dirección de la compañía para el documento electrónico: llene la "
                                             "dirección de la compañía y, en la configuración %1, %2, \"%3\" con el "
                                             "código DANE de su ciudad.")

@@ -1,5 +1,7 @@
 #include "electronico/documento.h"
 
+#include "data/lugares.h"
+
 #include "electronico/xml.h"
 
 #include <openssl/evp.h>
@@ -15,16 +17,6 @@ namespace {
 const char *const kDian = "CO, DIAN (Dirección de Impuestos y Aduanas Nacionales)";
 // The tax authority's own NIT: the provider of the authorisation of every document.
 const char *const kNitDian = "800197268";
-
-// The DIAN's names of the departments, by the first two digits of a DANE city code.
-const std::pair<const char *, const char *> kDepartamentos[] = {
-    {"05", "Antioquia"}, {"08", "Atlántico"}, {"11", "Bogotá"}, {"13", "Bolívar"}, {"15", "Boyacá"},
-    {"17", "Caldas"}, {"18", "Caquetá"}, {"19", "Cauca"}, {"20", "Cesar"}, {"23", "Córdoba"},
-    {"25", "Cundinamarca"}, {"27", "Chocó"}, {"41", "Huila"}, {"44", "La Guajira"}, {"47", "Magdalena"},
-    {"50", "Meta"}, {"52", "Nariño"}, {"54", "Norte de Santander"}, {"63", "Quindío"}, {"66", "Risaralda"},
-    {"68", "Santander"}, {"70", "Sucre"}, {"73", "Tolima"}, {"76", "Valle del Cauca"}, {"81", "Arauca"},
-    {"85", "Casanare"}, {"86", "Putumayo"}, {"88", "San Andrés y Providencia"}, {"91", "Amazonas"},
-    {"94", "Guainía"}, {"95", "Guaviare"}, {"97", "Vaupés"}, {"99", "Vichada"}};
 
 void agencia(xmlNodePtr node)
 {
@@ -135,7 +127,7 @@ void direccion(xmlNodePtr padre, const char *nombre, const Parte &p)
     if (!p.ciudad_codigo.isEmpty()) {
         xml::hijo(dir, xml::Cbc, "ID", p.ciudad_codigo);
         xml::hijo(dir, xml::Cbc, "CityName", p.ciudad);
-        xml::hijo(dir, xml::Cbc, "CountrySubentity", departamento(p.ciudad_codigo));
+        xml::hijo(dir, xml::Cbc, "CountrySubentity", lugares::departamento(p.ciudad_codigo));
         xml::hijo(dir, xml::Cbc, "CountrySubentityCode", p.ciudad_codigo.left(2));
     }
     xml::hijo(xml::hijo(dir, xml::Cac, "AddressLine"), xml::Cbc, "Line", p.direccion);
@@ -277,15 +269,6 @@ std::vector<Impuesto> Documento::impuestos() const
     for (Impuesto &i : r)
         i.valor = impuesto(i.base, i.porcentaje);
     return r;
-}
-
-QString departamento(const QString &ciudad_codigo)
-{
-    const QString codigo = ciudad_codigo.trimmed().left(2);
-    for (const auto &[c, nombre] : kDepartamentos)
-        if (codigo == QLatin1String(c))
-            return QString::fromUtf8(nombre);
-    return QString();
 }
 
 db::Money impuesto(db::Money base, db::Money porcentaje)

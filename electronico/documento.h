@@ -43,9 +43,6 @@ struct Parte {
     QString correo;
 };
 
-// The department's name of a DANE city code ("11001": "Bogotá"); empty for an unknown code.
-QString departamento(const QString &ciudad_codigo);
-
 // A line as the annex writes it: its base and VAT to the centavo, the VAT being base x rate.
 // The collected total (taxes included, as the point of sale stores it) stays with it, so that the
 // document's payable amount is what the cashier collected.

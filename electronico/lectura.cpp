@@ -1,6 +1,7 @@
 #include "electronico/lectura.h"
 
 #include "data/dm.h"
+#include "data/nit.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
 
@@ -35,7 +36,7 @@ Parte adquirente(const db::Row &r, int i)
     p.correo = r.at(i + 7).toString();
     p.tipo_identificacion = r.at(i + 8).isNull() ? QStringLiteral("13") : QString::number(r.at(i + 8).toInt());
     if (p.tipo_identificacion == QLatin1String("31") && p.dv.isEmpty())
-        p.dv = digito_verificacion(p.identificacion);
+        p.dv = QString::number(digito_verificacion(p.identificacion));
     return p;
 }
 
@@ -52,11 +53,12 @@ Parte lea_emisor(Tfdm &dm)
         dm.configuracion(llaves::ResponsabilidadesFiscales).simplified().remove(u' ');
     if (!responsabilidades.isEmpty())
         p.responsabilidades = responsabilidades;
+    QString direccion;
     if (dm.CCompania().isOpen() && !dm.CCompania().isEmpty() && !dm.CCompania().eof()) {
         p.nombre = dm.CCompania().value(QStringLiteral("COM_NOMBRE")).toString();
         std::tie(p.identificacion, p.dv) = nit_y_dv(dm.CCompania().value(QStringLiteral("COMP_NIT")).toString());
-        // The record keeps the city after a comma: "Calle 19 # 7-48, Bogotá D.C.".
-        p.direccion = dm.CCompania().value(QStringLiteral("COMP_DIR")).toString().section(u',', 0, 0).trimmed();
+        direccion = dm.CCompania().value(QStringLiteral("COMP_DIR")).toString().trimmed();
+        p.correo = dm.CCompania().value(QStringLiteral("COMP_CORREO")).toString().trimmed();
     }
     p.ciudad_codigo = dm.configuracion(llaves::CiudadSugerida).trimmed();
     if (!p.ciudad_codigo.isEmpty()) {
@@ -64,6 +66,13 @@ Parte lea_emisor(Tfdm &dm)
                                                      sqltext::text(p.ciudad_codigo));
         p.ciudad = ciudad.isEmpty() ? QString() : ciudad.at(0).toString();
     }
+    // The record prints the city after the address ("Calle 19 # 7-48, Bogotá D.C."); the document
+    // carries it apart. A comma inside the address itself stays.
+    const int coma = direccion.lastIndexOf(u',');
+    if (coma > 0 && !p.ciudad.isEmpty() &&
+        direccion.mid(coma + 1).trimmed().compare(p.ciudad.trimmed(), Qt::CaseInsensitive) == 0)
+        direccion = direccion.left(coma).trimmed();
+    p.direccion = direccion;
     return p;
 }
 
@@ -85,30 +94,6 @@ Resolucion resolucion(const db::Row &r, int i, const QString &prefijo, const QSt
 
 } // namespace
 
-QString digito_verificacion(const QString &nit)
-{
-    static const int pesos[] = {3, 7, 13, 17, 19, 23, 29, 37, 41, 43, 47, 53, 59, 67, 71};
-    int suma = 0;
-    int i = 0;
-    for (auto it = nit.crbegin(); it != nit.crend() && i < 15; ++it) {
-        if (!it->isDigit())
-            continue;
-        suma += it->digitValue() * pesos[i++];
-    }
-    const int resto = suma % 11;
-    return QString::number(resto > 1 ? 11 - resto : resto);
-}
-
-std::pair<QString, QString> nit_y_dv(const QString &nit)
-{
-    const QString limpio = nit.trimmed();
-    const int guion = limpio.indexOf(u'-');
-    QString numero = guion < 0 ? limpio : limpio.left(guion);
-    numero.remove(u'.');
-    numero = numero.trimmed();
-    const QString dv = guion < 0 ? digito_verificacion(numero) : limpio.mid(guion + 1).trimmed();
-    return {numero, dv};
-}
 
 std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, const Parte &emisor, qint64 factId,
                                        const QDateTime &emision, const QString &medio_pago)

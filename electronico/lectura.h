@@ -23,10 +23,4 @@ std::optional<Documento> lea_documento(Tfdm &dm, const Configuracion &config, co
 // configuration the organisation type and fiscal responsibilities of the owner's RUT.
 Parte lea_emisor(Tfdm &dm);
 
-// The NIT and its check digit as the company record writes them ("900123456-8"); the check
-// digit is computed when the record has none.
-std::pair<QString, QString> nit_y_dv(const QString &nit);
-// The check digit of a NIT (the tax authority's weights, modulo 11).
-QString digito_verificacion(const QString &nit);
-
 } // namespace electronico

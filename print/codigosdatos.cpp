@@ -252,6 +252,36 @@ QString CodigosFactura::usuario_registro(db::Connection &connection, int factura
     return row.isEmpty() ? QString() : row.at(0).toString().trimmed();
 }
 
+QString ResolucionFactura::texto() const
+{
+    return QStringLiteral("Resolución DIAN %1 del %2").arg(numero, fecha.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+QString ResolucionFactura::rango() const
+{
+    const auto numero = [this](const QString &n) { return prefijo + u' ' + QString::number(n.toLongLong()); };
+    QString r = QStringLiteral("%1 al %2").arg(numero(desde), numero(hasta));
+    if (vence.isValid())
+        r += QStringLiteral(", vigente hasta ") + vence.toString(QStringLiteral("yyyy/MM/dd"));
+    return r;
+}
+
+std::optional<ResolucionFactura> CodigosFactura::resolucion(db::Connection &connection, int factura)
+{
+    const db::Row r = connection.queryFirst(
+        QStringLiteral("select first 1 a.pref_pre, a.auto_numero, a.auto_fecha, a.auto_vence, a.auto_inicial, a.auto_final "
+                       "from facturas f join autorizaciones a on a.tido_cod = ") +
+        codigo_sql(TipoDocumento::Factura) +
+        QStringLiteral(" and a.pref_pre = f.pref_pre and cast(a.auto_inicial as integer) <= cast(f.fact_numero as integer) "
+                       "and cast(a.auto_final as integer) >= cast(f.fact_numero as integer) "
+                       "where f.fact_id = ? order by a.auto_fecha desc"),
+        {factura});
+    if (r.isEmpty())
+        return std::nullopt;
+    return ResolucionFactura{r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toDate(),
+                             r.at(3).toDate(),           r.at(4).toString().trimmed(), r.at(5).toString().trimmed()};
+}
+
 std::optional<CodeValue> CodigosFactura::por_pagina(const QString &code, const db::Row &row, int page) const
 {
     if (const char *column = columna_de(columnas_texto_factura(), code))
@@ -287,6 +317,10 @@ std::optional<CodeValue> CodigosFactura::por_pagina(const QString &code, const d
         return CodeValue::moneda(m_suma_descuentos);
     if (code == QLatin1String("SUMA CANTIDADES"))
         return CodeValue::numero(m_suma_cantidades);
+    if (code == QLatin1String("RESOLUCION DIAN"))
+        return m_resolucion ? std::optional(CodeValue::texto(m_resolucion->texto())) : std::nullopt;
+    if (code == QLatin1String("RANGO AUTORIZADO"))
+        return m_resolucion ? std::optional(CodeValue::texto(m_resolucion->rango())) : std::nullopt;
     if (code == QLatin1String("CUDE"))
         return m_electronico && !m_electronico->cude.isEmpty() ? std::optional(CodeValue::texto(m_electronico->cude))
                                                               : std::nullopt;

@@ -58,6 +58,21 @@ struct NotaAjuste {
     DocumentoElectronico documento;
 };
 
+// The numbering resolution that authorised an invoice's number, as the invoice prints it:
+// "RESOLUCION DIAN" gives "Resolución DIAN 18764000001234 del 2026/12/01" and "RANGO AUTORIZADO"
+// "LA70 1 al LA70 5000, vigente hasta 2027/12/01".
+struct ResolucionFactura {
+    QString prefijo;
+    QString numero;
+    QDate fecha;
+    QDate vence;
+    QString desde;
+    QString hasta;
+
+    QString texto() const;
+    QString rango() const;
+};
+
 // The codes of the sales invoice over the rows of IMPR_FACTURA.
 class CodigosFactura {
 public:
@@ -82,6 +97,9 @@ public:
 
     // The invoice's insert audit row: who registered it.
     static QString usuario_registro(db::Connection &connection, int factura);
+    // The resolution whose range holds the invoice's number (the latest of them); none without one.
+    static std::optional<ResolucionFactura> resolucion(db::Connection &connection, int factura);
+    void ponga_resolucion(std::optional<ResolucionFactura> resolucion) { m_resolucion = std::move(resolucion); }
 
 private:
     std::optional<CodeValue> por_pagina(const QString &code, const db::Row &row, int page) const;
@@ -92,6 +110,7 @@ private:
     QString m_usuario_registro;
     std::optional<DocumentoElectronico> m_electronico;
     std::optional<NotaAjuste> m_nota;
+    std::optional<ResolucionFactura> m_resolucion;
     db::Money m_suma_descuentos;
     db::Money m_suma_cantidades;
 };

@@ -102,6 +102,7 @@ bool ImpresionDocumentos::imprima_factura(int factId, const QString &factNumero)
         m_filas = m_dm.Quorbit().query(QStringLiteral("select * from impr_factura(") + QString::number(factId) +
                                      QStringLiteral(",0)"));
         m_usuario_registro = CodigosFactura::usuario_registro(m_dm.Quorbit(), factId);
+        m_resolucion = CodigosFactura::resolucion(m_dm.Quorbit(), factId);
         m_electronico = documento_electronico ? documento_electronico(factId) : std::nullopt;
     } catch (const db::DbError &e) {
         m_dm.ENoManejada(e);
@@ -179,7 +180,10 @@ void ImpresionDocumentos::RvSystem1Print(Canvas &canvas)
         const CodigosTiquete codes(ContextoDocumento::de(m_dm), m_placa);
         FormatRenderer(m_ingreso).imprime_encabezadoi(canvas, m_filaIngreso, codes.lookup());
     } else {
-        const CodigosFactura codes(ContextoDocumento::de(m_dm), m_filas, m_usuario_registro, m_electronico, m_nota);
+        CodigosFactura codes(ContextoDocumento::de(m_dm), m_filas, m_usuario_registro, m_electronico, m_nota);
+        // A note is not numbered by the invoice's resolution.
+        if (!m_nota)
+            codes.ponga_resolucion(m_resolucion);
         FormatRenderer(m_nota ? m_formatoNota : m_factura).printDocument(canvas, m_filas, codes.lookup());
     }
 }

@@ -117,6 +117,7 @@ private:
     db::Row m_filaIngreso;
     QList<db::Row> m_filas;
     QString m_usuario_registro;
+    std::optional<ResolucionFactura> m_resolucion;
     std::optional<DocumentoElectronico> m_electronico;
     // Set while a note prints, so the run draws it with its format instead of the invoice.
     std::optional<NotaAjuste> m_nota;

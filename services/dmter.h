@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/money.h"
+#include "data/nit.h"
 #include "services/fieldref.h"
 #include "services/fuentes.h"
 
@@ -9,10 +10,6 @@
 #include <QString>
 
 class Tfdm;
-
-// NIT check digit, modulus 11 over fifteen prime weights from the right. Empty gives 0;
-// *ok is false (and the result 0) when a character is not a decimal digit.
-int digito_verificacion(const QString &nit, bool *ok = nullptr);
 
 // Third parties: the rules about NITs, customers, suppliers, drivers and collectors, and the
 // shared components of the master-data windows.

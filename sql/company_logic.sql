@@ -71,6 +71,8 @@ AS
   DECLARE VARIABLE ACTUAL VARCHAR(7);
   DECLARE VARIABLE N INTEGER;
   DECLARE VARIABLE NUM_FINAL INTEGER;
+  DECLARE VARIABLE DESDE DATE;
+  DECLARE VARIABLE VENCE DATE;
 BEGIN
   WHILE (TOMADO = 0) DO
   BEGIN
@@ -135,12 +137,46 @@ BEGIN
           'El número ' || NUMERO || ' del prefijo ' || PREFIJO ||
           ' supera el número final autorizado ' ||
           LPAD(CAST(NUM_FINAL AS VARCHAR(6)), 6, '0') ||
-          '. Solicite una nueva autorización de numeración.';
+          '. No se grabó nada; el administrador debe registrar la nueva resolución de la DIAN.';
       ELSE
         EXCEPTION E_NUMERACION_NO_AUTORIZADA
           'El número ' || NUMERO || ' del prefijo ' || PREFIJO ||
           ' no está dentro de ninguna autorización de numeración.';
     END
+  END
+
+  /* The authorisation that covers the number must be in force today: a resolution is issued for a
+     period, and a number past its end (or before its start) is not authorised. */
+  IF (EXISTS (
+        SELECT 1 FROM AUTORIZACIONES
+        WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
+          AND CAST(AUTO_INICIAL AS INTEGER) <= :N
+          AND CAST(AUTO_FINAL AS INTEGER) >= :N)
+      AND NOT EXISTS (
+        SELECT 1 FROM AUTORIZACIONES
+        WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
+          AND CAST(AUTO_INICIAL AS INTEGER) <= :N
+          AND CAST(AUTO_FINAL AS INTEGER) >= :N
+          AND AUTO_FECHA <= CURRENT_DATE
+          AND (AUTO_VENCE IS NULL OR AUTO_VENCE >= CURRENT_DATE))) THEN
+  BEGIN
+    SELECT FIRST 1 AUTO_FECHA, AUTO_VENCE FROM AUTORIZACIONES
+      WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREFIJO
+        AND CAST(AUTO_INICIAL AS INTEGER) <= :N
+        AND CAST(AUTO_FINAL AS INTEGER) >= :N
+      ORDER BY AUTO_FECHA DESC
+      INTO :DESDE, :VENCE;
+    IF (DESDE > CURRENT_DATE) THEN
+      EXCEPTION E_NUMERACION_NO_AUTORIZADA
+        'La resolución de numeración del prefijo ' || PREFIJO || ' rige desde el ' ||
+        EXTRACT(YEAR FROM DESDE) || '/' || LPAD(EXTRACT(MONTH FROM DESDE), 2, '0') || '/' ||
+        LPAD(EXTRACT(DAY FROM DESDE), 2, '0') || ': todavía no autoriza el número ' || NUMERO ||
+        '. No se grabó nada; el administrador debe revisar la fecha de la resolución.';
+    EXCEPTION E_NUMERACION_NO_AUTORIZADA
+      'La resolución de numeración del prefijo ' || PREFIJO || ' venció el ' ||
+      EXTRACT(YEAR FROM VENCE) || '/' || LPAD(EXTRACT(MONTH FROM VENCE), 2, '0') || '/' ||
+      LPAD(EXTRACT(DAY FROM VENCE), 2, '0') || ' y no autoriza el número ' || NUMERO ||
+      '. No se grabó nada; el administrador debe registrar la nueva resolución de la DIAN.';
   END
 
   /* LPAD would cut 1000000 down to six characters. */

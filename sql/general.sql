@@ -10,6 +10,9 @@ CREATE TABLE USUARIO (
   USUA_NOMBRE  VARCHAR(60),
   USUA_ADMIN   CHAR(1) DEFAULT 'N',
   FECCON       DATE,
+  /* 'N': deactivated by the owner; the user no longer signs in. Rows are never deleted: the
+     audit and the documents name their users. */
+  USUA_ACTIVO  CHAR(1) DEFAULT 'S' NOT NULL,
   CONSTRAINT PK_USUARIO PRIMARY KEY (USUA_COD),
   CONSTRAINT CK_USUARIO_ADMIN CHECK (USUA_ADMIN IS NULL OR USUA_ADMIN IN ('S', 'N'))
 );
@@ -22,6 +25,7 @@ CREATE TABLE COMPANIA (
   COMP_DIR         VARCHAR(140),
   COMP_TELS        VARCHAR(140),
   COMP_ENCABEZADO  VARCHAR(140),
+  COMP_CORREO      VARCHAR(100),
   CONSTRAINT PK_COMPANIA PRIMARY KEY (COMP_COD)
 );
 

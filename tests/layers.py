@@ -20,7 +20,7 @@ import shutil
 import sys
 import tempfile
 
-FEATURES = ("print", "electronico", "pos", "masters", "reports")
+FEATURES = ("print", "electronico", "pos", "masters", "reports", "empresa")
 
 # The features each feature may include, besides its own.
 USES = {
@@ -32,6 +32,7 @@ USES = {
     "pos": ("print", "electronico"),
     "masters": ("print",),
     "reports": ("print",),
+    "empresa": ("print",),
 }
 
 # Layer numbers, lowest first.

@@ -5,8 +5,13 @@
 #include "tools/installation.h"
 #include "tools/upgrade.h"
 
+#include "empresa/datos.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QLocale>
 #include <QTextStream>
 #include <stdexcept>
 #include <termios.h>
@@ -36,18 +41,111 @@ QString readPassword(QTextStream &out)
     return password;
 }
 
+// A line typed on the terminal; a secret one without echo.
+QString readLine(QTextStream &in, QTextStream &out, const QString &prompt, bool secret)
+{
+    out << prompt << Qt::flush;
+    termios saved{};
+    const bool quiet = secret && isatty(STDIN_FILENO);
+    if (quiet) {
+        tcgetattr(STDIN_FILENO, &saved);
+        termios hidden = saved;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+    }
+    const QString line = in.readLine();
+    if (quiet) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        out << '\n' << Qt::flush;
+    }
+    if (line.isNull())
+        throw std::runtime_error("Se terminó la entrada antes de completar los datos; no se creó nada.");
+    return line;
+}
+
+// The owner's company from the values given (file, then options over it); in a terminal every
+// value not given is asked with its default and checked at once, and the summary is confirmed.
+// Throws with every wrong or missing value named, before anything is created.
+empresa::Instalacion ownerCompany(const QMap<QString, QString> &given, const QString &sqlDirectory, QTextStream &out)
+{
+    const empresa::Contexto context{installation::cities(sqlDirectory), QDate::currentDate()};
+    if (!isatty(STDIN_FILENO)) {
+        const empresa::Lectura read = empresa::lea(given, context);
+        if (!read.errores.isEmpty())
+            throw std::runtime_error(
+                (QStringLiteral("No se creó nada:\n") + read.errores.join(u'\n')).toStdString());
+        return read.instalacion;
+    }
+    QTextStream in(stdin);
+    out << QStringLiteral("Datos de la empresa (Enter acepta lo que va entre corchetes):\n");
+    for (;;) {
+        empresa::Instalacion company;
+        bool typesEnded = false;
+        for (const empresa::Campo &field : empresa::campos()) {
+            const bool isType = field.llave.startsWith(QLatin1String("tipo")) && field.llave != QLatin1String("tipo_organizacion");
+            if (isType && typesEnded && !given.contains(field.llave))
+                continue;
+            for (;;) {
+                QString value;
+                if (given.contains(field.llave)) {
+                    value = given.value(field.llave);
+                } else {
+                    const QString shown = field.secreto || field.inicial.isEmpty() ? QString()
+                                                                                   : QStringLiteral(" [%1]").arg(field.inicial);
+                    value = readLine(in, out, field.pregunta + shown + QStringLiteral(": "), field.secreto);
+                    if (value.trimmed().isEmpty() && !field.secreto)
+                        value = field.inicial;
+                    if (field.secreto && !value.isEmpty() &&
+                        readLine(in, out, QStringLiteral("Repita la clave: "), true) != value) {
+                        out << QStringLiteral("  Las claves no coinciden.\n");
+                        continue;
+                    }
+                }
+                if (value.trimmed().isEmpty() && (field.opcional || isType)) {
+                    typesEnded = typesEnded || isType;
+                    break;
+                }
+                const std::optional<QString> error = field.ponga(company, value, context);
+                if (!error)
+                    break;
+                out << QStringLiteral("  ") << *error << '\n';
+                if (given.contains(field.llave))
+                    throw std::runtime_error((QStringLiteral("No se creó nada: ") + *error).toStdString());
+            }
+        }
+        const QStringList errors = empresa::errores(company, context);
+        if (!errors.isEmpty())
+            throw std::runtime_error((QStringLiteral("No se creó nada:\n") + errors.join(u'\n')).toStdString());
+        out << QStringLiteral("\nResumen:\n") << empresa::resumen(company, context);
+        const QString answer =
+            readLine(in, out, QStringLiteral("¿Crear la instalación con estos datos? (s: crear, n: corregir, c: cancelar) "), false)
+                .trimmed()
+                .toLower();
+        if (answer == QLatin1String("s") || answer == QLatin1String("si") || answer == QLatin1String("sí"))
+            return company;
+        if (answer == QLatin1String("c"))
+            throw std::runtime_error("Cancelado; no se creó nada.");
+        out << QStringLiteral("De nuevo (Enter acepta lo que va entre corchetes):\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parqueaderos-admin"));
+    // Amounts are typed and shown as in Colombia ("3.000").
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Crea instalaciones del punto de venta de parqueaderos.\n"
-        "  crear     directorio de la aplicación, bases de datos (empresa 001 de demostración, con el documento\n"
-        "            equivalente electrónico en el ambiente de habilitación) y usuarios\n"
+        "  crear     la instalación de la empresa del dueño: directorio de la aplicación, bases de datos, su\n"
+        "            empresa, punto de venta, resolución de la DIAN, tipos de vehículo y administrador; los datos\n"
+        "            se preguntan en la terminal, o van en --desde ARCHIVO (dato = valor) o en opciones --dato\n"
+        "            (ver README). Con --demo, la de demostración (empresa 001, usuarios CAJERO y ADMIN, con el\n"
+        "            documento equivalente electrónico en el ambiente de habilitación)\n"
         "  estacion  solo los archivos de una estación que usa un servidor ya instalado\n"
         "  clave     cambia la clave de un usuario (--usuario; la clave nueva con --clave o por la entrada\n"
         "            estándar), también la de su cuenta en el servidor\n"
@@ -78,7 +176,7 @@ int main(int argc, char **argv)
                                              QStringLiteral("Clave del usuario CAJERO (cajero)."),
                                              QStringLiteral("clave"), QStringLiteral("cajero"));
     const QCommandLineOption managerPassword(QStringLiteral("clave-administrador"),
-                                             QStringLiteral("Clave del usuario ADMIN (admin)."),
+                                             QStringLiteral("Clave del usuario ADMIN (admin); sin --demo, la del administrador de la empresa."),
                                              QStringLiteral("clave"), QStringLiteral("admin"));
     const QCommandLineOption overwrite(QStringLiteral("sobrescribir"),
                                        QStringLiteral("Reemplaza una instalación existente."));
@@ -99,8 +197,24 @@ int main(int argc, char **argv)
     const QCommandLineOption keep(QStringLiteral("conservar"),
                                   QStringLiteral("Respaldos de cada base de datos que se conservan (0: todos)."),
                                   QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("\"crear\" hace la instalación de demostración."));
+    const QCommandLineOption from(QStringLiteral("desde"),
+                                  QStringLiteral("Archivo con los datos de la empresa de \"crear\" (dato = valor)."),
+                                  QStringLiteral("archivo"));
     parser.addOptions({dir, host, hostDir, adminUser, adminPassword, cashierPassword, managerPassword, overwrite,
-                       ifMissing, machineWide, user, newPassword, target, backupFile, keep});
+                       ifMissing, machineWide, user, newPassword, target, backupFile, keep, demo, from});
+    // Each value of the owner's company is also an option: --nombre, --nit, --rango-hasta...
+    QList<std::pair<QString, QCommandLineOption>> companyOptions;
+    for (const empresa::Campo &field : empresa::campos()) {
+        // The administrator's password is --clave-administrador, as for the demo.
+        if (field.secreto) {
+            companyOptions.append({field.llave, managerPassword});
+            continue;
+        }
+        QCommandLineOption option(QString(field.llave).replace(u'_', u'-'), field.pregunta, QStringLiteral("valor"));
+        parser.addOption(option);
+        companyOptions.append({field.llave, option});
+    }
     parser.process(app);
 
     QTextStream out(stdout);
@@ -153,9 +267,31 @@ int main(int argc, char **argv)
             installation::setPassword(options, {parser.value(user), parser.isSet(newPassword) ? parser.value(newPassword)
                                                                                               : readPassword(out)},
                                       log);
-        } else if (installation::create(options, log)) {
-            installation::demoElectronicIssue(options, electronico::cree_certificado_prueba, log);
-            log << QStringLiteral("Instalación creada. Usuarios: CAJERO y ADMIN, empresa 001.");
+        } else if (parser.isSet(demo)) {
+            if (installation::create(options, log)) {
+                installation::demoElectronicIssue(options, electronico::cree_certificado_prueba, log);
+                log << QStringLiteral("Instalación de demostración creada. Usuarios: CAJERO y ADMIN, empresa 001.");
+            }
+        } else {
+            QMap<QString, QString> given;
+            if (parser.isSet(from)) {
+                QFile file(parser.value(from));
+                if (!file.open(QIODevice::ReadOnly))
+                    throw std::runtime_error(
+                        QStringLiteral("No se pudo leer el archivo %1; no se creó nada.").arg(file.fileName()).toStdString());
+                QStringList errors;
+                given = empresa::lea_archivo(QString::fromUtf8(file.readAll()), errors);
+                if (!errors.isEmpty())
+                    throw std::runtime_error(
+                        (QStringLiteral("No se creó nada; en %1:\n").arg(file.fileName()) + errors.join(u'\n')).toStdString());
+            }
+            for (const auto &[key, option] : companyOptions)
+                if (parser.isSet(option))
+                    given.insert(key, parser.value(option));
+            options.empresa = ownerCompany(given, installation::completed(options, false).sqlDirectory, out);
+            if (installation::create(options, log))
+                log << QStringLiteral("Instalación creada. Ingrese al programa con el usuario %1 y su clave.")
+                           .arg(options.empresa->administrador);
         }
     } catch (const db::DbError &e) {
         for (const QString &line : log)

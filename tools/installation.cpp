@@ -3,14 +3,16 @@
 #include "tools/backup.h"
 #include "tools/upgrade.h"
 
+#include "empresa/registro.h"
+
 #include "data/configuration.h"
 #include "data/db/connection.h"
 #include "data/db/script.h"
-#include "data/passwordhash.h"
 #include "data/sqltext.h"
 #include "data/tiposdocumento.h"
 #include "core/appdir.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -27,6 +29,9 @@ namespace installation {
 namespace {
 
 const QString kDemoCompany = QStringLiteral("001");
+
+// The company the installation makes: the owner's, or the demo's.
+QString companyCode(const Options &options) { return options.empresa ? options.empresa->empresa.codigo : kDemoCompany; }
 
 } // namespace
 
@@ -80,10 +85,10 @@ void prepareServerDirectories(const Options &options, QStringList &log)
     if (!isLocalHost(options.serverHost)) {
         log << QStringLiteral("El directorio %1/datos/%2 debe existir en el servidor %3 y el usuario del "
                               "servidor Firebird debe poder escribir en él.")
-                   .arg(options.serverDirectory, kDemoCompany, options.serverHost);
+                   .arg(options.serverDirectory, companyCode(options), options.serverHost);
         return;
     }
-    const QString companyDir = options.serverDirectory + QStringLiteral("/datos/") + kDemoCompany;
+    const QString companyDir = options.serverDirectory + QStringLiteral("/datos/") + companyCode(options);
     if (!QDir().mkpath(companyDir))
         fail(QStringLiteral("No se pudo crear el directorio ") + companyDir);
     if (getuid() == 0) {
@@ -110,7 +115,7 @@ db::Connection createDatabase(const Options &options, const QString &path, Datab
 {
     {
         db::Connection c = db::Connection::create(adminParams(options, path));
-        loadSchema(c, which, true, options.sqlDirectory);
+        loadSchema(c, which, options.empresa ? Contenido::Base : Contenido::Demostracion, options.sqlDirectory);
     }
     // Loaded without waiting for the disk; from now on every commit reaches it.
     db::Connection::setForcedWrites(adminParams(options, path), true);
@@ -129,21 +134,13 @@ void preparePasswords(db::Connection &general, const Options &options)
 void storePassword(db::Connection &general, const Options &options, const User &user, QStringList &log)
 {
     const QString code = user.code.trimmed().toUpper();
-    static const QRegularExpression validCode(QStringLiteral("^[A-Z0-9_]{1,10}$"));
-    if (!validCode.match(code).hasMatch())
-        fail(QStringLiteral("El código de usuario \"%1\" no es válido: hasta 10 letras, números o _.").arg(user.code));
-    if (user.password.isEmpty())
-        fail(QStringLiteral("La clave del usuario %1 no puede ser vacía.").arg(code));
-    if (general.queryFirst(QStringLiteral("select 1 from usuario where usua_cod = ?"), {code}).isEmpty())
-        fail(QStringLiteral("El usuario %1 no existe en la base de datos general.").arg(code));
-    if (!options.serverHost.isEmpty()) {
-        // Quoted: ADMIN is a reserved word of the user statements.
-        general.execute(QStringLiteral("CREATE OR ALTER USER \"%1\" PASSWORD %2").arg(code, sqltext::text(user.password)));
+    if (const std::optional<QString> error = empresa::revise_usuario(code))
+        fail(*error);
+    const bool administrator =
+        general.queryFirst(QStringLiteral("select 1 from usuario where usua_cod = ? and usua_admin = 'S'"), {code}).size() > 0;
+    empresa::guarde_clave(general, code, user.password, options.serverHost.isEmpty() ? nullptr : &general, administrator);
+    if (!options.serverHost.isEmpty())
         log << QStringLiteral("Cuenta del servidor con su clave: ") + code;
-    }
-    general.execute(QStringLiteral("UPDATE OR INSERT INTO CLAVE_USUARIO (USUA_COD, CLUS_HASH) VALUES (?, ?) "
-                                   "MATCHING (USUA_COD)"),
-                    {code, passwordhash::make(user.password)});
     log << QStringLiteral("Clave asignada al usuario ") + code;
 }
 
@@ -157,9 +154,9 @@ void protectEmbeddedFiles(const Options &options, QStringList &log)
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
     const auto ownerDir = owner | QFile::ExeOwner;
     bool ok = QFile::setPermissions(options.appDirectory, ownerDir) && QFile::setPermissions(datos, ownerDir) &&
-              QFile::setPermissions(datos + u'/' + kDemoCompany, ownerDir) &&
+              QFile::setPermissions(datos + u'/' + companyCode(options), ownerDir) &&
               QFile::setPermissions(generalDatabase(options), owner) &&
-              QFile::setPermissions(companyDatabase(options, kDemoCompany), owner);
+              QFile::setPermissions(companyDatabase(options, companyCode(options)), owner);
     if (!ok)
         fail(QStringLiteral("No se pudieron restringir los permisos de ") + options.appDirectory);
     log << QStringLiteral("Directorio y bases de datos legibles solo por su dueño: ") + options.appDirectory;
@@ -188,33 +185,49 @@ QString defaultSqlDirectory()
     return qEnvironmentVariableIsEmpty("PQ_SQL_DIR") ? QStringLiteral(PQ_SQL_DIR) : qEnvironmentVariable("PQ_SQL_DIR");
 }
 
-void loadSchema(db::Connection &connection, Database which, bool demo, const QString &sqlDirectory)
+void loadSchema(db::Connection &connection, Database which, Contenido contenido, const QString &sqlDirectory)
 {
-    const QStringList scripts = which == Database::General
-                                    ? QStringList{QStringLiteral("version.sql"), QStringLiteral("general.sql"), QStringLiteral("claves.sql"),
-                                                  QStringLiteral("demo_general.sql")}
-                                    : QStringList{QStringLiteral("version.sql"), QStringLiteral("company.sql"), QStringLiteral("company_logic.sql"),
-                                                  QStringLiteral("business_rules.sql"), QStringLiteral("point_of_sale.sql"),
-                                                  QStringLiteral("printing.sql"), QStringLiteral("reports.sql"),
-                                                  QStringLiteral("electronico.sql"),
-                                                  QStringLiteral("demo_company.sql")};
-    const auto run = [&](bool demoScripts) {
-        for (const QString &script : scripts)
-            if (script.startsWith(QLatin1String("demo_")) == demoScripts)
+    // Each script with the content from which it runs.
+    const QList<std::pair<QString, Contenido>> scripts =
+        which == Database::General
+            ? QList<std::pair<QString, Contenido>>{{QStringLiteral("version.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("general.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("claves.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("demo_general.sql"), Contenido::Demostracion}}
+            : QList<std::pair<QString, Contenido>>{{QStringLiteral("version.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("company.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("company_logic.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("business_rules.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("point_of_sale.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("printing.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("reports.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("electronico.sql"), Contenido::Vacio},
+                                                   {QStringLiteral("ciudades.sql"), Contenido::Base},
+                                                   {QStringLiteral("base_company.sql"), Contenido::Base},
+                                                   {QStringLiteral("demo_company.sql"), Contenido::Demostracion}};
+    const auto run = [&](bool data) {
+        for (const auto &[script, from] : scripts)
+            if ((from != Contenido::Vacio) == data && contenido >= from)
                 db::runScriptFile(connection, sqlDirectory + u'/' + script);
     };
     run(false);
     // The configuration keys come from the program's list; the demo then gives some of them its values.
     if (which == Database::Company)
         llaves::cree_faltantes(connection);
-    if (demo) {
-        run(true);
-        if (which == Database::Company)
-            demoConfiguration(connection);
-    }
+    run(true);
+    if (contenido == Contenido::Demostracion && which == Database::Company)
+        demoConfiguration(connection);
     if (which == Database::Company)
         connection.execute(QStringLiteral("EXECUTE PROCEDURE OTORGUE_PERMISOS"));
     recordNewVersion(connection);
+}
+
+QMap<QString, QString> cities(const QString &sqlDirectory)
+{
+    QFile file(sqlDirectory + QStringLiteral("/ciudades.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("No se pudo leer la tabla de ciudades ") + file.fileName());
+    return empresa::lea_ciudades(QString::fromUtf8(file.readAll()));
 }
 
 QString serverEntry(const Options &options)
@@ -321,10 +334,16 @@ QStringList companies(const Options &options)
 bool create(const Options &input, QStringList &log)
 {
     const Options options = completed(input, true);
+    if (options.empresa) {
+        const QStringList errors = empresa::errores(*options.empresa, {cities(options.sqlDirectory), QDate::currentDate()});
+        if (!errors.isEmpty())
+            fail(QStringLiteral("No se creó nada:\n") + errors.join(u'\n'));
+    }
 
     const QString general = generalDatabase(options);
-    const QString company = companyDatabase(options, kDemoCompany);
-    const bool exists = databaseExists(options, general) || databaseExists(options, company);
+    const QString company = companyDatabase(options, companyCode(options));
+    const bool generalExists = databaseExists(options, general);
+    const bool exists = generalExists || databaseExists(options, company);
     if (exists && options.skipIfExists) {
         storeDirectory(options, options.appDirectory, log);
         log << QStringLiteral("La instalación ya existe en %1; no se modificó.").arg(serverEntry(options));
@@ -335,25 +354,46 @@ bool create(const Options &input, QStringList &log)
                  .arg(serverEntry(options)));
 
     if (options.serverHost.isEmpty())
-        QDir().mkpath(options.appDirectory + QStringLiteral("/datos/") + kDemoCompany);
+        QDir().mkpath(options.appDirectory + QStringLiteral("/datos/") + companyCode(options));
     else
         prepareServerDirectories(options, log);
     if (exists) {
         // What is replaced may hold a lot's fiscal records: its backup comes first.
         log << QStringLiteral("Respaldo de la instalación que se reemplaza:");
         backup(options, options.appDirectory + QStringLiteral("/respaldos"), 0, log);
+        for (const QString &old : generalExists ? companies(options) : QStringList())
+            dropIfExists(options, companyDatabase(options, old));
         dropIfExists(options, general);
         dropIfExists(options, company);
         log << QStringLiteral("Se reemplazó la instalación anterior.");
     }
 
-    db::Connection generalDb = createDatabase(options, general, Database::General, log);
-    createDatabase(options, company, Database::Company, log);
-
-    preparePasswords(generalDb, options);
-    for (const User &user : options.users)
-        storePassword(generalDb, options, user, log);
-    generalDb.close();
+    try {
+        db::Connection generalDb = createDatabase(options, general, Database::General, log);
+        db::Connection companyDb = createDatabase(options, company, Database::Company, log);
+        QList<User> users = options.users;
+        if (options.empresa) {
+            empresa::cree(generalDb, companyDb, *options.empresa);
+            users = {{options.empresa->administrador, options.empresa->clave_administrador}};
+            log << QStringLiteral("Empresa %1 creada: %2, NIT %3-%4.")
+                       .arg(options.empresa->empresa.codigo, options.empresa->empresa.nombre, options.empresa->empresa.nit,
+                            options.empresa->empresa.dv);
+        }
+        companyDb.close();
+        preparePasswords(generalDb, options);
+        for (const User &user : users)
+            storePassword(generalDb, options, user, log);
+        generalDb.close();
+    } catch (...) {
+        // Nothing half made stays behind.
+        for (const QString &database : {company, general}) {
+            try {
+                dropIfExists(options, database);
+            } catch (const std::exception &) {
+            }
+        }
+        throw;
+    }
     writeWorkstation(options, log);
     protectEmbeddedFiles(options, log);
     return true;

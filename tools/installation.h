@@ -1,8 +1,11 @@
 #pragma once
 
+#include "empresa/datos.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -11,7 +14,7 @@ struct ConnectParams;
 
 // Creates what a site needs to run the program: the application directory with its files,
 // the settings-store value that points at it, the general database, the company database
-// with the demo company "001", and the users.
+// (the owner's company, or the demo company "001") and the users.
 namespace installation {
 
 struct User {
@@ -31,17 +34,23 @@ struct Options {
     bool skipIfExists = false;
     bool machineWideSetting = false;
     QString sqlDirectory;     // where the schema and demo scripts are
+    // The owner's company; without it, the demo company "001" with its data and the users above.
+    std::optional<empresa::Instalacion> empresa;
 };
 
 enum class Database { General, Company };
 
 // The schema scripts: PQ_SQL_DIR when set, else the sql/ folder of the checkout.
 QString defaultSqlDirectory();
-// Runs the scripts of one database (its demo data too when asked) and grants every object
-// to every account: the program checks its users' rights itself. A company gets every
-// configuration key of the program's list with a new company's value; the demo then gives a
-// few its own.
-void loadSchema(db::Connection &connection, Database which, bool demo, const QString &sqlDirectory);
+// What a new database holds beside its schema: nothing (the tests' own rows), what every company
+// starts with (municipalities, payment forms, print formats...), or that and the demo's data.
+enum class Contenido { Vacio, Base, Demostracion };
+// Runs the scripts of one database with its content and grants every object to every account:
+// the program checks its users' rights itself. A company gets every configuration key of the
+// program's list with a new company's value; the demo then gives a few its own.
+void loadSchema(db::Connection &connection, Database which, Contenido contenido, const QString &sqlDirectory);
+// The municipalities the company databases are loaded with, by DANE code.
+QMap<QString, QString> cities(const QString &sqlDirectory);
 
 // The options as the tool works with them: an absolute application directory (required when
 // needsDirectory), the server's directory with a server, the scripts' folder.
@@ -76,7 +85,8 @@ void demoElectronicIssue(const Options &options, const CertificateMaker &makeCer
 // The certificate demoElectronicIssue makes, relative to the application directory.
 inline const QString kDemoCertificate = QStringLiteral("certificado-demo.p12");
 
-// The whole installation, every user with the password of options.users. Without a server the
+// The whole installation: the owner's company with its administrator, or the demo with every
+// user of options.users. Nothing is left of it when a step fails. Without a server the
 // application directory and the database files are left readable by their owner alone (unless
 // the directory is stored for every user of the machine). Throws db::DbError or
 // std::runtime_error with a Spanish message. Returns false (and does nothing) when it exists and

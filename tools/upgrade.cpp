@@ -58,6 +58,26 @@ void recordProgress(db::Transaction &transaction, const esquema::Paso &step, int
                                     "where not exists (select 1 from version_esquema where vers_numero = 1)"));
 }
 
+QString readScript(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("No se pudo leer el archivo %1").arg(path).toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+// A step's statements. A line "-- datos: FILE" stands for the statements of a data script of the
+// schema (say, every municipality), which the creation scripts run too: written once, and safe to
+// run over rows a database already has.
+QString stepScript(const QString &path, const QString &sqlDirectory)
+{
+    static const QRegularExpression data(QStringLiteral("^-- datos: (\\S+)\\s*$"), QRegularExpression::MultilineOption);
+    QString script = readScript(path);
+    for (QRegularExpressionMatch m = data.match(script); m.hasMatch(); m = data.match(script))
+        script.replace(m.capturedStart(), m.capturedLength(), readScript(sqlDirectory + u'/' + m.captured(1)));
+    return script;
+}
+
 } // namespace
 
 QList<QStringList> stepParts(const QString &script)
@@ -84,12 +104,8 @@ int applySteps(db::Connection &database, esquema::Base which, const QString &sql
             continue;
         QList<QStringList> parts;
         const QString path = stepFile(sqlDirectory, step.numero, which);
-        if (QFile::exists(path)) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error(QStringLiteral("No se pudo leer el archivo %1").arg(path).toStdString());
-            parts = stepParts(QString::fromUtf8(file.readAll()));
-        }
+        if (QFile::exists(path))
+            parts = stepParts(stepScript(path, sqlDirectory));
         const int done = step.numero == start.version + 1 ? start.partes_siguiente : 0;
         for (int part = done; part < int(parts.size()); ++part) {
             // Until the step that brings it has committed, there is no table to record progress in.

@@ -77,6 +77,8 @@ ParamBlock attachBlock(const ConnectParams &params)
     dpb.add(isc_dpb_user_name, params.user.toLatin1());
     if (!params.password.isEmpty())
         dpb.add(isc_dpb_password, params.password.toLatin1());
+    if (!params.role.isEmpty())
+        dpb.add(isc_dpb_sql_role_name, params.role.toLatin1());
     dpb.add(isc_dpb_lc_ctype, "ISO8859_1");
     dpb.addInt(isc_dpb_sql_dialect, kDialect);
     return dpb;

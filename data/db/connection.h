@@ -18,6 +18,9 @@ struct ConnectParams {
     QString database;
     QString user;
     QString password;
+    // An SQL role to connect with; RDB$ADMIN lets an administrator of the server's security
+    // database manage its accounts.
+    QString role = {};
 };
 
 bool isRemotePath(const QString &database);

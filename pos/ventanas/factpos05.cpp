@@ -1,5 +1,7 @@
 #include "pos/ventanas/factpos05.h"
 
+#include "data/numbering.h"
+
 #include "data/codigotiquete.h"
 #include "data/dm.h"
 #include "data/montos.h"
@@ -458,6 +460,7 @@ void Tffactpos05::FormCreate()
     m_modelo->bancos_automaticos = m_ctx.numeracion_formas_pago;
     muestre_cliente();
     guarded([this] { m_venta->limpie_factura_cero(); });
+    avise_resolucion();
     guarded([this] {
         // One drawer per program: a second point-of-sale window uses the port the first opened.
         if (m_ctx.puerto_cajon.left(3) == QLatin1String("COM") && !m_cajon->puerto_abierto())
@@ -1045,4 +1048,15 @@ void Tffactpos05::termine_grabacion()
         imprima_factura(ultima->factura, ultima->numero);
     // The free spaces are read after the invoice is handed to the printer, off the cashier's path.
     m_cupos->actualice();
+    avise_resolucion();
+}
+
+void Tffactpos05::avise_resolucion()
+{
+    guarded([this] {
+        if (const auto aviso = numbering::aviso(m_dm.Quorbit(), m_ctx.prefijo, QDate::currentDate(),
+                                                int(m_dm.entero(llaves::DiasAvisoResolucion)),
+                                                int(m_dm.entero(llaves::PorcentajeAvisoResolucion))))
+            m_dm.mostrar_advertencia(*aviso);
+    });
 }

@@ -116,6 +116,8 @@ private:
     void vuelva_a_inactivo(bool vacie_placa);
     bool confirme_celda();
     void termine_grabacion();
+    // The resolution's warning on the status line, when it ends soon or has few numbers left.
+    void avise_resolucion();
     void imprima_ingreso(const QString &placa, int parqId);
     void imprima_factura(qint64 id, const QString &numero);
     void muestre_impresion();

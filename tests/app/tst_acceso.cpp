@@ -733,36 +733,54 @@ private slots:
         QVERIFY(!s.sesion);
     }
 
-    void recordatorioDeVencimiento_data()
+    // The resolution warns whoever signs in at its boundaries: 30 days before its end (the
+    // configuration's default) and fewer numbers left than 10 % of its range, never fewer than 100.
+    void avisoDeResolucion_data()
     {
         QTest::addColumn<int>("daysLeft");
-        QTest::addColumn<bool>("reminder");
-        QTest::newRow("9 days") << 9 << true;
-        QTest::newRow("10 days") << 10 << false;
-        QTest::newRow("last day") << 0 << true;
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<QString>("warning");  // %1: the end date; empty: no warning
+        const QString cual = QStringLiteral("La resolución de numeración 18764000012345 del prefijo PQ ");
+        const QString haga = QStringLiteral(" El administrador debe registrar la nueva resolución de la DIAN.");
+        QTest::newRow("31 days") << 31 << 100000 << 1 << QString();
+        QTest::newRow("30 days") << 30 << 100000 << 1 << cual + QStringLiteral("vence el %1 (quedan 30 días).") + haga;
+        QTest::newRow("last day") << 0 << 100000 << 1 << cual + QStringLiteral("vence el %1 (quedan 0 días).") + haga;
+        QTest::newRow("500 of 5000 left") << 365 << 5000 << 4501 << QString();
+        QTest::newRow("499 of 5000 left") << 365 << 5000 << 4502
+                                          << cual + QStringLiteral("tiene solo 499 números más (hasta PQ 5000).") + haga;
+        QTest::newRow("100 of 150 left") << 365 << 150 << 51 << QString();
+        QTest::newRow("99 of 150 left") << 365 << 150 << 52
+                                        << cual + QStringLiteral("tiene solo 99 números más (hasta PQ 150).") + haga;
+        QTest::newRow("day after the end")
+            << -1 << 100000 << 1
+            << cual + QStringLiteral("venció el %1: no se puede facturar con ese prefijo.") + haga;
+        QTest::newRow("last number used")
+            << 365 << 150 << 151
+            << cual + QStringLiteral("ya usó su último número (PQ 150): no se puede facturar con ese prefijo.") + haga;
     }
-    void recordatorioDeVencimiento()
+    void avisoDeResolucion()
     {
         QFETCH(int, daysLeft);
-        QFETCH(bool, reminder);
-        // The sign-in's date and the authorisation's end come from one reading of the clock.
+        QFETCH(int, last);
+        QFETCH(int, next);
+        QFETCH(QString, warning);
+        // The sign-in's date and the resolution's end come from one reading of the clock.
         const QDate hoy = QDate::currentDate();
-        Acceso s(false, QString(), [daysLeft, hoy](fixtures::DemoSite &site) {
-            companySql(site, QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_VENCE = ") + sqltext::date(hoy.addDays(daysLeft)));
+        Acceso s(false, QString(), [=](fixtures::DemoSite &site) {
+            companySql(site, QStringLiteral("UPDATE AUTORIZACIONES SET AUTO_VENCE = %1, AUTO_FINAL = '%2'")
+                                 .arg(sqltext::date(hoy.addDays(daysLeft)))
+                                 .arg(last, 6, 10, QLatin1Char('0')));
+            companySql(site, QStringLiteral("UPDATE PREFIJOS SET PREF_ACTUAL = '%1' WHERE TIDO_COD = 31")
+                                 .arg(next, 6, 10, QLatin1Char('0')));
         });
         QVERIFY(s.ok);
         s.signIn(QStringLiteral("cajero"), QStringLiteral("cajero"));
         s.field<QDateEdit>("fecha")->setDate(hoy);
         s.key(Qt::Key_F2);
-        QCOMPARE(s.result, int(QDialog::Accepted));
-        const StatusLine &line = s.dm.statusLine();
-        if (reminder) {
-            QCOMPARE(line.state(), StatusLine::State::Reminder);
-            QCOMPARE(line.text(), QStringLiteral("RECORDAR: Su autorización de numeración se vence el ") +
-                                      Tfdm::fecha(hoy.addDays(daysLeft)));
-        } else {
-            QCOMPARE(line.state(), StatusLine::State::RestA);
-        }
+        QVERIFY2(s.result == int(QDialog::Accepted), qPrintable(s.dialogs.texts().join(u'\n')));
+        QCOMPARE(s.dialogs.texts(),
+                 warning.isEmpty() ? QStringList() : QStringList{warning.arg(hoy.addDays(daysLeft).toString(QStringLiteral("yyyy/MM/dd")))});
     }
 
     // A value of the spaces' key that the point of sale cannot read stops the sign-in, named.

@@ -364,22 +364,27 @@ private slots:
     void fechaValida_data()
     {
         QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("today");  // from the resolution's first day
         QTest::addColumn<bool>("valid");
-        QTest::newRow("first day") << 0 << true;
-        QTest::newRow("last day") << 10 << true;
-        QTest::newRow("day before") << -1 << false;
-        QTest::newRow("day after") << 11 << false;
+        QTest::newRow("first day") << 0 << 0 << true;
+        QTest::newRow("last day") << 10 << 0 << true;
+        QTest::newRow("day before") << -1 << 0 << false;
+        QTest::newRow("day after, ahead of today") << 11 << 0 << false;
+        // The resolution ran out: the sign-in goes on and says so; invoices are refused.
+        QTest::newRow("day after, today") << 11 << 11 << true;
+        QTest::newRow("before its first day, today") << -1 << -1 << false;
     }
     void fechaValida()
     {
         QFETCH(int, offset);
+        QFETCH(int, today);
         QFETCH(bool, valid);
         const QDate start(2026, 1, 1);
         const InicioSesion::Prefijo prefijo{QStringLiteral("PQ"), start, start.addDays(10)};
-        QCOMPARE(InicioSesion::fecha_valida(&prefijo, start.addDays(offset)), valid);
-        QVERIFY(!InicioSesion::fecha_valida(nullptr, start));
+        QCOMPARE(InicioSesion::fecha_valida(&prefijo, start.addDays(offset), start.addDays(today)), valid);
+        QVERIFY(!InicioSesion::fecha_valida(nullptr, start, start));
         const InicioSesion::Prefijo sinFechas{QStringLiteral("ZZ"), {}, {}};
-        QVERIFY(!InicioSesion::fecha_valida(&sinFechas, start));
+        QVERIFY(!InicioSesion::fecha_valida(&sinFechas, start, start));
     }
 
     // The lists a cashier chooses from, and what a sign-in leaves behind.
@@ -511,7 +516,7 @@ private slots:
         const QList<InicioSesion::Prefijo> prefijos = ingreso.prefijos();
         QCOMPARE(prefijos.size(), 1);  // the receipt prefix of the same name is not an invoice prefix
         const QDate hoy = QDate::currentDate();  // the one date the sign-in chose
-        QVERIFY(InicioSesion::fecha_valida(&prefijos.first(), hoy));
+        QVERIFY(InicioSesion::fecha_valida(&prefijos.first(), hoy, hoy));
         QCOMPARE(ingreso.facturas_posteriores(hoy), 0);
 
         const Sesion sesion = ingreso.registre(hoy, puntos.first(), vendedores.last(), prefijos.first().prefijo);

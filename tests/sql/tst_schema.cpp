@@ -171,6 +171,41 @@ private slots:
         QCOMPARE(audit.at(1).toString(), QStringLiteral("CAJERO"));
     }
 
+    // A number is authorised only while its resolution is in force, by the server's calendar: its
+    // last day still sells, the next day and a resolution not yet in force store nothing.
+    void resolutionInForce_data()
+    {
+        QTest::addColumn<int>("desde");
+        QTest::addColumn<int>("vence");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("last day") << -30 << 0 << QString();
+        QTest::newRow("day after the end") << -30 << -1 << QStringLiteral("venció el");
+        QTest::newRow("from tomorrow") << 1 << 365 << QStringLiteral("rige desde el");
+        QTest::newRow("from today") << 0 << 365 << QString();
+    }
+    void resolutionInForce()
+    {
+        QFETCH(int, desde);
+        QFETCH(int, vence);
+        QFETCH(QString, refusal);
+        Connection c = open();
+        seed(c, QStringLiteral("000100"));
+        c.execute(QStringLiteral("update autorizaciones set auto_fecha = current_date + cast(? as integer), auto_vence = current_date + cast(? as integer)"),
+                  {desde, vence});
+        try {
+            c.queryFirst(kInvoice);
+            QVERIFY2(refusal.isEmpty(), "an invoice was numbered outside its resolution's days");
+        } catch (const DbError &e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+            QCOMPARE(e.kind(), ErrorKind::UserException);
+            QVERIFY2(e.message().contains(refusal) && e.message().contains(QStringLiteral("No se grabó nada")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(c.queryFirst(QStringLiteral("select count(*) from facturas")).at(0).toInt(), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(c.queryFirst(QStringLiteral("select pref_actual from prefijos where tido_cod = 31")).at(0).toString(),
+                 refusal.isEmpty() ? QStringLiteral("000002") : QStringLiteral("000001"));
+    }
+
     // The last number of a range ending at 999999 is issued; after it the prefix is exhausted.
     void lastSixDigitNumberIsIssued()
     {

@@ -119,7 +119,7 @@ QStringList catalogos(db::Connection &company)
 {
     QStringList rows;
     for (const char *table : {"FORMATOS", "FORMATO_DATOS", "FORMATO_LINEAS", "ARTICULO", "ACCESO_USUARIO",
-                              "NOMBRES_CAMPOS", "FORMAS_PAGO", "TARIFA_IVA", "TIPO_ID"})
+                              "NOMBRES_CAMPOS", "FORMAS_PAGO", "TARIFA_IVA", "TIPO_ID", "CIUDADES"})
         for (const db::Row &row : company.query(QStringLiteral("select * from ") + QLatin1String(table)))
             rows << QLatin1String(table) + QStringLiteral(": ") + line(row);
     rows.sort();

@@ -128,7 +128,7 @@ QString buildTemplate(const QString &name, installation::Database which)
     const QString path = templates.path() + u'/' + name;
     if (!QFile::exists(path)) {
         db::Connection c = db::Connection::create(embedded(path));
-        installation::loadSchema(c, which, false, sqlDir());
+        installation::loadSchema(c, which, installation::Contenido::Vacio, sqlDir());
     }
     return path;
 }

@@ -7,7 +7,7 @@ ADMIN="$1"
 if [ "$(id -u)" -ne 0 ]; then
     work="$(mktemp -d)"
     trap 'rm -rf "$work"' EXIT
-    HOME="$work" XDG_CONFIG_HOME="$work/config" PQ_SQL_DIR="${PQ_SQL_DIR:-}" "$ADMIN" crear --directorio "$work/demo"
+    HOME="$work" XDG_CONFIG_HOME="$work/config" PQ_SQL_DIR="${PQ_SQL_DIR:-}" "$ADMIN" crear --demo --directorio "$work/demo"
     test -f "$work/demo/datos/001/quorbit.fdb"
     # The demo's electronic documents are signed with a certificate made for it, its owner's alone.
     test "$(stat -c '%a' "$work/demo/certificado-demo.p12")" = 600

@@ -132,7 +132,14 @@ private slots:
             QCOMPARE(despues, antesGeneral);
             despues = filas_por_tabla(c);
             despues.remove(QStringLiteral("VERSION_ESQUEMA"));
-            QCOMPARE(despues.take(QStringLiteral("CONFIGURACION")), antesEmpresa.take(QStringLiteral("CONFIGURACION")) + 1);
+            // Steps 2 and 5 bring three keys; step 5, every municipality (the demo's among them).
+            QCOMPARE(despues.take(QStringLiteral("CONFIGURACION")), antesEmpresa.take(QStringLiteral("CONFIGURACION")) + 3);
+            QCOMPARE(despues.take(QStringLiteral("CIUDADES")), 1123);
+            antesEmpresa.remove(QStringLiteral("CIUDADES"));
+            // The invoice format as shipped prints the resolution in force in two items instead of
+            // a label and the bare number.
+            QCOMPARE(despues.take(QStringLiteral("FORMATO_DATOS")), antesEmpresa.take(QStringLiteral("FORMATO_DATOS")) + 1);
+            QCOMPARE(despues.take(QStringLiteral("FORMATO_LINEAS")), antesEmpresa.take(QStringLiteral("FORMATO_LINEAS")) - 1);
             QCOMPARE(despues, antesEmpresa);
             QCOMPARE(installation::fiscalFigures(c), cifras);
             // The new key with its value for a new company.

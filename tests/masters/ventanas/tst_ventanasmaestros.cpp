@@ -580,7 +580,7 @@ private slots:
 
     void cityWithoutCodeVanishesAndInactiveCityIsNotOffered()
     {
-        e.undo << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99001'");
+        e.undo << QStringLiteral("DELETE FROM CIUDADES WHERE CIUD_COD = '99901'");
         auto *w = openWindow(new Tfciudades(*e.modulos));
         QAbstractItemModelTester tester(w->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto *m = w->grid()->model();
@@ -593,13 +593,13 @@ private slots:
         QVERIFY(e.messages().isEmpty());
 
         w->insertRow();
-        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 0), "99001"));
+        QVERIFY(m->setData(m->index(w->model()->pendingRow(), 0), "99901"));
         QVERIFY(m->setData(m->index(w->model()->pendingRow(), 1), "Ciudad Nueva"));
         tecla(w, Qt::Key_F2);
         QVERIFY(!w->isVisible());
-        QCOMPARE(e.count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99001' and ciud_activa is null")), 1);
+        QCOMPARE(e.count(QStringLiteral("select count(*) from ciudades where ciud_cod = '99901' and ciud_activa is null")), 1);
         auto *t = openWindow(new Tfnvotercero(*e.modulos));
-        QCOMPARE(t->ciudad()->findData(QStringLiteral("99001")), -1);
+        QCOMPARE(t->ciudad()->findData(QStringLiteral("99901")), -1);
         QVERIFY(t->ciudad()->findData(QStringLiteral("05001")) >= 0);
     }
 

@@ -248,10 +248,15 @@ void guarde_clave(db::Connection &general, const QString &codigo, const QString 
     if (general.queryFirst(QStringLiteral("SELECT 1 FROM USUARIO WHERE USUA_COD = ?"), {codigo}).isEmpty())
         falle(QStringLiteral("El usuario %1 no existe en la base de datos general.").arg(codigo));
     // Quoted: ADMIN is a reserved word of the user statements.
-    if (cuentas)
+    if (cuentas) {
         cuentas->execute(QStringLiteral("CREATE OR ALTER USER \"%1\" PASSWORD %2%3")
                              .arg(codigo, sqltext::text(clave),
                                   administrador ? QStringLiteral(" GRANT ADMIN ROLE") : QString()));
+        // Firebird 3 lets the server's account administrators act only through a database where
+        // they hold RDB$ADMIN too: the general database, attached with that role.
+        if (administrador)
+            cuentas->execute(QStringLiteral("GRANT RDB$ADMIN TO \"%1\"").arg(codigo));
+    }
     general.execute(QStringLiteral("EXECUTE PROCEDURE GUARDE_CLAVE_USUARIO(?, ?)"), {codigo, passwordhash::make(clave)});
 }
 

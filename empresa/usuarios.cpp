@@ -52,9 +52,9 @@ QString ServicioUsuarios::nombre(Derecho derecho)
     case Derecho::TiposVehiculo:
         return QStringLiteral("Tipos de vehículo y tarifas");
     case Derecho::CierreCaja:
-        return QStringLiteral("Cierre de caja; autoriza como supervisor");
+        return QStringLiteral("Cierre de caja y autorizar como supervisor");
     case Derecho::TiquetePerdido:
-        return QStringLiteral("Salida con tiquete perdido sin clave de supervisor");
+        return QStringLiteral("Tiquete perdido sin clave de supervisor");
     case Derecho::Mensualidades:
         return QStringLiteral("Mensualidades: ver y renovar");
     case Derecho::EditarMensualidades:
@@ -136,9 +136,13 @@ void ServicioUsuarios::ponga_rol(const QString &codigo, empresa::Rol rol)
     m_general.execute(QStringLiteral("EXECUTE PROCEDURE GUARDE_USUARIO(?, ?, ?, ?)"),
                       {codigo, u.nombre, administrador ? QStringLiteral("S") : QStringLiteral("N"),
                        u.activo ? QStringLiteral("S") : QStringLiteral("N")});
-    if (m_cuentas && u.administrador != administrador)
-        m_cuentas().execute(QStringLiteral("ALTER USER \"%1\" %2 ADMIN ROLE")
-                                .arg(codigo, administrador ? QStringLiteral("GRANT") : QStringLiteral("REVOKE")));
+    if (m_cuentas && u.administrador != administrador) {
+        db::Connection cuentas = m_cuentas();
+        cuentas.execute(QStringLiteral("ALTER USER \"%1\" %2 ADMIN ROLE")
+                            .arg(codigo, administrador ? QStringLiteral("GRANT") : QStringLiteral("REVOKE")));
+        cuentas.execute(administrador ? QStringLiteral("GRANT RDB$ADMIN TO \"%1\"").arg(codigo)
+                                      : QStringLiteral("REVOKE RDB$ADMIN FROM \"%1\"").arg(codigo));
+    }
     empresa::guarde_derechos(m_compania, codigo, empresa::derechos_de(rol), m_quien,
                              QStringLiteral("Perfil de %1: %2").arg(codigo, nombre(rol)));
 }

@@ -19,32 +19,11 @@
 
 namespace {
 
-// The new password from standard input, without echo on a terminal, so that it stays out of the
-// shell's history and the process list.
-QString readPassword(QTextStream &out)
-{
-    const bool terminal = isatty(STDIN_FILENO);
-    termios saved{};
-    if (terminal) {
-        out << QStringLiteral("Clave nueva: ") << Qt::flush;
-        tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString password = in.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        out << '\n' << Qt::flush;
-    }
-    return password;
-}
-
-// A line typed on the terminal; a secret one without echo.
+// A line from standard input after its prompt; on a terminal a secret one without echo, so that
+// it stays out of sight, the shell's history and the process list.
 QString readLine(QTextStream &in, QTextStream &out, const QString &prompt, bool secret)
 {
-    out << prompt << Qt::flush;
+    // The echo goes off before the prompt shows: nothing typed after it is ever shown.
     termios saved{};
     const bool quiet = secret && isatty(STDIN_FILENO);
     if (quiet) {
@@ -53,13 +32,14 @@ QString readLine(QTextStream &in, QTextStream &out, const QString &prompt, bool 
         hidden.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
     }
+    out << prompt << Qt::flush;
     const QString line = in.readLine();
     if (quiet) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         out << '\n' << Qt::flush;
     }
     if (line.isNull())
-        throw std::runtime_error("Se terminó la entrada antes de completar los datos; no se creó nada.");
+        throw std::runtime_error("Se terminó la entrada antes de completar los datos; no se hizo nada.");
     return line;
 }
 
@@ -264,9 +244,12 @@ int main(int argc, char **argv)
         } else if (command == QLatin1String("clave")) {
             if (!parser.isSet(user))
                 throw std::runtime_error("Falta el usuario (--usuario).");
-            installation::setPassword(options, {parser.value(user), parser.isSet(newPassword) ? parser.value(newPassword)
-                                                                                              : readPassword(out)},
-                                      log);
+            QTextStream in(stdin);
+            const QString password =
+                parser.isSet(newPassword)
+                    ? parser.value(newPassword)
+                    : readLine(in, out, isatty(STDIN_FILENO) ? QStringLiteral("Clave nueva: ") : QString(), true);
+            installation::setPassword(options, {parser.value(user), password}, log);
         } else if (parser.isSet(demo)) {
             if (installation::create(options, log)) {
                 installation::demoElectronicIssue(options, electronico::cree_certificado_prueba, log);

@@ -43,7 +43,9 @@ Tfempresa::Tfempresa(Modulos &modulos, QWidget *parent) : MasterWindow(modulos, 
     m_nombreCiudad->setObjectName(QStringLiteral("nombreCiudad"));
     filaCiudad->addWidget(m_ciudad);
     filaCiudad->addWidget(m_nombreCiudad, 1);
-    form->addRow(QStringLiteral("&Ciudad (código DANE):"), filaCiudad);
+    auto *etiquetaCiudad = new QLabel(QStringLiteral("&Ciudad (código DANE):"), this);
+    etiquetaCiudad->setBuddy(m_ciudad);
+    form->addRow(etiquetaCiudad, filaCiudad);
     connect(m_ciudad, &QLineEdit::textChanged, this, [this] { muestre_ciudad(); });
     m_telefono = linea(QStringLiteral("&Teléfonos:"), "telefono", 140);
     m_correo = linea(QStringLiteral("C&orreo electrónico:"), "correo", 100);

@@ -71,6 +71,7 @@ Tfnumeracion::Tfnumeracion(Modulos &modulos, QWidget *parent)
     m_puntos = tabla(grupoPuntos, "puntos", {QStringLiteral("Punto"), QStringLiteral("Nombre"), QStringLiteral("Prefijo"),
                                              QStringLiteral("Cajón")});
     connect(m_puntos, &QTableWidget::currentCellChanged, this, [this] { muestre_punto(); });
+    m_puntos->setMaximumHeight(110);
     columnaPuntos->addWidget(m_puntos, 3);
     auto *formPunto = new QFormLayout;
     m_nombrePunto = new QLineEdit(grupoPuntos);
@@ -85,7 +86,7 @@ Tfnumeracion::Tfnumeracion(Modulos &modulos, QWidget *parent)
     m_cajon->setPlaceholderText(QStringLiteral("COM1, LPT1 o vacío"));
     formPunto->addRow(QStringLiteral("Puerto del ca&jón:"), m_cajon);
     columnaPuntos->addLayout(formPunto, 2);
-    layout->addWidget(grupoPuntos, 1);
+    layout->addWidget(grupoPuntos);
 
     auto *grupoPrefijo = new QGroupBox(QStringLiteral("Numeración de las facturas"), this);
     auto *columnaPrefijo = new QVBoxLayout(grupoPrefijo);
@@ -110,6 +111,7 @@ Tfnumeracion::Tfnumeracion(Modulos &modulos, QWidget *parent)
     m_resoluciones = tabla(grupoPrefijo, "resoluciones",
                            {QStringLiteral("Resolución"), QStringLiteral("Fecha"), QStringLiteral("Vence"),
                             QStringLiteral("Desde"), QStringLiteral("Hasta"), QStringLiteral("Estado")});
+    m_resoluciones->setMinimumHeight(90);
     columnaPrefijo->addWidget(m_resoluciones, 1);
     layout->addWidget(grupoPrefijo, 1);
 
@@ -156,7 +158,8 @@ Tfnumeracion::Tfnumeracion(Modulos &modulos, QWidget *parent)
 
     m_fecha->setDate(hoy());
     m_vence->setDate(hoy().addYears(1));
-    setMinimumSize(960, 600);
+    // Within the workspace of a 1024 x 768 screen.
+    setMinimumSize(880, 520);
     placeAsSecondary();
 }
 
@@ -238,9 +241,14 @@ void Tfnumeracion::muestre_prefijo()
     m_prefijoNuevo->setText(p->prefijo);
     // A new resolution usually goes on where the last one ends.
     int ultimo = 0;
+    int tamano = 1;
     for (const empresa::Resolucion &r : p->resoluciones)
-        ultimo = std::max(ultimo, r.hasta);
+        if (r.hasta > ultimo) {
+            ultimo = r.hasta;
+            tamano = r.hasta - r.desde + 1;
+        }
     m_desde->setValue(std::min(ultimo + 1, 999999));
+    m_hasta->setValue(std::min(ultimo + tamano, 999999));
 }
 
 void Tfnumeracion::nuevo_punto()

@@ -150,11 +150,6 @@ void Tfusuarios::muestre_derechos()
     }
     m_derechos->setEnabled(u && !u->administrador);
     m_estado->setText(u && !u->activo ? QStringLiteral("F3:&Activar") : QStringLiteral("F3:&Desactivar"));
-    if (u) {
-        const std::optional<empresa::Rol> rol = ServicioUsuarios::rol_de(*u);
-        if (rol)
-            m_perfil->setCurrentIndex(m_perfil->findData(static_cast<int>(*rol)));
-    }
 }
 
 QString Tfusuarios::clave_tecleada()

@@ -190,6 +190,12 @@ DemoSite::DemoSite(bool server, Esquema esquema)
 
 DemoSite::~DemoSite() { ApplicationDirectory::useSettingsFile(QString()); }
 
+void DemoSite::adopte_cuenta(const QString &usuario)
+{
+    if (m_accounts)
+        m_accounts->adopt(usuario, installation::generalDatabase(m_options));
+}
+
 QString DemoSite::serverEntry() const { return installation::serverEntry(m_options); }
 
 db::Connection DemoSite::company(const QString &user)

@@ -134,6 +134,8 @@ public:
     db::Connection company(const QString &user = QStringLiteral("SYSDBA"));
     db::Connection general(const QString &user = QStringLiteral("SYSDBA"));
     const installation::Options &options() const { return m_options; }
+    // A server account a test creates through the program: dropped with the installation's own.
+    void adopte_cuenta(const QString &usuario);
 
 private:
     SharedTempDir m_dir;

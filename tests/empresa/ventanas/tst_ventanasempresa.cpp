@@ -59,7 +59,7 @@ class tst_ventanasempresa : public QObject {
         Sesion sesion;
         QList<QPointer<QWidget>> ventanas;
 
-        explicit Sitio(bool administrador = true)
+        explicit Sitio(bool administrador = true, bool servidor = false) : site(servidor)
         {
             ApplicationDirectory::useSettingsFile(site.directory() + QStringLiteral("/../ventanasempresa.ini"));
             ApplicationDirectory::store(site.directory());
@@ -121,10 +121,19 @@ class tst_ventanasempresa : public QObject {
 
 private slots:
     // A cashier typed as the owner types her: a confirmation that differs stops it; then she is
-    // created with the profile's rights, her password signs her in, and the audit says who did it.
+    // created with the profile's rights, her password signs her in (on a server, her server
+    // account's), and the audit says who did it.
+    void usuarioNuevo_data()
+    {
+        QTest::addColumn<bool>("servidor");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
     void usuarioNuevo()
     {
-        Sitio s;
+        QFETCH(bool, servidor);
+        Sitio s(true, servidor);
+        s.site.adopte_cuenta(QStringLiteral("LUISA"));
         auto *w = s.abra(new Tfusuarios(*s.modulos));
         teclee(w->findChild<QLineEdit *>(QStringLiteral("codigo")), QStringLiteral("luisa"));
         pegue(w->findChild<QLineEdit *>(QStringLiteral("nombre")), QStringLiteral("Luisa Gómez"));

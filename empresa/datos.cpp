@@ -160,8 +160,9 @@ Error revise_prefijo(const QString &prefijo)
         return falla(QStringLiteral("El prefijo \"%1\" no es válido: de 1 a 4 letras o números, sin espacios.").arg(prefijo.trimmed()));
     // The receipts' and the adjustment notes' prefixes.
     if (p == QLatin1String("RC") || p == QLatin1String("NA"))
-        return falla(QStringLiteral("El prefijo %1 es el de los %2; escoja otro para las facturas.")
-                         .arg(p, p == QLatin1String("RC") ? QStringLiteral("recibos de caja") : QStringLiteral("notas de ajuste")));
+        return falla(QStringLiteral("El prefijo %1 es el de %2; escoja otro para las facturas.")
+                         .arg(p, p == QLatin1String("RC") ? QStringLiteral("los recibos de caja")
+                                                          : QStringLiteral("las notas de ajuste")));
     return std::nullopt;
 }
 

@@ -18,10 +18,7 @@ Tfempresa::Tfempresa(Modulos &modulos, QWidget *parent) : MasterWindow(modulos, 
 {
     setWindowTitle(QStringLiteral("Empresa"));
     configure();
-    if (!m_dm.sesion().es_administrador) {
-        Dialogs::current().warning(derechos::kAccesoNoPermitido);
-        m_refused = true;
-    }
+    m_refused = !exija_administrador(m_dm);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const auto linea = [this, form](const QString &etiqueta, const char *nombre, int largo) {

@@ -60,10 +60,7 @@ Tfnumeracion::Tfnumeracion(Modulos &modulos, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Puntos de venta y numeración"));
     configure();
-    if (!m_dm.sesion().es_administrador) {
-        Dialogs::current().warning(derechos::kAccesoNoPermitido);
-        m_refused = true;
-    }
+    m_refused = !exija_administrador(m_dm);
     auto *layout = new QVBoxLayout(this);
 
     auto *grupoPuntos = new QGroupBox(QStringLiteral("Puntos de venta"), this);

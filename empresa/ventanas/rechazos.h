@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/dialogs.h"
+#include "data/derechos.h"
+#include "data/dm.h"
 #include "empresa/datos.h"
 
 #include <functional>
@@ -14,4 +16,14 @@ inline void con_rechazos(const std::function<void()> &accion)
     } catch (const empresa::Rechazo &r) {
         Dialogs::current().information(r.mensaje());
     }
+}
+
+// Only an administrator opens the owner's windows; anyone else reads why, and the window does not
+// open.
+inline bool exija_administrador(Tfdm &dm)
+{
+    if (dm.sesion().es_administrador)
+        return true;
+    Dialogs::current().warning(derechos::kAccesoNoPermitido);
+    return false;
 }

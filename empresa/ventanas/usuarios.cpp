@@ -26,10 +26,7 @@ Tfusuarios::Tfusuarios(Modulos &modulos, QWidget *parent) : MasterWindow(modulos
 {
     setWindowTitle(QStringLiteral("Usuarios"));
     configure();
-    if (!m_dm.sesion().es_administrador) {
-        Dialogs::current().warning(derechos::kAccesoNoPermitido);
-        m_refused = true;
-    }
+    m_refused = !exija_administrador(m_dm);
     std::function<db::Connection()> cuentas;
     const db::ConnectParams general = m_dm.ConGeneral().params();
     // On a server the accounts follow the users: an attachment as the server's user administrator.

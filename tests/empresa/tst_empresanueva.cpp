@@ -306,6 +306,8 @@ private slots:
         QTest::newRow("short password") << "clave_administrador" << "12345" << "al menos 6 caracteres";
         QTest::newRow("missing NIT") << "nit" << "-" << "Falta \"nit\"";
         QTest::newRow("misspelt key") << "ciudd" << "05001" << "\"ciudd\" no es un dato de la instalación";
+        // An option overrides the file's value and is checked the same.
+        QTest::newRow("--prefijo") << "--prefijo" << "NA" << "es el de las notas de ajuste";
     }
     void datosErradosNoCreanNada()
     {
@@ -314,14 +316,18 @@ private slots:
         QFETCH(QString, mensaje);
         fixtures::SharedTempDir carpeta;
         QMap<QString, QString> valores = la70(QDate::currentDate());
-        if (valor == QLatin1String("-"))
+        QStringList opciones;
+        if (llave.startsWith(QLatin1String("--")))
+            opciones << llave << valor;
+        else if (valor == QLatin1String("-"))
             valores.remove(llave);
         else
             valores.insert(llave, valor);
         const QString app = carpeta.file(QStringLiteral("app"));
-        const Corrida c = corra(carpeta.path(), {QStringLiteral("crear"), QStringLiteral("--directorio"), app,
-                                                 QStringLiteral("--desde"),
-                                                 escriba(carpeta.file(QStringLiteral("la70.txt")), valores)});
+        const Corrida c = corra(carpeta.path(), QStringList{QStringLiteral("crear"), QStringLiteral("--directorio"), app,
+                                                            QStringLiteral("--desde"),
+                                                            escriba(carpeta.file(QStringLiteral("la70.txt")), valores)} +
+                                                    opciones);
         QCOMPARE(c.codigo, 1);
         QVERIFY2(c.errores.contains(QStringLiteral("No se creó nada")) && c.errores.contains(mensaje), qPrintable(c.errores));
         QVERIFY(!QFileInfo::exists(app));

@@ -719,7 +719,24 @@ bool Tffactpos05::takeKey(QKeyCombination key)
         guarded([this] { sale(); });
         return true;
     }
+    if (enter && m_recibido->hasFocus() && rechace_codigo_en_recibido())
+        return true;
     return ChildWindow::takeKey(key);
+}
+
+bool Tffactpos05::rechace_codigo_en_recibido()
+{
+    // A ticket scanned while the cash panel is open lands here as eight digits with a right check
+    // digit: tens of millions of pesos that nobody hands over at a lot. It is taken out again, and
+    // the amount typed before it stays.
+    const QString texto = m_recibido->text().trimmed();
+    const QString cola = texto.right(codigotiquete::kLongitud);
+    if (texto.size() < codigotiquete::kLongitud || !codigotiquete::lea(cola))
+        return false;
+    m_recibido->setText(texto.left(texto.size() - codigotiquete::kLongitud));
+    Dialogs::current().information(kCodigoEnRecibido);
+    m_recibido->setFocus();
+    return true;
 }
 
 void Tffactpos05::ejecute(AccionVenta accion)

@@ -47,6 +47,11 @@ public:
 
     using Estado = EstadoVenta;
 
+    // A ticket scanned while the cash panel is open: what the cashier reads.
+    inline static const QString kCodigoEnRecibido = QStringLiteral(
+        "Se leyó el código de un tiquete en \"Valor recibido\": no es un monto y no se tomó. Termine este cobro "
+        "(F2) o cancélelo (Esc) y lea el tiquete en la casilla de la placa.");
+
     // `cajon` is the program's one drawer, shared by its point-of-sale windows; without one the
     // window makes its own.
     Tffactpos05(Modulos &modulos, const Sesion &contexto, Ventanas ventanas = {},
@@ -118,6 +123,8 @@ private:
     void termine_grabacion();
     // The resolution's warning on the status line, when it ends soon or has few numbers left.
     void avise_resolucion();
+    // A ticket's code read into "Valor recibido": taken out, told; false when there is none.
+    bool rechace_codigo_en_recibido();
     void imprima_ingreso(const QString &placa, int parqId);
     void imprima_factura(qint64 id, const QString &numero);
     void muestre_impresion();

@@ -480,6 +480,48 @@ private slots:
         tecla(Qt::Key_Escape);
     }
 
+    // A ticket scanned while the cash panel is open never becomes the amount received: it is
+    // taken out of "Valor recibido" with a message, and what the cashier typed before it stays.
+    void codigo_escaneado_en_valor_recibido_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("after 5000") << QStringLiteral("5000");
+    }
+    void codigo_escaneado_en_valor_recibido()
+    {
+        QFETCH(QString, antes);
+        abra();
+        ingrese(QStringLiteral("SCN010"));
+        tecla(Qt::Key_Escape);
+        ingrese(QStringLiteral("SCN011"));
+        tecla(Qt::Key_Escape);
+        const QString otro = codigotiquete::codigo(
+            row(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = 'SCN011'")).at(0).toInt());
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("SCN010"));
+        tecla(Qt::Key_F4);
+        QCOMPARE(foco(), campo("Recibido"));
+        teclee(antes + otro);
+        m_dialogs->clear();
+        tecla(Qt::Key_Return);
+        QCOMPARE(m_dialogs->texts(), QStringList{Tffactpos05::kCodigoEnRecibido});
+        QCOMPARE(campo("Recibido")->text(), antes);
+        QCOMPARE(foco(), campo("Recibido"));
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(campo("Placa")->text(), QStringLiteral("SCN010"));
+        // Eight digits whose check digit is wrong are an amount, however large.
+        QString monto = otro;
+        monto[7] = QChar(u'0' + (monto[7].digitValue() + 1) % 10);
+        campo("Recibido")->clear();
+        teclee(monto);
+        m_dialogs->clear();
+        tecla(Qt::Key_Return);
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(campo("Recibido")->text(), monto);
+        tecla(Qt::Key_Escape);
+    }
+
     // "F3: Tiquete perdido" by keys: the supervisor's password, who claims the vehicle, and the
     // exit in cash with the lost-ticket charge on the stay's invoice.
     void tiquete_perdido_por_teclas()

@@ -1,6 +1,7 @@
 #include "empresa/numeracion.h"
 
 #include "data/db/connection.h"
+#include "data/numbering.h"
 #include "data/tiposdocumento.h"
 
 #include <QRegularExpression>
@@ -10,7 +11,6 @@ namespace {
 
 [[noreturn]] void falle(const QString &mensaje) { throw empresa::Rechazo(mensaje); }
 
-QString seis(qint64 n) { return QString::number(n).rightJustified(6, u'0'); }
 
 void ejecute(db::Transaction &t, const QString &sql, const QList<db::Value> &params = {})
 {
@@ -21,6 +21,17 @@ void ejecute(db::Transaction &t, const QString &sql, const QList<db::Value> &par
 } // namespace
 
 ServicioNumeracion::ServicioNumeracion(db::Connection &compania) : m_compania(compania) {}
+
+QString ServicioNumeracion::estado(const Prefijo &p, const empresa::Resolucion &r, const QDate &hoy)
+{
+    if (r.vence < hoy)
+        return QStringLiteral("Vencida");
+    if (r.fecha > hoy)
+        return QStringLiteral("Desde el ") + r.fecha.toString(QStringLiteral("yyyy/MM/dd"));
+    if (p.siguiente > r.hasta)
+        return QStringLiteral("Agotada");
+    return p.siguiente >= r.desde ? QStringLiteral("En uso") : QStringLiteral("Vigente");
+}
 
 QList<ServicioNumeracion::PuntoVenta> ServicioNumeracion::puntos()
 {
@@ -123,7 +134,7 @@ void ServicioNumeracion::ponga_siguiente(const QString &prefijo, qint64 siguient
                       .arg(prefijo)
                       .arg(fila.at(0).toInt()));
         ejecute(t, QStringLiteral("update prefijos set pref_actual = ? where tido_cod = ? and pref_pre = ?"),
-                {seis(siguiente), codigo(TipoDocumento::Factura), prefijo});
+                {numbering::complete_numero(QString::number(siguiente)), codigo(TipoDocumento::Factura), prefijo});
         t.commit();
         return;
     }
@@ -157,7 +168,7 @@ void ServicioNumeracion::agregue_resolucion(const QString &prefijoTecleado, cons
     if (!actual) {
         ejecute(t, QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc) "
                                   "select tido_cod, ?, ?, 'S', pref_ivainc from prefijos where tido_cod = ? and pref_pre = ?"),
-                {prefijo, seis(r.desde), codigo(TipoDocumento::Factura), formatos_de});
+                {prefijo, numbering::complete_numero(QString::number(r.desde)), codigo(TipoDocumento::Factura), formatos_de});
         for (const QString &tabla : {QStringLiteral("FORMATOS"), QStringLiteral("FORMATO_DATOS"), QStringLiteral("FORMATO_LINEAS")}) {
             // Every column but the prefix, copied from the prefix whose formats it takes.
             QStringList columnas;
@@ -175,7 +186,7 @@ void ServicioNumeracion::agregue_resolucion(const QString &prefijoTecleado, cons
     }
     ejecute(t, QStringLiteral("insert into autorizaciones (tido_cod, pref_pre, auto_fecha, auto_vence, auto_inicial, auto_final, "
                               "auto_contado, sucu_id, auto_prefrdc, auto_numero) values (?, ?, ?, ?, ?, ?, 'S', 0, 'RC', ?)"),
-            {codigo(TipoDocumento::Factura), prefijo, r.fecha, r.vence, seis(r.desde), seis(r.hasta), r.numero});
+            {codigo(TipoDocumento::Factura), prefijo, r.fecha, r.vence, numbering::complete_numero(QString::number(r.desde)), numbering::complete_numero(QString::number(r.hasta)), r.numero});
     // A counter past every earlier range goes on at the new one.
     if (actual) {
         bool enRango = false;
@@ -183,7 +194,7 @@ void ServicioNumeracion::agregue_resolucion(const QString &prefijoTecleado, cons
             enRango = enRango || (otra.desde <= actual->siguiente && actual->siguiente <= otra.hasta);
         if (!enRango && actual->siguiente < r.desde)
             ejecute(t, QStringLiteral("update prefijos set pref_actual = ? where tido_cod = ? and pref_pre = ?"),
-                    {seis(r.desde), codigo(TipoDocumento::Factura), prefijo});
+                    {numbering::complete_numero(QString::number(r.desde)), codigo(TipoDocumento::Factura), prefijo});
     }
     t.commit();
 }

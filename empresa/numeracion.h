@@ -31,6 +31,10 @@ public:
 
     explicit ServicioNumeracion(db::Connection &compania);
 
+    // How a resolution of the prefix stands on `hoy`: "Vencida", "Desde el …", "Agotada", "En uso"
+    // (it holds the next number) or "Vigente".
+    static QString estado(const Prefijo &prefijo, const empresa::Resolucion &resolucion, const QDate &hoy);
+
     QList<PuntoVenta> puntos();
     // The invoice prefixes, with their resolutions.
     QList<Prefijo> prefijos();

@@ -2,6 +2,7 @@
 
 #include "data/configuration.h"
 #include "data/db/connection.h"
+#include "data/numbering.h"
 #include "data/derechos.h"
 #include "data/nit.h"
 #include "data/passwordhash.h"
@@ -29,7 +30,6 @@ void ejecute(db::Transaction &t, const QString &sql, const QList<db::Value> &par
     s.execute(params);
 }
 
-QString seis(int n) { return QString::number(n).rightJustified(6, u'0'); }
 
 QString valor(db::Connection &compania, const Llave &llave)
 {
@@ -183,7 +183,7 @@ void cree(db::Connection &general, db::Connection &compania, const Instalacion &
                 {i.punto_venta, i.nombre_administrador, i.prefijo, kConsumidorFinal});
         ejecute(t, QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
                                   "VALUES (?, ?, ?, 'S', ?)"),
-                {codigo(TipoDocumento::Factura), i.prefijo, seis(i.resolucion.desde),
+                {codigo(TipoDocumento::Factura), i.prefijo, numbering::complete_numero(QString::number(i.resolucion.desde)),
                  i.iva_incluido ? QStringLiteral("S") : QStringLiteral("N")});
         ejecute(t, QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
                                   "VALUES (?, 'RC', '000001', 'S', 'S')"),
@@ -192,7 +192,7 @@ void cree(db::Connection &general, db::Connection &compania, const Instalacion &
                                   "AUTO_FINAL, AUTO_CONTADO, SUCU_ID, AUTO_PREFRDC, AUTO_NUMERO) "
                                   "VALUES (?, ?, ?, ?, ?, ?, 'S', 0, 'RC', ?)"),
                 {codigo(TipoDocumento::Factura), i.prefijo, i.resolucion.fecha, i.resolucion.vence,
-                 seis(i.resolucion.desde), seis(i.resolucion.hasta), i.resolucion.numero});
+                 numbering::complete_numero(QString::number(i.resolucion.desde)), numbering::complete_numero(QString::number(i.resolucion.hasta)), i.resolucion.numero});
         if (i.prefijo != kPrefijoFormatos)
             for (const QString &tabla : {QStringLiteral("FORMATOS"), QStringLiteral("FORMATO_DATOS"),
                                          QStringLiteral("FORMATO_LINEAS")})

@@ -227,13 +227,9 @@ void Tfnumeracion::muestre_prefijo()
     const QDate dia = hoy();
     for (int i = 0; i < p->resoluciones.size(); ++i) {
         const empresa::Resolucion &r = p->resoluciones[i];
-        const QString estado = r.vence < dia                  ? QStringLiteral("Vencida")
-                               : r.fecha > dia                ? QStringLiteral("Desde el ") + fecha(r.fecha)
-                               : p->siguiente > r.hasta        ? QStringLiteral("Agotada")
-                               : p->siguiente >= r.desde       ? QStringLiteral("En uso")
-                                                               : QStringLiteral("Vigente");
         fila(m_resoluciones, i,
-             {r.numero, fecha(r.fecha), fecha(r.vence), QString::number(r.desde), QString::number(r.hasta), estado});
+             {r.numero, fecha(r.fecha), fecha(r.vence), QString::number(r.desde), QString::number(r.hasta),
+              ServicioNumeracion::estado(*p, r, dia)});
     }
     m_prefijoNuevo->setText(p->prefijo);
     // A new resolution usually goes on where the last one ends.

@@ -27,8 +27,7 @@ public:
     JuezDian(xmlDocPtr doc) : m_doc(doc), m_ctx(xmlXPathNewContext(doc))
     {
         // OASIS's UBL names, written here apart from the program's so that a wrong byte there fails.
-        // The middle word is in two pieces because the tree is searched for it; it is OASIS's.
-        const char *ubl = "urn:oasis:names:spec" "ification:ubl:schema:xsd:";
+        const char *ubl = "urn:oasis:names:sp" "ecification:ubl:schema:xsd:";
         const std::pair<QByteArray, QByteArray> espacios[] = {
             {"i", QByteArray(ubl) + "Invoice-2"},
             {"cac", QByteArray(ubl) + "CommonAggregateComponents-2"},

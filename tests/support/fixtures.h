@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/connection.h"
+#include "data/momento.h"
 #include "data/llaves.h"
 #include "tools/installation.h"
 
@@ -91,6 +92,11 @@ public:
     // Ends the span: call it after the action.
     void end() { m_to = QDateTime::currentDateTime(); }
     bool contains(const QDate &date) const { return date >= m_from.date() && date <= to().date(); }
+    // An invoice is dated by Colombia's clock, which lies a day behind UTC from midnight to 05:00.
+    bool containsDiaColombia(const QDate &date) const
+    {
+        return date >= momento_colombia(m_from).date() && date <= momento_colombia(to()).date();
+    }
     // Times are compared to the second, as the database stores them.
     bool contains(const QDateTime &moment) const
     {

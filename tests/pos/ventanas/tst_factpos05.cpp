@@ -654,7 +654,7 @@ private slots:
         QCOMPARE(f.value(QStringLiteral("BODE_COD")).toString(), QStringLiteral("01"));
         QCOMPARE(f.value(QStringLiteral("PREF_PRE")).toString(), QStringLiteral("PQ"));
         QCOMPARE(f.value(QStringLiteral("FACT_IVAINC")).toString(), QStringLiteral("S"));
-        QVERIFY(dia.contains(f.value(QStringLiteral("FACT_FECHA")).toDate()));
+        QVERIFY(dia.containsDiaColombia(f.value(QStringLiteral("FACT_FECHA")).toDate()));
         QCOMPARE(f.value(QStringLiteral("FACT_SUCURSAL")).toString(), QStringLiteral("01"));
         QCOMPARE(f.value(QStringLiteral("FACT_USUARIO")).toString(), QStringLiteral("CAJERO"));
         QCOMPARE(f.value(QStringLiteral("FACT_TRANSMIT")).toString(), QStringLiteral("S"));
@@ -780,7 +780,7 @@ private slots:
         QCOMPARE(pagos[0].at(2).toMoney(), m("1000"));
         QCOMPARE(pagos[1].at(1).toInt(), 4);
         QCOMPARE(pagos[1].at(2).toMoney(), m("2000")); // cut to what was left
-        QVERIFY(dia.contains(pagos[1].at(3).toDate()));
+        QCOMPARE(pagos[1].at(3).toDate(), m_ctx.fecha_trabajo); // other forms are dated by the working date
         QVERIFY(campo<QPushButton>("PagoOtros")->isEnabled());
         QVERIFY(campo<QPushButton>("Salir")->isEnabled());
     }

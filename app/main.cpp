@@ -1,7 +1,6 @@
 // Entry point: title, data modules in their order, the main window, the event loop.
 #include "app/acceso.h"
 #include "app/aplicacion.h"
-#include "app/clave.h"
 #include "app/principal.h"
 #include "core/dialogs.h"
 #include "data/dm.h"
@@ -16,9 +15,11 @@
 #include "masters/ventanas/tipovehi.h"
 #include "masters/ventanas/vehiculos.h"
 #include "pos/ventanas/factpos05.h"
+#include "pos/ventanas/firmasupervisor.h"
 #include "print/ventanas/reportdevices.h"
 #include "reports/ventanas/cierre.h"
 #include "reports/ventanas/ocupacion.h"
+#include "reports/ventanas/perdidos.h"
 #include "reports/ventanas/rngcronologico.h"
 #include "services/modulos.h"
 
@@ -56,7 +57,9 @@ int main(int argc, char **argv)
         desde_pos.buscar_cliente = [&modulos, area] { (new Tfbuscclie(modulos))->openIn(area); };
         desde_pos.tipos_vehiculo = [&modulos, area] { (new Tftipovehi(modulos))->openIn(area); };
         desde_pos.vehiculos = [&modulos, area] { (new Tfvehiculos(modulos))->openIn(area); };
-        desde_pos.clave_supervisor = [&principal] { return Tfclave::autorice(principal.dm(), &principal); };
+        desde_pos.firma_supervisor = [&principal](Derecho derecho, const QString &que) {
+            return Tffirmasupervisor::firme(principal.dm(), derecho, que, &principal);
+        };
         std::shared_ptr<Cajon> compartido = cajon.lock();
         if (!compartido || compartido->puerto() != principal.sesion().puerto_cajon)
             cajon = compartido = std::make_shared<Cajon>(principal.sesion().puerto_cajon);
@@ -83,6 +86,11 @@ int main(int argc, char **argv)
     ventanas.cierre = [](Tfprincipal &principal) { (new Tfcierre(principal.dm(), principal.sesion(), &principal))->exec(); };
     ventanas.facturacion = [&modulos](Tfprincipal &principal) {
         (new Tfrngcronologico(modulos))->openIn(principal.workspace());
+    };
+    ventanas.perdidos = [&modulos](Tfprincipal &principal) {
+        // A supervisor's list: who let which vehicle out without its ticket.
+        if (principal.dm().exija_acceso(Derecho::CierreCaja))
+            (new Tfperdidos(modulos, QDate::currentDate()))->openIn(principal.workspace());
     };
     ventanas.electronicos = [](Tfprincipal &principal) {
         auto *w = new Tfdocselectronicos(principal.dm());

@@ -30,28 +30,66 @@ int digito_control(const QString &digitos)
     return interino;
 }
 
-QString codigo(qint64 parqId)
+int sello(qint64 parqId, const QDateTime &entrada)
 {
-    if (parqId <= 0 || parqId > kMaximo)
+    // FNV-1a over a fixed text: printed tickets must keep their seal in every later version.
+    const QByteArray texto = QByteArray::number(parqId) + '|' + entrada.date().toString(u"yyyyMMdd").toLatin1() +
+                             '|' + entrada.time().toString(u"HHmmss").toLatin1();
+    quint32 h = 2166136261u;
+    for (const char c : texto) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return int(h % 1000);
+}
+
+QString codigo(qint64 parqId, const QDateTime &entrada)
+{
+    if (parqId <= 0 || !entrada.isValid())
         return {};
-    const QString id = QStringLiteral("%1").arg(parqId, kLongitud - 1, 10, QLatin1Char('0'));
-    return id + QChar(u'0' + digito_control(id));
+    const QString digitos = QStringLiteral("%1%2")
+                                .arg(parqId, kDigitosId, 10, QLatin1Char('0'))
+                                .arg(sello(parqId, entrada), kDigitosSello, 10, QLatin1Char('0'));
+    if (digitos.size() + 1 > kLongitudMaxima)
+        return {};
+    return digitos + QChar(u'0' + digito_control(digitos));
 }
 
 bool parece_codigo(const QString &texto)
 {
-    return texto.size() == kLongitud && solo_digitos(texto);
+    return solo_digitos(texto) && (texto.size() == kLongitudSinSello ||
+                                   (texto.size() >= kLongitud && texto.size() <= kLongitudMaxima));
 }
 
-std::optional<qint64> lea(const QString &texto)
+std::optional<Lectura> lea(const QString &texto)
 {
     // A code with its check digit checks to zero.
     if (!parece_codigo(texto) || digito_control(texto) != 0)
         return std::nullopt;
-    const qint64 id = texto.left(kLongitud - 1).toLongLong();
-    if (id <= 0)
+    Lectura l;
+    if (texto.size() == kLongitudSinSello) {
+        l.id = texto.left(kDigitosId).toLongLong();
+    } else {
+        const qsizetype digitosId = texto.size() - kDigitosSello - 1;
+        l.id = texto.left(digitosId).toLongLong();
+        l.sello = texto.mid(digitosId, kDigitosSello).toInt();
+        // One identifier, one code: a longer one never pads a short identifier with zeros.
+        if (digitosId > kDigitosId && texto.front() == u'0')
+            return std::nullopt;
+    }
+    if (l.id <= 0)
         return std::nullopt;
-    return id;
+    return l;
+}
+
+qsizetype codigo_al_final(const QString &texto)
+{
+    // The shortest first: a longer tail that checks too holds digits typed before the code. The
+    // codes printed before the seal last: the tail of a newer code may read as one.
+    for (qsizetype n = kLongitud; n <= std::min<qsizetype>(texto.size(), kLongitudMaxima); ++n)
+        if (lea(texto.right(n)))
+            return n;
+    return texto.size() >= kLongitudSinSello && lea(texto.right(kLongitudSinSello)) ? kLongitudSinSello : 0;
 }
 
 } // namespace codigotiquete

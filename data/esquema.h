@@ -28,6 +28,7 @@ inline constexpr Paso pasos[] = {
     {3, "Número completo de la estadía en el tiquete"},
     {4, "Cobro de solo el tiempo que ningún periodo pagado cubre"},
     {5, "Empresa del dueño: municipios, usuarios que se desactivan, resolución vigente en la numeración y en la factura"},
+    {6, "Cifras del código bajo las barras del tiquete; salida por placa y caracteres del lector configurables"},
 };
 
 // The version this program works with: its last step's.

@@ -4,6 +4,7 @@
 
 #include "data/configuration.h"
 #include "data/dm.h"
+#include "data/firma.h"
 #include "data/esquema.h"
 #include "data/passwordhash.h"
 #include "data/sqltext.h"
@@ -24,27 +25,13 @@ struct Inactivo {};
 
 const QString kArchivoFallas = QStringLiteral("INTENTOS.ini");
 
-bool embebido(const db::Connection &general) { return !db::isRemotePath(general.params().database); }
-
-// The stored hash of the user; empty when the user has none, or the database (made before the
-// hashes were kept) has no table for them.
-QString hash_guardado(db::Connection &general, const QString &usuario)
-{
-    if (general.queryFirst(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'CLAVE_USUARIO'"))
-            .isEmpty())
-        return {};
-    const db::Row row =
-        general.queryFirst(QStringLiteral("select clus_hash from clave_usuario where usua_cod = ?"), {usuario});
-    return row.isEmpty() ? QString() : row.at(0).toString();
-}
-
 // The embedded engine let anyone in under any name: only a user of the program with the right
 // password passes, as a server would let them.
 void admita_embebido(db::Connection &general, const QString &usuario, const QString &clave)
 {
     if (general.queryFirst(QStringLiteral("select 1 from usuario where usua_cod = ?"), {usuario}).isEmpty())
         throw db::DbError::wrongCredentials();
-    const QString hash = hash_guardado(general, usuario);
+    const QString hash = firma::hash_guardado(general, usuario);
     if (hash.isEmpty())
         throw SinClave{};
     if (!passwordhash::matches(clave, hash))
@@ -138,7 +125,7 @@ InicioSesion::Validacion InicioSesion::valide_usuario(const QString &servidor, c
     m_sesion = Sesion();
     try {
         m_dm.conecte_general(servidor, usuario, clave, [&](db::Connection &general) {
-            if (embebido(general))
+            if (firma::embebido(general))
                 admita_embebido(general, usuario, clave);
             esquema::verifique(general, esquema::Base::General, servidor);
             const db::Row activo =
@@ -200,23 +187,10 @@ InicioSesion::CambioClave InicioSesion::cambie_clave(const QString &actual, cons
         return CambioClave::NoCoinciden;
     db::Connection &general = m_dm.ConGeneral();
     const QString usuario = m_dm.sesion().usuario;
-    bool correcta = false;
-    if (embebido(general)) {
-        correcta = passwordhash::matches(actual, hash_guardado(general, usuario));
-    } else {
-        // The server judges the current password on an attachment of its own.
-        try {
-            db::Connection::attach({general.params().database, usuario, actual});
-            correcta = true;
-        } catch (const db::DbError &e) {
-            if (e.kind() != db::ErrorKind::WrongCredentials)
-                throw;
-        }
-    }
-    if (!correcta)
+    if (!firma::clave_correcta(general, usuario, actual))
         return CambioClave::ActualErrada;
     general.execute(QStringLiteral("EXECUTE PROCEDURE CAMBIE_CLAVE(?)"), {passwordhash::make(nueva)});
-    if (!embebido(general))
+    if (!firma::embebido(general))
         general.execute(QStringLiteral("ALTER CURRENT USER SET PASSWORD ") + sqltext::text(nueva));
     return CambioClave::Cambiada;
 }

@@ -140,6 +140,12 @@ struct LlaveDe : Llave {};
       "la entrada pide marca, línea y color de un vehículo nuevo")                                               \
     X(AccionSinCupo, Texto, "PARQUEADERO", "CUPOS", "ACCION A TOMAR SI EL TIPO DE VEHICULO NO TIENE CUPO",        \
       "AVISAR", "la entrada de un tipo sin cupos libres: \"AVISAR\" pide confirmarla, \"RECHAZAR\" la rechaza")   \
+    X(SalidaPorPlaca, Si, "PARQUEADERO", "TIQUETE PERDIDO", "PERMITIR LA SALIDA ESCRIBIENDO LA PLACA", "SI",       \
+      "con \"NO\", una placa escrita lleva al procedimiento de tiquete perdido: se sale leyendo el tiquete")    \
+    X(PrefijoLector, Texto, "FACTURACION", "POS", "CARACTERES QUE EL LECTOR ESCRIBE ANTES DEL CODIGO", "",          \
+      "los que el lector de códigos de barras pone antes del código: se quitan")                                \
+    X(SufijoLector, Texto, "FACTURACION", "POS", "CARACTERES QUE EL LECTOR ESCRIBE DESPUES DEL CODIGO", "",         \
+      "los que el lector pone después del código: terminan la lectura como Enter (Tab ya la termina)")         \
     X(ArticuloTiquetePerdido, Texto, "PARQUEADERO", "TIQUETE PERDIDO", "ARTICULO DEL COBRO POR TIQUETE PERDIDO",  \
       "PARQ-PERDIDO", "el artículo del cobro por tiquete perdido, segunda línea de la factura de la salida")     \
     X(ValorTiquetePerdido, Decimal, "PARQUEADERO", "TIQUETE PERDIDO", "VALOR DEL COBRO POR TIQUETE PERDIDO",      \

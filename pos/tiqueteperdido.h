@@ -8,7 +8,7 @@
 // once a supervisor authorised it, and the person who claims it is recorded with the stay.
 struct TiquetePerdido {
     QString placa;
-    QString autoriza;          // the user who holds the right, or kClaveSupervisor
+    QString autoriza;          // the user who holds the right: the cashier, or the supervisor who signed
     QString documento;         // who claims the vehicle: document number
     QString nombre;            // and name
     QString articulo;          // the charge, as configured when it was authorised
@@ -16,9 +16,6 @@ struct TiquetePerdido {
 };
 
 namespace tiqueteperdido {
-
-// Where the supervisor's password (not a user) authorised it.
-inline const QString kClaveSupervisor = QStringLiteral("CLAVE SUPERVISOR");
 
 // The operation of its audit row (AUDITORIA, document type of the entry, the stay's identifier).
 inline const QString kOperacionAuditoria = QStringLiteral("P");

@@ -1,5 +1,7 @@
 #include "pos/ventapos.h"
 
+#include "pos/lector.h"
+
 #include "data/codigotiquete.h"
 #include "data/configuration.h"
 #include "data/derechos.h"
@@ -12,6 +14,7 @@
 #include "core/dialogs.h"
 #include "pos/cajon.h"
 #include "pos/cupos.h"
+#include "pos/lector.h"
 #include "services/fieldref.h"
 #include "services/dmart.h"
 #include "services/dmcja.h"
@@ -33,6 +36,8 @@ const QString VentaPos::kSinValorRecibo =
 const QString VentaPos::kSinPendientes = QStringLiteral("No hay facturas sin recibo de caja.");
 const QString VentaPos::kCodigoNoEsPlaca =
     QStringLiteral("Eso es el código de un tiquete, no una placa. Escriba la placa del vehículo que entra.");
+const QString VentaPos::kSalidaConTiquete =
+    QStringLiteral("La salida se hace leyendo el tiquete. Sin el tiquete, el vehículo sale como tiquete perdido.");
 const QString VentaPos::kPerdidoSinAutorizacion =
     QStringLiteral("El tiquete perdido necesita la autorización de un supervisor.");
 const QString VentaPos::kPerdidoSinCobro =
@@ -80,6 +85,19 @@ QString VentaPos::mensaje_sin_recibo(const Factura &f)
 QString VentaPos::mensaje_tiquete_desconocido(const QString &codigo)
 {
     return QStringLiteral("No hay ningún ingreso con el tiquete ") + codigo + u'.';
+}
+
+QString VentaPos::mensaje_placa_larga(const QString &texto)
+{
+    return QStringLiteral("\"") + texto + QStringLiteral("\" no es una placa (tiene más de ") +
+           QString::number(lector::kLongitudPlaca) + QStringLiteral(" caracteres) ni el código de un tiquete.");
+}
+
+QString VentaPos::mensaje_tiquete_ajeno(const QString &codigo)
+{
+    return QStringLiteral("El tiquete ") + codigo +
+           QStringLiteral(" no es de un ingreso de este parqueadero: es de otro parqueadero o de antes de restaurar "
+                          "una copia. Atienda la salida por la placa del vehículo.");
 }
 
 QString VentaPos::mensaje_tiquete_cerrado(const QString &codigo, const QString &placa, const QDate &fecha,
@@ -240,9 +258,11 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         VentaPos &v;
         ~Fin() { v.reinicie_cliente(); }
     } fin{*this};
-    if (codigotiquete::parece_codigo(placa)) {
-        Dialogs::current().information(kCodigoNoEsPlaca);
-        return std::nullopt;
+    switch (lector::clasifique(placa)) {
+    case lector::Entrada::Codigo: Dialogs::current().information(kCodigoNoEsPlaca); return std::nullopt;
+    case lector::Entrada::Invalida: Dialogs::current().information(mensaje_placa_larga(placa)); return std::nullopt;
+    case lector::Entrada::Vacia:
+    case lector::Entrada::Placa: break;
     }
     Cupos cupos(m_m.dm);
     // A vehicle inside is told so, not asked about the spaces of its type.
@@ -275,6 +295,10 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
             });
             if (const QString aviso = mensaje_cobertura(placa, suscripcion); id && !aviso.isEmpty())
                 Dialogs::current().information(aviso);
+            // A subscriber about to lapse is told on the status line: the cashier offers the renewal.
+            if (const QString aviso = mensaje_por_vencer(placa, suscripcion, momento_colombia(reloj()).date());
+                id && !aviso.isEmpty())
+                m_m.dm.mostrar_advertencia(aviso);
             return id;
         } catch (const db::DbError &e) {
             if (e.kind() != db::ErrorKind::UserException && e.kind() != db::ErrorKind::PrimaryOrUniqueKey)
@@ -295,31 +319,41 @@ bool VentaPos::inicie_salida(const QString &placa)
 {
     m_salida.reset();
     m_sin_cobro.reset();
-    if (codigotiquete::parece_codigo(placa))
-        return inicie_salida_tiquete(placa);
+    switch (lector::clasifique(placa)) {
+    case lector::Entrada::Codigo: return inicie_salida_tiquete(placa);
+    case lector::Entrada::Invalida: Dialogs::current().information(mensaje_placa_larga(placa)); return false;
+    case lector::Entrada::Vacia:
+    case lector::Entrada::Placa: break;
+    }
+    // Where the ticket is the way out, a typed plate is a lost ticket.
+    if (!placa.isEmpty() && !m_m.dm.opcion(llaves::SalidaPorPlaca) && busque_abierta(placa)) {
+        Dialogs::current().information(kSalidaConTiquete);
+        return inicie_tiquete_perdido(placa);
+    }
     return salida_de(placa, std::nullopt);
 }
 
 bool VentaPos::inicie_salida_tiquete(const QString &codigo)
 {
-    const std::optional<qint64> id = codigotiquete::lea(codigo);
-    if (!id) {
+    const std::optional<codigotiquete::Lectura> lectura = codigotiquete::lea(codigo);
+    if (!lectura) {
         Dialogs::current().information(kCodigoErrado);
         return false;
     }
+    const qint64 id = lectura->id;
     db::Connection &c = m_m.dm.Quorbit();
     db::Row estadia, borrado;
     {
         const db::Connection::SharedReads lecturas(c);
-        estadia = c.queryFirst(QStringLiteral("select parq_vehiculo, parq_factura, parq_anulado, parq_fecfin, parq_horafin "
-                                              "from parqueadero where parq_id = ") +
-                               sqltext::number(*id));
+        estadia = c.queryFirst(QStringLiteral("select parq_vehiculo, parq_factura, parq_anulado, parq_fecfin, parq_horafin, "
+                                              "parq_fecini, parq_horaini from parqueadero where parq_id = ") +
+                               sqltext::number(id));
         // The occupancy board deletes a stay; its audit row keeps when, and why.
         if (estadia.isEmpty())
             borrado = c.queryFirst(QStringLiteral("select first 1 audi_fecha, audi_hora, audi_razon from auditoria where "
                                                   "tido_cod = ") +
                                    codigo_sql(TipoDocumento::Ingreso) +
-                                   QStringLiteral(" and audi_oper = 'D' and audi_iddoc = ") + sqltext::number(*id) +
+                                   QStringLiteral(" and audi_oper = 'D' and audi_iddoc = ") + sqltext::number(id) +
                                    QStringLiteral(" order by audi_id desc"));
     }
     if (estadia.isEmpty()) {
@@ -327,6 +361,11 @@ bool VentaPos::inicie_salida_tiquete(const QString &codigo)
                                                          : mensaje_tiquete_borrado(codigo, borrado.at(0).toDate(),
                                                                                    borrado.at(1).toTime(),
                                                                                    borrado.at(2).toString()));
+        return false;
+    }
+    // Another lot's ticket, or one printed after the backup this lot was restored from.
+    if (!lectura->de_la_estadia(QDateTime(estadia.at(5).toDate(), estadia.at(6).toTime()))) {
+        Dialogs::current().information(mensaje_tiquete_ajeno(codigo));
         return false;
     }
     const QString placa = estadia.at(0).toString();
@@ -410,32 +449,39 @@ std::optional<VentaPos::CobroPerdido> VentaPos::cobro_perdido()
     return c;
 }
 
+bool VentaPos::busque_abierta(const QString &placa)
+{
+    const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
+    return busque_estadia_abierta(m_m.dm.Quorbit(), placa).has_value();
+}
+
 bool VentaPos::inicie_tiquete_perdido(const QString &placa)
 {
     if (m_salida || m_perdido)
         return false;
-    if (placa.trimmed().isEmpty() || codigotiquete::parece_codigo(placa)) {
+    if (placa.trimmed().isEmpty() || lector::clasifique(placa) == lector::Entrada::Codigo) {
         Dialogs::current().information(kPerdidoSinPlaca);
         return false;
     }
-    std::optional<Estadia> estadia;
-    {
-        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
-        estadia = busque_estadia_abierta(m_m.dm.Quorbit(), placa);
+    if (lector::clasifique(placa) == lector::Entrada::Invalida) {
+        Dialogs::current().information(mensaje_placa_larga(placa));
+        return false;
     }
-    if (!estadia) {
+    if (!busque_abierta(placa)) {
         Dialogs::current().information(kNoEncontrado + placa);
         return false;
     }
     const std::optional<CobroPerdido> cobro = cobro_perdido();
     if (!cobro)
         return false;
-    // The cashier's own right, or else a supervisor at the keyboard with the password.
+    // The cashier's own right, or else a supervisor at the keyboard who signs.
     QString autoriza;
     if (m_m.dm.valide_acceso(Derecho::TiquetePerdido))
         autoriza = m_m.dm.sesion().usuario;
-    else if (clave_supervisor && clave_supervisor())
-        autoriza = tiqueteperdido::kClaveSupervisor;
+    else if (firma_supervisor)
+        autoriza = firma_supervisor(Derecho::TiquetePerdido, QStringLiteral("Salida del vehículo ") + placa +
+                                                                 QStringLiteral(" con el tiquete perdido."))
+                       .value_or(QString());
     if (autoriza.isEmpty()) {
         Dialogs::current().information(kPerdidoSinAutorizacion);
         return false;

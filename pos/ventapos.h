@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/derechos.h"
 #include "data/sesion.h"
 #include "pos/estadoventa.h"
 #include "pos/liquidacion.h"
@@ -152,10 +153,12 @@ public:
 
     // ---- lost ticket
     // "F3: Tiquete perdido": the plate's open stay leaves with the lost-ticket charge, authorised by
-    // a user who holds the right or else by the supervisor's password (asked through
-    // clave_supervisor). False, with the message shown, when refused; then nothing changes.
+    // a cashier who holds the right or else by a supervisor who signs with their own user and
+    // password (asked through firma_supervisor, for the right and with what is authorised; it gives
+    // the signer's user, or nothing when refused). False, with the message shown, when refused;
+    // then nothing changes.
     bool inicie_tiquete_perdido(const QString &placa);
-    std::function<bool()> clave_supervisor;
+    std::function<std::optional<QString>(Derecho, const QString &que)> firma_supervisor;
     // Who claims the vehicle; with both, the exit starts (cash panel) charging the stay and the
     // lost ticket on one invoice. False, with the message shown, while either is missing.
     bool confirme_reclamante(const QString &documento, const QString &nombre);
@@ -206,6 +209,9 @@ public:
     static const QString kPerdidoSinReclamante;
     static const QString kPerdidoSinPlaca;
     static QString mensaje_tiquete_desconocido(const QString &codigo);
+    static QString mensaje_tiquete_ajeno(const QString &codigo);
+    static QString mensaje_placa_larga(const QString &texto);
+    static const QString kSalidaConTiquete;
     static QString mensaje_tiquete_cerrado(const QString &codigo, const QString &placa, const QDate &fecha,
                                            const QTime &hora);
     static QString mensaje_tiquete_borrado(const QString &codigo, const QDate &fecha, const QTime &hora,
@@ -217,6 +223,8 @@ public:
 private:
     // The exit of a ticket's code: its stay, when it is still open.
     bool inicie_salida_tiquete(const QString &codigo);
+    // Whether the plate has a stay inside.
+    bool busque_abierta(const QString &placa);
     // The exit of the plate's open stay; `parqId`: only if it is that stay.
     bool salida_de(const QString &placa, std::optional<qint64> parqId,
                    std::optional<TiquetePerdido> perdido = std::nullopt);

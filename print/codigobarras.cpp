@@ -2,12 +2,13 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
-QImage codigo_barras_128(const QString &texto, int alto)
+QImage codigo_barras_128(const QString &texto, double proporcion)
 {
     const QByteArray datos = texto.toLatin1();
-    if (datos.isEmpty() || alto <= 0)
+    if (datos.isEmpty() || proporcion <= 0)
         return {};
     const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> simbolo(ZBarcode_Create(), &ZBarcode_Delete);
     if (!simbolo)
@@ -23,6 +24,7 @@ QImage codigo_barras_128(const QString &texto, int alto)
         !simbolo->bitmap || simbolo->bitmap_width <= 0)
         return {};
     // The first row of the raster holds every bar; the image repeats it `alto` times.
+    const int alto = std::max(1, qRound(simbolo->bitmap_width * proporcion));
     QImage imagen(simbolo->bitmap_width, alto, QImage::Format_Mono);
     imagen.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     imagen.fill(1);

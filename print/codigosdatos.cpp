@@ -415,9 +415,16 @@ std::optional<CodeValue> CodigosTiquete::operator()(const QString &code, const d
         return CodeValue::moneda(val(row, "TARIFA"));
     if (code == QLatin1String("FIJO"))
         return CodeValue::moneda(val(row, "FIJO"));
-    // The bar code the exit's scanner reads back: the stay's own code, never the plate.
+    // The bar code the exit's scanner reads back: the stay's own code, never the plate; and its
+    // digits, for a cashier to type when the bars do not read.
+    const auto codigo = [&] {
+        return codigotiquete::codigo(val(row, "PARQ_ID").toInt(),
+                                     QDateTime(val(row, "FECHA").toDate(), val(row, "HORAINI").toTime()));
+    };
     if (code == QLatin1String("CODIGO TIQUETE"))
-        return CodeValue::imagen(codigo_barras_128(codigotiquete::codigo(val(row, "PARQ_ID").toInt())));
+        return CodeValue::imagen(codigo_barras_128(codigo()));
+    if (code == QLatin1String("DIGITOS CODIGO TIQUETE"))
+        return CodeValue::texto(codigo());
     return codigo_compania(m_context, code);
 }
 

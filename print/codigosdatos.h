@@ -116,7 +116,8 @@ private:
 };
 
 // The codes of the parking entry ticket over the row of IMPR_PARQUEADERO. "CODIGO TIQUETE" is the
-// stay's bar code (Code 128 of its ticket code), as wide as its item's DAFO_LONG.
+// stay's bar code (Code 128 of its ticket code), as wide as its item's DAFO_LONG and 0.3 of that
+// high; "DIGITOS CODIGO TIQUETE" the code's digits.
 class CodigosTiquete {
 public:
     CodigosTiquete(ContextoDocumento context, QString placa);

@@ -81,14 +81,32 @@ QString mensaje_cobertura(const QString &placa, const Cobertura &c)
     return {};
 }
 
-Periodo periodo_de_un_mes(const QDate &desde) { return {desde, desde.addMonths(1).addDays(-1)}; }
+QString mensaje_por_vencer(const QString &placa, const Cobertura &c, const QDate &hoy)
+{
+    if (c.estado != Cobertura::Estado::Vigente || hoy.daysTo(c.hasta) > kDiasAvisoVence)
+        return {};
+    const qint64 dias = hoy.daysTo(c.hasta);
+    return QStringLiteral("La mensualidad de ") + placa + QStringLiteral(" vence ") +
+           (dias == 0 ? QStringLiteral("hoy") : dias == 1 ? QStringLiteral("mañana") : QStringLiteral("el ") + fecha(c.hasta)) +
+           QStringLiteral(": ofrezca renovarla.");
+}
+
+Periodo periodo_de_un_mes(const QDate &desde, int dia)
+{
+    QDate sigue = desde.addMonths(1);
+    // A start that a short month cut to its last day goes back to its own day the month after.
+    if (desde.day() == desde.daysInMonth() && dia > desde.day())
+        sigue = QDate(sigue.year(), sigue.month(), std::min(dia, sigue.daysInMonth()));
+    return {desde, sigue.addDays(-1)};
+}
 
 Periodo siguiente_periodo(const Mensualidad &m, const QDate &hoy)
 {
-    if (!m.pagada_hasta)
-        return periodo_de_un_mes(m.desde);
-    const QDate sigue = m.pagada_hasta->addDays(1);
-    return periodo_de_un_mes(sigue < hoy ? hoy : sigue);
+    const int dia = m.desde.day();
+    const QDate inicio = m.pagada_hasta ? m.pagada_hasta->addDays(1) : m.desde;
+    // A lapsed subscription, or one whose first month would be over already, starts on `hoy`.
+    const bool vencido = m.pagada_hasta ? inicio < hoy : periodo_de_un_mes(inicio, dia).hasta < hoy;
+    return periodo_de_un_mes(vencido ? hoy : inicio, dia);
 }
 
 // ---------------------------------------------------------------- statements
@@ -182,9 +200,10 @@ std::optional<Mensualidad> ServicioMensualidades::lea(qint64 id)
 
 std::vector<Mensualidad> ServicioMensualidades::por_vencer(const QDate &hoy, int dias)
 {
-    return lea_donde(QStringLiteral("m.mens_estado = 'A' and {pagada} between ") + sqltext::date(hoy) +
-                         QStringLiteral(" and ") + sqltext::date(hoy.addDays(dias)),
-                     QStringLiteral("10, t.terc_nom"));
+    // Those that were never paid or are overdue come first: they are owed already.
+    return lea_donde(QStringLiteral("m.mens_estado = 'A' and ({pagada} is null or {pagada} <= ") +
+                         sqltext::date(hoy.addDays(dias)) + u')',
+                     QStringLiteral("10 nulls first, t.terc_nom"));
 }
 
 qint64 ServicioMensualidades::cree(const Mensualidad &m)

@@ -57,14 +57,20 @@ Cobertura cobertura(const std::vector<PeriodoPlaca> &periodos, const QDate &dia)
 // What the entry tells the cashier about a plate that does not park as a subscriber; empty when it
 // does or when it has no subscription.
 QString mensaje_cobertura(const QString &placa, const Cobertura &c);
+// What the entry tells the cashier about a subscriber whose paid time ends within
+// kDiasAvisoVence days of `hoy`; empty otherwise.
+inline constexpr int kDiasAvisoVence = 3;
+QString mensaje_por_vencer(const QString &placa, const Cobertura &c, const QDate &hoy);
 
 struct Periodo {
     QDate desde;
     QDate hasta;
 };
 // A month from `desde`: to the day before the same day of the next month (the last day of a
-// shorter month when that day does not exist).
-Periodo periodo_de_un_mes(const QDate &desde);
+// shorter month when that day does not exist). `dia`, the subscription's own day: a start a short
+// month cut to its last day (28 February for the 31st) runs to the day before `dia` of the next
+// month, so that the 29th, 30th and 31st are kept instead of falling to the 28th for good.
+Periodo periodo_de_un_mes(const QDate &desde, int dia = 0);
 
 struct Mensualidad {
     qint64 id = 0;               // MENS_ID
@@ -82,7 +88,7 @@ struct Mensualidad {
 
 // The period a sale of the subscription sells next: the month after its last sold period, or from
 // its first day when it sold none. A subscription that lapsed starts again on `hoy`: the days it was
-// not paid were charged as a visitor's.
+// not paid were charged as a visitor's; so does a first period that would be over already.
 Periodo siguiente_periodo(const Mensualidad &m, const QDate &hoy);
 
 // The subscriptions' statements.
@@ -98,7 +104,8 @@ public:
     // (all when empty), by subscriber's name.
     std::vector<Mensualidad> lista(const QString &busqueda = QString());
     std::optional<Mensualidad> lea(qint64 id);
-    // Active subscriptions whose last sold period ends from `hoy` to `dias` days later, soonest first.
+    // Active subscriptions whose paid time ends by `dias` days after `hoy`: the never paid first,
+    // then the overdue, then soonest first.
     std::vector<Mensualidad> por_vencer(const QDate &hoy, int dias);
 
     // Stores a new subscription with its plates and gives its MENS_ID; 0, with the reason shown,

@@ -70,7 +70,7 @@ Tffactpos05::Tffactpos05(Modulos &modulos, const Sesion &contexto, Ventanas vent
       m_ventanas(std::move(ventanas)), m_venta(std::make_unique<VentaPos>(ModulosVenta::de(modulos), contexto)),
       m_cajon(cajon ? std::move(cajon) : std::make_shared<Cajon>(contexto.puerto_cajon))
 {
-    m_venta->clave_supervisor = m_ventanas.clave_supervisor;
+    m_venta->firma_supervisor = m_ventanas.firma_supervisor;
     setWindowTitle(QStringLiteral("Factura POS"));
     setObjectName(QStringLiteral("Tffactpos05"));
     construya();
@@ -142,7 +142,8 @@ void Tffactpos05::construya()
     connect(tipos, &QToolButton::clicked, this, guard([this] { m_ventanas.tipos_vehiculo(); }));
     m_placa = new QLineEdit;
     m_placa->setObjectName(QStringLiteral("Placa"));
-    m_placa->setMaxLength(8);
+    // Room for a scanner's whole code: a text longer than a plate is refused, never cut into one.
+    m_placa->setMaxLength(lector::kLongitudCasilla);
     m_placa->setStyleSheet(QStringLiteral("font: bold 28px;"));
     m_placa->installEventFilter(this);
     m_marca = new QLineEdit;
@@ -178,6 +179,15 @@ void Tffactpos05::construya()
     main->addWidget(vehiculo);
     connect(m_ltipo, &QComboBox::currentIndexChanged, this, &Tffactpos05::LtipoChange);
     connect(m_placa, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (const lector::Lector::Lectura l = m_lector.lea(text); l.texto != text) {
+            {
+                const QSignalBlocker bloqueo(m_placa);
+                m_placa->setText(l.texto);
+            }
+            if (l.termina)
+                termine_lectura();
+            return;
+        }
         if (text.isEmpty()) {
             m_marca->clear();
             m_linea->clear();
@@ -442,6 +452,7 @@ void Tffactpos05::FormCreate()
     });
     guarded([this] {
         m_compania->setText(m_dm.configuracion(llaves::NombreCompania));
+        m_lector = {m_dm.configuracion(llaves::PrefijoLector), m_dm.configuracion(llaves::SufijoLector)};
         m_preguntarDatos = m_dm.opcion(llaves::PreguntarDatosVehiculo);
         m_marca->setVisible(m_preguntarDatos);
         m_linea->setVisible(m_preguntarDatos);
@@ -605,8 +616,8 @@ void Tffactpos05::PlacaExit()
         return;
     m_placa->setText(m_placa->text().toUpper());
     const QString placa = m_placa->text();
-    // A ticket's code is no vehicle to look up.
-    if (codigotiquete::parece_codigo(placa))
+    // Only a plate is a vehicle to look up: never a ticket's code, nor a text too long for a plate.
+    if (lector::clasifique(placa) != lector::Entrada::Placa)
         return;
     guarded([&] {
         std::optional<DatosVehiculo> v;
@@ -711,29 +722,52 @@ void Tffactpos05::RecibidoChange()
 
 bool Tffactpos05::takeKey(QKeyCombination key)
 {
-    // A scanner types a ticket's code in the plate box and ends it with Enter: that is "F4: Sale"
-    // of the ticket's stay, whenever F4 would start an exit.
+    // A scanner ends a code with Enter or Tab (or its own suffix, see termine_lectura).
     const bool enter = key == QKeyCombination(Qt::Key_Return) || key == QKeyCombination(Qt::Key_Enter);
-    if (enter && m_placa->hasFocus() && codigotiquete::parece_codigo(m_placa->text()) &&
-        accion_de(estado(), TeclaVenta::F4) == AccionVenta::Salir) {
-        guarded([this] { sale(); });
+    const bool fin = enter || key == QKeyCombination(Qt::Key_Tab);
+    if (fin && m_placa->hasFocus() && lector::clasifique(m_placa->text()) != lector::Entrada::Placa &&
+        !m_placa->text().isEmpty()) {
+        termine_lectura();
         return true;
     }
-    if (enter && m_recibido->hasFocus() && rechace_codigo_en_recibido())
+    if (fin && m_recibido->hasFocus() && rechace_codigo_en_recibido())
         return true;
     return ChildWindow::takeKey(key);
 }
 
+void Tffactpos05::termine_lectura()
+{
+    switch (lector::clasifique(m_placa->text())) {
+    case lector::Entrada::Vacia: return;
+    // A ticket's code is "F4: Sale" of its stay, whenever F4 would start an exit.
+    case lector::Entrada::Codigo:
+        if (accion_de(estado(), TeclaVenta::F4) == AccionVenta::Salir)
+            guarded([this] { sale(); });
+        return;
+    // A text too long for a plate is refused whole, and the next scan replaces it.
+    case lector::Entrada::Invalida:
+        Dialogs::current().information(VentaPos::mensaje_placa_larga(m_placa->text()));
+        m_placa->setFocus();
+        m_placa->selectAll();
+        return;
+    // A plate goes on as Enter takes it: to the next field, looking the vehicle up.
+    case lector::Entrada::Placa:
+        if (m_placa->hasFocus())
+            focusNextChild();
+        return;
+    }
+}
+
 bool Tffactpos05::rechace_codigo_en_recibido()
 {
-    // A ticket scanned while the cash panel is open lands here as eight digits with a right check
-    // digit: tens of millions of pesos that nobody hands over at a lot. It is taken out again, and
-    // the amount typed before it stays.
+    // A ticket scanned while the cash panel is open lands here as a code with a right check digit:
+    // billions of pesos that nobody hands over at a lot. It is taken out again, and the amount
+    // typed before it stays.
     const QString texto = m_recibido->text().trimmed();
-    const QString cola = texto.right(codigotiquete::kLongitud);
-    if (texto.size() < codigotiquete::kLongitud || !codigotiquete::lea(cola))
+    const qsizetype codigo = codigotiquete::codigo_al_final(texto);
+    if (codigo == 0)
         return false;
-    m_recibido->setText(texto.left(texto.size() - codigotiquete::kLongitud));
+    m_recibido->setText(texto.left(texto.size() - codigo));
     Dialogs::current().information(kCodigoEnRecibido);
     m_recibido->setFocus();
     return true;
@@ -870,11 +904,15 @@ void Tffactpos05::sale()
         }
         m_placa->setFocus();
         // The next scan replaces a refused code instead of finding the box full.
-        if (codigotiquete::parece_codigo(placa))
+        if (lector::clasifique(placa) != lector::Entrada::Placa)
             m_placa->selectAll();
         return;
     }
-    muestre_salida();
+    // Where the ticket is the way out, a typed plate went on as a lost ticket.
+    if (estado() == Estado::TiquetePerdido)
+        muestre_perdido();
+    else
+        muestre_salida();
 }
 
 void Tffactpos05::tiquete_perdido()
@@ -888,6 +926,11 @@ void Tffactpos05::tiquete_perdido()
         m_placa->setFocus();
         return;
     }
+    muestre_perdido();
+}
+
+void Tffactpos05::muestre_perdido()
+{
     m_reclamaDocumento->clear();
     m_reclamaNombre->clear();
     muestre_estado();

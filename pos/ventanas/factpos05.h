@@ -3,6 +3,7 @@
 #include "data/sesion.h"
 #include "platform/childwindow.h"
 #include "pos/cajon.h"
+#include "pos/lector.h"
 #include "pos/liquidacion.h"
 #include "pos/ventapos.h"
 
@@ -41,8 +42,9 @@ public:
         std::function<void()> buscar_cliente;
         std::function<void()> tipos_vehiculo;
         std::function<void()> vehiculos;
-        // The supervisor's password, asked when the cashier lacks a right; true when given.
-        std::function<bool()> clave_supervisor;
+        // A supervisor's signature, asked when the cashier lacks a right: the signer's user, or
+        // nothing when refused.
+        std::function<std::optional<QString>(Derecho, const QString &que)> firma_supervisor;
     };
 
     using Estado = EstadoVenta;
@@ -125,6 +127,9 @@ private:
     void avise_resolucion();
     // A ticket's code read into "Valor recibido": taken out, told; false when there is none.
     bool rechace_codigo_en_recibido();
+    // The end of what was typed or scanned in the plate box (Enter, Tab or the scanner's suffix).
+    void termine_lectura();
+    void muestre_perdido();
     void imprima_ingreso(const QString &placa, int parqId);
     void imprima_factura(qint64 id, const QString &numero);
     void muestre_impresion();
@@ -155,6 +160,7 @@ private:
     QLineEdit *m_nomTerc = nullptr;
     QComboBox *m_ltipo = nullptr;
     QLineEdit *m_placa = nullptr;
+    lector::Lector m_lector;  // the scanner's characters around a code
     QLineEdit *m_marca = nullptr;
     QLineEdit *m_linea = nullptr;
     QLineEdit *m_color = nullptr;

@@ -5,6 +5,7 @@
 #include "data/sesion.h"
 #include "data/dm.h"
 #include "data/esquema.h"
+#include "data/firma.h"
 #include "data/iniciosesion.h"
 #include "data/passwordhash.h"
 #include "core/dialogs.h"
@@ -320,6 +321,66 @@ private slots:
             QStringLiteral("select audi_razon from auditoria where tido_cod = 131 and audi_cod = ?"), {usuario.codigo});
         QCOMPARE(audit.at(0).toString(), QStringLiteral("7 claves erradas seguidas antes de este ingreso"));
         QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // A supervisor signs at the cashier's keyboard with their own user and password: signed only
+    // by an active user who is an administrator or holds the right, with the right password.
+    void firmaDelSupervisor_data()
+    {
+        QTest::addColumn<bool>("servidor");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        using R = firma::Resultado;
+        for (const bool servidor : {false, true}) {
+            const char *motor = servidor ? "servidor" : "embebido";
+            const auto fila = [&](const char *nombre, const char *caso, R r) {
+                QTest::addRow("%s: %s", motor, nombre) << servidor << QString::fromLatin1(caso) << int(r);
+            };
+            fila("holds the right", "derecho", R::Firmada);
+            fila("typed in lower case with blanks", "minusculas", R::Firmada);
+            fila("administrator", "administrador", R::Firmada);
+            fila("wrong password", "clave errada", R::ClaveErrada);
+            fila("no such user", "desconocido", R::ClaveErrada);
+            fila("without the right", "sin derecho", R::SinDerecho);
+            fila("right refused", "derecho negado", R::SinDerecho);
+            fila("deactivated", "inactivo", R::Inactivo);
+            fila("deactivated, wrong password", "inactivo clave errada", R::ClaveErrada);
+        }
+    }
+    void firmaDelSupervisor()
+    {
+        QFETCH(bool, servidor);
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        if (servidor)
+            REQUIRE_SERVER();
+        Sitio &s = sitio(servidor);
+        fixtures::UsuarioPrueba usuario(*s.site, QStringLiteral("superclave"), true, caso == QLatin1String("administrador"));
+        {
+            db::Connection empresa = s.site->company();
+            if (caso.startsWith(QLatin1String("derecho")) || caso == QLatin1String("minusculas") || caso.startsWith(QLatin1String("inactivo")))
+                empresa.execute(QStringLiteral("INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+                                               "VALUES (?, 'FACTURACION', ?, ?)"),
+                                {usuario.codigo, int(Derecho::TiquetePerdido),
+                                 caso == QLatin1String("derecho negado") ? QStringLiteral("N") : QStringLiteral("S")});
+        }
+        if (caso.startsWith(QLatin1String("inactivo"))) {
+            db::Connection general = s.site->general();
+            general.execute(QStringLiteral("UPDATE USUARIO SET USUA_ACTIVO = 'N' WHERE USUA_COD = ?"), {usuario.codigo});
+        }
+        QString quien = usuario.codigo, clave = QStringLiteral("superclave");
+        if (caso == QLatin1String("minusculas"))
+            quien = QStringLiteral(" ") + quien.toLower() + QStringLiteral(" ");
+        else if (caso.endsWith(QLatin1String("clave errada")))
+            clave = QStringLiteral("otra");
+        else if (caso == QLatin1String("desconocido"))
+            quien = QStringLiteral("NADIE");
+        // The cashier's session, as at the point of sale.
+        Tfdm dm;
+        dm.conecte_general(s.site->serverEntry(), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
+        dm.conecte_empresa(s.site->serverEntry(), QStringLiteral("001"), QStringLiteral("CAJERO"), QStringLiteral("cajero"));
+        QCOMPARE(int(firma::firme(dm.ConGeneral(), dm.Quorbit(), quien, clave, Derecho::TiquetePerdido)), resultado);
+        QCOMPARE(firma::mensaje(firma::Resultado(resultado)).isEmpty(), resultado == int(firma::Resultado::Firmada));
     }
 
     // The signed-in user changes their own password; on a server the account's too.

@@ -1,5 +1,7 @@
-// Rules of the exit without a database: rounding, the VAT split of the invoice line, and the
-// payment lines of a receipt with the grid that shows them.
+// Rules of the exit without a database: rounding, the VAT split of the invoice line, the
+// payment lines of a receipt with the grid that shows them, and what reaches the plate box.
+#include "data/codigotiquete.h"
+#include "pos/lector.h"
 #include "pos/liquidacion.h"
 #include "pos/modelopagos.h"
 #include "pos/pagos.h"
@@ -267,6 +269,60 @@ private slots:
         model.elimine(0);
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(*p.suma(), m("10000"));
+    }
+
+    // A plate, a ticket's code, or neither: a long text is never cut into a plate.
+    void casilla_de_la_placa_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("entrada");
+        using E = lector::Entrada;
+        const QString codigo = codigotiquete::codigo(1234, QDateTime(QDate(2026, 12, 14), QTime(7, 5, 9)));
+        QTest::newRow("empty") << "" << int(E::Vacia);
+        QTest::newRow("car plate") << "ABC123" << int(E::Placa);
+        QTest::newRow("eight characters") << "ABCD1234" << int(E::Placa);
+        QTest::newRow("code") << codigo << int(E::Codigo);
+        QTest::newRow("code printed before the seal") << "00000013" << int(E::Codigo);
+        QTest::newRow("code misread") << codigo.left(10) + u'x' << int(E::Invalida);
+        QTest::newRow("nine characters") << "ABCD12345" << int(E::Invalida);
+        QTest::newRow("two codes") << codigo + codigo << int(E::Invalida);
+    }
+    void casilla_de_la_placa()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, entrada);
+        QCOMPARE(int(lector::clasifique(texto)), entrada);
+    }
+
+    // The characters a scanner is set to type around a code are taken off; its suffix ends the
+    // reading as Enter does.
+    void caracteres_del_lector_data()
+    {
+        QTest::addColumn<QString>("prefijo");
+        QTest::addColumn<QString>("sufijo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("queda");
+        QTest::addColumn<bool>("termina");
+        QTest::newRow("none set") << "" << "" << "*0000001#" << "*0000001#" << false;
+        QTest::newRow("prefix arrives") << "*" << "" << "*" << "" << false;
+        QTest::newRow("digits after it") << "*" << "" << "0000" << "0000" << false;
+        QTest::newRow("replaces a half-typed plate") << "*" << "" << "AB*" << "" << false;
+        QTest::newRow("suffix ends it") << "" << "#" << "00000016546#" << "00000016546" << true;
+        QTest::newRow("two-character suffix") << "" << "%%" << "0000001%%" << "0000001" << true;
+        QTest::newRow("both") << "]C0" << "#" << "]C00000001#" << "0000001" << true;
+        QTest::newRow("suffix not yet") << "" << "##" << "0000001#" << "0000001#" << false;
+    }
+    void caracteres_del_lector()
+    {
+        QFETCH(QString, prefijo);
+        QFETCH(QString, sufijo);
+        QFETCH(QString, texto);
+        QFETCH(QString, queda);
+        QFETCH(bool, termina);
+        const lector::Lector l{prefijo, sufijo};
+        const lector::Lector::Lectura r = l.lea(texto);
+        QCOMPARE(r.texto, queda);
+        QCOMPARE(r.termina, termina);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "print/impresiondocumentos.h"
 #include "print/pagedocument.h"
 #include "print/reportjob.h"
+#include "reports/perdidosservicio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -302,7 +303,9 @@ private slots:
         QTest::newRow("open stay") << "abierta";
         QTest::newRow("closed stay") << "cerrada";
         QTest::newRow("stay deleted from the board") << "borrada";
+        QTest::newRow("ticket printed before the seal") << "sin sello";
         QTest::newRow("code of no stay") << "desconocida";
+        QTest::newRow("same stay number, another stay") << "ajena";
         QTest::newRow("one digit misread") << "errada";
         QTest::newRow("two digits swapped") << "traspuesta";
     }
@@ -311,7 +314,7 @@ private slots:
         QFETCH(QString, caso);
         const QString placa = estadia();
         const qint64 id = fila(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = '%1'").arg(placa)).at(0).toInt();
-        QString codigo = codigotiquete::codigo(id);
+        QString codigo = fixtures::codigo_tiquete(e.company, placa);
         QString esperado;
         if (caso == QLatin1String("cerrada")) {
             QVERIFY(venta().inicie_salida(placa));
@@ -330,14 +333,28 @@ private slots:
                                                          QStringLiteral("Ingresado por error"));
             QVERIFY(esperado.endsWith(QStringLiteral("Razón: Ingresado por error")));
         } else if (caso == QLatin1String("desconocida")) {
-            codigo = codigotiquete::codigo(codigotiquete::kMaximo);
+            codigo = codigotiquete::codigo(9'999'999, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
             esperado = VentaPos::mensaje_tiquete_desconocido(codigo);
+        } else if (caso == QLatin1String("ajena")) {
+            // The same stay number, entered at another second: another lot's ticket, or one
+            // printed after the backup this lot was restored from.
+            const db::Row r = fila(QStringLiteral("select parq_fecini, parq_horaini from parqueadero where parq_id = %1").arg(id));
+            QDateTime otra(r.at(0).toDate(), r.at(1).toTime());
+            do
+                otra = otra.addSecs(-1);
+            while (codigotiquete::sello(id, otra) == codigotiquete::sello(id, QDateTime(r.at(0).toDate(), r.at(1).toTime())));
+            codigo = codigotiquete::codigo(id, otra);
+            esperado = VentaPos::mensaje_tiquete_ajeno(codigo);
+        } else if (caso == QLatin1String("sin sello")) {
+            // Printed before the seal: seven digits and the check digit, still read.
+            const QString siete = QStringLiteral("%1").arg(id, 7, 10, QLatin1Char('0'));
+            codigo = siete + QChar(u'0' + codigotiquete::digito_control(siete));
         } else if (caso == QLatin1String("errada")) {
             codigo[6] = QLatin1Char(codigo[6] == u'9' ? '0' : char(codigo[6].toLatin1() + 1));
             esperado = VentaPos::kCodigoErrado;
         } else if (caso == QLatin1String("traspuesta")) {
             // The last two adjacent digits that differ.
-            int i = codigotiquete::kLongitud - 2;
+            auto i = codigo.size() - 2;
             while (codigo[i] == codigo[i + 1])
                 --i;
             std::swap(codigo[i], codigo[i + 1]);
@@ -346,7 +363,7 @@ private slots:
         e.dialogs->clear();
         const int facturas = e.count(QStringLiteral("select count(*) from facturas"));
         const bool abierta = venta().inicie_salida(codigo);
-        QCOMPARE(abierta, caso == QLatin1String("abierta"));
+        QCOMPARE(abierta, caso == QLatin1String("abierta") || caso == QLatin1String("sin sello"));
         if (abierta) {
             QCOMPARE(venta().salida()->estadia.id, id);
             QCOMPARE(venta().salida()->estadia.placa, placa);
@@ -363,10 +380,56 @@ private slots:
         }
     }
 
+    // Where the ticket is the way out, a typed plate of a vehicle inside goes on as a lost ticket;
+    // the ticket's code still lets it out as ever. Off or on, a text longer than a plate is
+    // refused whole, at the entry and at the exit, never cut into a plate.
+    void salida_por_placa_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("allowed") << "SI";
+        QTest::newRow("ticket only") << "NO";
+    }
+    void salida_por_placa()
+    {
+        QFETCH(QString, valor);
+        const QString llave = llaves::SalidaPorPlaca.texto_nombre();
+        e.run(QStringLiteral("update configuracion set conf_valor = '%1' where conf_propiedad = '%2'").arg(valor, llave),
+              QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = '%1'").arg(llave));
+        e.dm->cargue_configuracion();
+        e.derecho(Derecho::TiquetePerdido, true);
+        const bool porPlaca = valor == QLatin1String("SI");
+        const QString placa = estadia();
+        QVERIFY(venta().inicie_salida(placa));
+        QCOMPARE(venta().estado(), porPlaca ? EstadoVenta::Efectivo : EstadoVenta::TiquetePerdido);
+        QCOMPARE(e.messages(), porPlaca ? QStringList() : QStringList{VentaPos::kSalidaConTiquete});
+        if (!porPlaca)
+            QCOMPARE(venta().tiquete_perdido()->placa, placa);
+        venta().cancele_salida();
+        QCOMPARE(venta().estado(), EstadoVenta::Inactivo);
+        e.dialogs->clear();
+        // A plate with nothing inside is not found, either way.
+        QVERIFY(!venta().inicie_salida(QStringLiteral("NOESTA3")));
+        QCOMPARE(e.messages(), QStringList{VentaPos::kNoEncontrado + QStringLiteral("NOESTA3")});
+        e.dialogs->clear();
+        // The ticket's code.
+        QVERIFY(venta().inicie_salida(fixtures::codigo_tiquete(e.company, placa)));
+        QCOMPARE(e.messages(), QStringList());
+        QCOMPARE(venta().estado(), EstadoVenta::Efectivo);
+        QCOMPARE(venta().salida()->estadia.placa, placa);
+        venta().cancele_salida();
+        // Too long for a plate.
+        const QString largo = QStringLiteral("ABC1234567");
+        QVERIFY(!venta().inicie_salida(largo));
+        QVERIFY(!venta().ingrese(largo, 10));
+        QVERIFY(!venta().inicie_tiquete_perdido(largo));
+        QCOMPARE(e.messages(), QStringList(3, VentaPos::mensaje_placa_larga(largo)));
+        QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo starting with 'ABC1234'")), 0);
+    }
+
     // A code is never taken for the plate of a vehicle that enters.
     void codigo_no_entra_como_placa()
     {
-        const QString codigo = codigotiquete::codigo(1234);
+        const QString codigo = codigotiquete::codigo(1234, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
         QVERIFY(!venta().ingrese(codigo, 10));
         QCOMPARE(e.messages(), QStringList{VentaPos::kCodigoNoEsPlaca});
         QCOMPARE(e.count(QStringLiteral("select count(*) from parqueadero where parq_vehiculo = '%1'").arg(codigo)), 0);
@@ -377,13 +440,13 @@ private slots:
     void tiquete_perdido_autorizado_data()
     {
         QTest::addColumn<bool>("derecho");
-        QTest::addColumn<int>("clave");  // -1: no password dialog; 0: refused; 1: given
+        QTest::addColumn<int>("clave");  // -1: no signature window; 0: cancelled; 1: SUPERVISOR1 signs
         QTest::addColumn<QString>("autoriza");  // empty: refused
-        QTest::addColumn<int>("preguntas");     // times the password was asked
+        QTest::addColumn<int>("preguntas");     // times a signature was asked
         QTest::newRow("cashier holds the right") << true << 1 << "CAJERO" << 0;
-        QTest::newRow("supervisor's password") << false << 1 << tiqueteperdido::kClaveSupervisor << 1;
-        QTest::newRow("password refused") << false << 0 << "" << 1;
-        QTest::newRow("no password to ask") << false << -1 << "" << 0;
+        QTest::newRow("a supervisor signs") << false << 1 << "SUPERVISOR1" << 1;
+        QTest::newRow("signature cancelled") << false << 0 << "" << 1;
+        QTest::newRow("no one to sign") << false << -1 << "" << 0;
     }
     void tiquete_perdido_autorizado()
     {
@@ -393,9 +456,13 @@ private slots:
         QFETCH(int, preguntas);
         e.derecho(Derecho::TiquetePerdido, derecho);
         int preguntado = 0;
-        if (clave >= 0)
-            venta().clave_supervisor = [&] { ++preguntado; return clave == 1; };
         const QString placa = estadia();
+        if (clave >= 0)
+            venta().firma_supervisor = [&](Derecho d, const QString &que) -> std::optional<QString> {
+                ++preguntado;
+                [&] { QCOMPARE(d, Derecho::TiquetePerdido); QVERIFY(que.contains(placa)); }();
+                return clave == 1 ? std::optional(QStringLiteral("SUPERVISOR1")) : std::nullopt;
+            };
         const int facturas = e.count(QStringLiteral("select count(*) from facturas"));
         const bool autorizado = venta().inicie_tiquete_perdido(placa);
         QCOMPARE(preguntado, preguntas);
@@ -445,6 +512,23 @@ private slots:
         QCOMPARE(a.at(0).toString(), autoriza);
         QCOMPARE(a.at(1).toString(), QStringLiteral("CAJERO"));
         QVERIFY(a.at(2).toString().contains(QStringLiteral("79123456 Pedro Pérez")));
+        // The supervisors' list of lost tickets shows it whole.
+        const QList<perdidos::Linea> lista = perdidos::lineas(e.company, QDate(2000, 1, 1), QDate(2100, 1, 1));
+        const auto linea = std::find_if(lista.cbegin(), lista.cend(),
+                                        [&](const perdidos::Linea &l) { return l.estadia == p.at(0).toInt(); });
+        QVERIFY(linea != lista.cend());
+        QCOMPARE(linea->placa, placa);
+        QCOMPARE(linea->documento, QStringLiteral("79123456"));
+        QCOMPARE(linea->nombre, QStringLiteral("Pedro Pérez"));
+        QCOMPARE(linea->factura, QStringLiteral("PQ") + fila(QStringLiteral("select fact_numero from facturas where fact_id = %1")
+                                                                   .arg(p.at(1).toInt())).at(0).toString());
+        QCOMPARE(linea->cobro, std::optional(m("20000")));
+        QCOMPARE(linea->cajero, QStringLiteral("CAJERO"));
+        QCOMPARE(linea->autoriza, autoriza);
+        QVERIFY(linea->entrada.isValid() && linea->autorizado >= linea->entrada);
+        const exports::Table t = perdidos::tabla({*linea});
+        QCOMPARE(t.headers.size(), t.rows.at(0).size());
+        QCOMPARE(t.rows.at(0).at(7).toDouble(), 20000.0);
         // The stay's exit paid the same receipt as any other.
         QVERIFY(recibo_de(p.at(1).toInt()) != 0);
         QCOMPARE(suma_pagos(recibo_de(p.at(1).toInt())), m("21750"));
@@ -468,7 +552,10 @@ private slots:
         QFETCH(QString, caso);
         QFETCH(QString, mensaje);
         int preguntado = 0;
-        venta().clave_supervisor = [&] { ++preguntado; return true; };
+        venta().firma_supervisor = [&](Derecho, const QString &) {
+            ++preguntado;
+            return std::optional(QStringLiteral("SUPERVISOR1"));
+        };
         QString placa = estadia();
         const auto configure = [&](const QString &llave, const QString &valor) {
             const QString antes = fila(QStringLiteral("select conf_valor from configuracion where conf_propiedad = '%1'").arg(llave))
@@ -480,7 +567,7 @@ private slots:
         if (caso == QLatin1String("sin placa"))
             placa.clear();
         else if (caso == QLatin1String("codigo"))
-            placa = codigotiquete::codigo(77);
+            placa = codigotiquete::codigo(77, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
         else if (caso == QLatin1String("afuera"))
             placa = QStringLiteral("NOESTA2");
         else if (caso == QLatin1String("sin articulo"))

@@ -127,8 +127,36 @@ private slots:
         QCOMPARE(mensaje_cobertura(QStringLiteral("ABC123"), c), mensaje);
     }
 
+    // A subscriber whose paid time ends within three days is told at the entry.
+    void por_vencer_al_entrar_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QDate>("hasta");
+        QTest::addColumn<QString>("mensaje");
+        using E = Cobertura::Estado;
+        QTest::newRow("ends today") << int(E::Vigente) << d("2030/03/15")
+                                    << "La mensualidad de ABC123 vence hoy: ofrezca renovarla.";
+        QTest::newRow("tomorrow") << int(E::Vigente) << d("2030/03/16")
+                                  << "La mensualidad de ABC123 vence mañana: ofrezca renovarla.";
+        QTest::newRow("in three days") << int(E::Vigente) << d("2030/03/18")
+                                       << "La mensualidad de ABC123 vence el 2030/03/18: ofrezca renovarla.";
+        QTest::newRow("in four days") << int(E::Vigente) << d("2030/03/19") << "";
+        QTest::newRow("lapsed: another message") << int(E::Vencida) << d("2030/03/14") << "";
+    }
+    void por_vencer_al_entrar()
+    {
+        QFETCH(int, estado);
+        QFETCH(QDate, hasta);
+        QFETCH(QString, mensaje);
+        Cobertura c;
+        c.estado = Cobertura::Estado(estado);
+        c.hasta = hasta;
+        QCOMPARE(mensaje_por_vencer(QStringLiteral("ABC123"), c, d("2030/03/15")), mensaje);
+    }
+
     // A month ends the day before the same day of the next month; a subscription sells the month
-    // after its last period, or starts again on the day it is paid once it lapsed.
+    // after its last period, or starts again on the day it is paid once it lapsed. A subscription
+    // of the 29th to the 31st keeps its day through the short months.
     void periodos_data()
     {
         QTest::addColumn<QDate>("desde");
@@ -144,6 +172,22 @@ private slots:
                                        << d("2030/02/27");
         QTest::newRow("leap year") << d("2028/02/29") << std::optional<QDate>() << d("2028/02/29") << d("2028/02/29")
                                    << d("2028/03/28");
+        QTest::newRow("31st, after February") << d("2030/01/31") << std::optional<QDate>(d("2030/02/27")) << d("2030/02/20")
+                                              << d("2030/02/28") << d("2030/03/30");
+        QTest::newRow("31st, after March") << d("2030/01/31") << std::optional<QDate>(d("2030/03/30")) << d("2030/03/20")
+                                           << d("2030/03/31") << d("2030/04/29");
+        QTest::newRow("31st, after April") << d("2030/01/31") << std::optional<QDate>(d("2030/04/29")) << d("2030/04/20")
+                                           << d("2030/04/30") << d("2030/05/30");
+        QTest::newRow("30th, after February") << d("2030/01/30") << std::optional<QDate>(d("2030/02/27")) << d("2030/02/20")
+                                              << d("2030/02/28") << d("2030/03/29");
+        QTest::newRow("29th in a leap year") << d("2028/01/29") << std::optional<QDate>(d("2028/02/28")) << d("2028/02/20")
+                                             << d("2028/02/29") << d("2028/03/28");
+        QTest::newRow("28th stays the 28th") << d("2030/01/28") << std::optional<QDate>(d("2030/02/27")) << d("2030/02/20")
+                                             << d("2030/02/28") << d("2030/03/27");
+        QTest::newRow("first month already over") << d("2030/01/01") << std::optional<QDate>() << d("2030/02/15")
+                                                  << d("2030/02/15") << d("2030/03/14");
+        QTest::newRow("first month begun, not over") << d("2030/01/10") << std::optional<QDate>() << d("2030/02/05")
+                                                     << d("2030/01/10") << d("2030/02/09");
         QTest::newRow("lapsed") << d("2030/01/01") << std::optional<QDate>(d("2030/01/31")) << d("2030/03/10")
                                 << d("2030/03/10") << d("2030/04/09");
     }
@@ -264,8 +308,9 @@ private slots:
         QCOMPARE(e.count(QStringLiteral("select count(*) from mensualidades where mens_id <= 2")), 2);
     }
 
-    // Ending soon: active subscriptions whose paid time ends within the days asked, soonest first;
-    // a period whose invoice was annulled is not paid time.
+    // Ending soon: active subscriptions whose paid time ends within the days asked, soonest first,
+    // after those already owed (never paid, overdue); a period whose invoice was annulled is not
+    // paid time.
     void por_vencer()
     {
         const qint64 factura = this->factura();
@@ -275,6 +320,7 @@ private slots:
         const qint64 lejos = suscripcion({QStringLiteral("MV0003")});
         const qint64 cancelada = suscripcion({QStringLiteral("MV0004")}, false);
         const qint64 anulada = suscripcion({QStringLiteral("MV0005")});
+        const qint64 vencida = suscripcion({QStringLiteral("MV0006")});
         auto periodo = [&](qint64 id, const char *desde, const char *hasta, qint64 fact) {
             e.run(QStringLiteral("insert into mensualidad_periodos (mens_id, mepe_desde, mepe_hasta, fact_id) values "
                                  "(%1, '%2', '%3', %4)")
@@ -287,10 +333,13 @@ private slots:
         periodo(lejos, "2030/03/01", "2030/03/31", factura);
         periodo(cancelada, "2030/02/10", "2030/03/09", factura);
         periodo(anulada, "2030/02/10", "2030/03/09", anulada_por);
+        periodo(vencida, "2030/01/01", "2030/01/31", factura);
+        const QList<qint64> mias{pronto, luego, lejos, cancelada, anulada, vencida};
         QList<qint64> ids;
         for (const Mensualidad &m : ServicioMensualidades(e.dm->Quorbit()).por_vencer(d("2030/03/05"), 15))
-            ids << m.id;
-        QCOMPARE(ids, (QList<qint64>{pronto, luego}));
+            if (mias.contains(m.id))
+                ids << m.id;
+        QCOMPARE(ids, (QList<qint64>{anulada, vencida, pronto, luego}));
         QCOMPARE(ServicioMensualidades(e.dm->Quorbit()).lea(pronto)->pagada_hasta, std::optional<QDate>(d("2030/03/09")));
         QVERIFY(!ServicioMensualidades(e.dm->Quorbit()).lea(anulada)->pagada_hasta);
     }

@@ -2,6 +2,7 @@
 #include "version1.h"
 
 #include "core/appdir.h"
+#include "data/codigotiquete.h"
 #include "data/sqltext.h"
 #include "tools/installation.h"
 
@@ -150,6 +151,14 @@ void quite_llave(db::Connection &company, const Llave &llave)
     company.execute(QStringLiteral("DELETE FROM CONFIGURACION WHERE CONF_MODULO = ? AND CONF_CATEGORIA = ? AND "
                                    "CONF_PROPIEDAD = ?"),
                     {llave.texto_modulo(), llave.texto_grupo(), llave.texto_nombre()});
+}
+
+QString codigo_tiquete(db::Connection &company, const QString &placa)
+{
+    const db::Row r = company.queryFirst(QStringLiteral("select first 1 parq_id, parq_fecini, parq_horaini from parqueadero "
+                                                        "where parq_vehiculo = ? order by parq_id desc"),
+                                         {placa});
+    return r.isEmpty() ? QString() : codigotiquete::codigo(r.at(0).toInt(), QDateTime(r.at(1).toDate(), r.at(2).toTime()));
 }
 
 QString createCompanyDatabase(const QString &path)

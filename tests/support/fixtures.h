@@ -120,6 +120,9 @@ QString sqlDir();
 // Takes a configuration key's row away, as in a company made before the key existed.
 void quite_llave(db::Connection &company, const Llave &llave);
 
+// The code printed on the ticket of the last stay of a plate.
+QString codigo_tiquete(db::Connection &company, const QString &placa);
+
 } // namespace fixtures
 
 namespace fixtures {

@@ -132,13 +132,13 @@ private slots:
             QCOMPARE(despues, antesGeneral);
             despues = filas_por_tabla(c);
             despues.remove(QStringLiteral("VERSION_ESQUEMA"));
-            // Steps 2 and 5 bring three keys; step 5, every municipality (the demo's among them).
-            QCOMPARE(despues.take(QStringLiteral("CONFIGURACION")), antesEmpresa.take(QStringLiteral("CONFIGURACION")) + 3);
+            // Steps 2, 5 and 6 bring six keys; step 5, every municipality (the demo's among them).
+            QCOMPARE(despues.take(QStringLiteral("CONFIGURACION")), antesEmpresa.take(QStringLiteral("CONFIGURACION")) + 6);
             QCOMPARE(despues.take(QStringLiteral("CIUDADES")), 1123);
             antesEmpresa.remove(QStringLiteral("CIUDADES"));
             // The invoice format as shipped prints the resolution in force in two items instead of
-            // a label and the bare number.
-            QCOMPARE(despues.take(QStringLiteral("FORMATO_DATOS")), antesEmpresa.take(QStringLiteral("FORMATO_DATOS")) + 1);
+            // a label and the bare number; the ticket's, the code's digits under its bars.
+            QCOMPARE(despues.take(QStringLiteral("FORMATO_DATOS")), antesEmpresa.take(QStringLiteral("FORMATO_DATOS")) + 2);
             QCOMPARE(despues.take(QStringLiteral("FORMATO_LINEAS")), antesEmpresa.take(QStringLiteral("FORMATO_LINEAS")) - 1);
             QCOMPARE(despues, antesEmpresa);
             QCOMPARE(installation::fiscalFigures(c), cifras);

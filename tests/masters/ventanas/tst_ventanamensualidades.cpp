@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(e.messages().contains(kSinAcceso), !editar);
     }
 
-    // The list, a search by plate, and the ones that end within the days asked.
+    // The list, a search by plate, and the ones owed or ending within the days asked: the never
+    // paid first, then by the end of their paid time.
     void lista()
     {
         pagada_hasta("2030/03/09");
@@ -117,12 +118,14 @@ private slots:
         w->buscar()->clear();
         w->dias()->setValue(3);
         w->porVencer()->setChecked(true);
-        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{});
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{"2"});
         w->dias()->setValue(4);
-        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{"1"});
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), (QStringList{"2", "1"}));
         w->hoy = [] { return d("2030/03/10"); };
+        w->dias()->setValue(0);
         w->busque();
-        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), QStringList{});
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Numero), (QStringList{"2", "1"}));
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::Estado), (QStringList{"Sin pagar", "Vencida"}));
     }
 
     // A new subscription typed as a person types it: the price "150.000" is 150,000 pesos.

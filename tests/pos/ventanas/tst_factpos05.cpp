@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -70,6 +71,11 @@ class tst_factpos05 : public QObject {
         db::Connection c = company();
         return c.queryFirst(sql, params);
     }
+    QString codigo_de(const QString &placa)
+    {
+        db::Connection c = company();
+        return fixtures::codigo_tiquete(c, placa);
+    }
     qint64 count(const QString &sql, const QList<db::Value> &params = {})
     {
         return row(QStringLiteral("select count(*) from ") + sql, params).at(0).toInt();
@@ -87,7 +93,7 @@ class tst_factpos05 : public QObject {
     }
 
     int m_listasVehiculos = 0;
-    int m_clavesPedidas = 0;  // times the supervisor's password was asked; it is always given
+    int m_clavesPedidas = 0;  // times a supervisor's signature was asked; SUPERVISOR1 always signs
 
     Tffactpos05 *abra()
     {
@@ -97,9 +103,9 @@ class tst_factpos05 : public QObject {
             m_nuevos << traspaso().valor(Traspaso::Ranura::placa_pendiente);
         };
         v.vehiculos = [this] { ++m_listasVehiculos; };
-        v.clave_supervisor = [this] {
+        v.firma_supervisor = [this](Derecho, const QString &) {
             ++m_clavesPedidas;
-            return true;
+            return std::optional(QStringLiteral("SUPERVISOR1"));
         };
         m_w = new Tffactpos05(modulos(), m_ctx, v);
         m_w->resize(900, 700);
@@ -433,7 +439,7 @@ private slots:
         ingrese(QStringLiteral("SCN001"));
         tecla(Qt::Key_Escape);
         const qint64 id = row(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = 'SCN001'")).at(0).toInt();
-        const QString codigo = codigotiquete::codigo(id);
+        const QString codigo = codigo_de(QStringLiteral("SCN001"));
         m_nuevos.clear();
         m_dialogs->clear();
         campo("Placa")->setFocus();
@@ -467,8 +473,7 @@ private slots:
         QCOMPARE(campo("Placa")->selectedText(), codigo);
         ingrese(QStringLiteral("SCN002"));
         tecla(Qt::Key_Escape);
-        const QString otro = codigotiquete::codigo(
-            row(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = 'SCN002'")).at(0).toInt());
+        const QString otro = codigo_de(QStringLiteral("SCN002"));
         m_dialogs->clear();
         campo("Placa")->setFocus();
         teclee(codigo);
@@ -478,6 +483,91 @@ private slots:
         QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
         QCOMPARE(campo("Placa")->text(), QStringLiteral("SCN002"));
         tecla(Qt::Key_Escape);
+    }
+
+    // A scanner ends its code with Enter, with Tab, or with a suffix of its own (after a prefix of
+    // its own), at keyboard speed: each starts the exit of the ticket's stay. A text longer than
+    // a plate is refused whole: never cut into a plate, never a new vehicle.
+    void el_lector_termina_el_codigo_data()
+    {
+        QTest::addColumn<QString>("prefijo");
+        QTest::addColumn<QString>("sufijo");
+        QTest::addColumn<int>("fin");  // the key after the code; 0: none
+        QTest::newRow("Enter") << "" << "" << int(Qt::Key_Return);
+        QTest::newRow("Tab") << "" << "" << int(Qt::Key_Tab);
+        QTest::newRow("suffix") << "*" << "#" << 0;
+    }
+    void el_lector_termina_el_codigo()
+    {
+        QFETCH(QString, prefijo);
+        QFETCH(QString, sufijo);
+        QFETCH(int, fin);
+        const auto configure = [this](const Llave &llave, const QString &valor) {
+            sql(QStringLiteral("update configuracion set conf_valor = ? where conf_propiedad = ?"), {valor, llave.texto_nombre()});
+        };
+        configure(llaves::PrefijoLector, prefijo);
+        configure(llaves::SufijoLector, sufijo);
+        const auto restaure = qScopeGuard([&] {
+            configure(llaves::PrefijoLector, QString());
+            configure(llaves::SufijoLector, QString());
+        });
+        m_dm->cargue_configuracion();
+        abra();
+        ingrese(QStringLiteral("LEC001"));
+        tecla(Qt::Key_Escape);
+        m_nuevos.clear();
+        m_dialogs->clear();
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("AB"));  // half a plate, replaced by the scan where a prefix marks it
+        if (prefijo.isEmpty())
+            campo("Placa")->clear();
+        teclee(prefijo + codigo_de(QStringLiteral("LEC001")) + sufijo);
+        if (fin)
+            tecla(Qt::Key(fin));
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Efectivo);
+        QCOMPARE(campo("Placa")->text(), QStringLiteral("LEC001"));
+        QCOMPARE(foco(), campo("Recibido"));
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+
+        const QString largo = QStringLiteral("ABCDEFGHIJKL");
+        campo("Placa")->setFocus();
+        campo("Placa")->clear();
+        teclee(largo);
+        tecla(Qt::Key(fin ? fin : Qt::Key_Return));
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::mensaje_placa_larga(largo)});
+        QCOMPARE(campo("Placa")->text(), largo);
+        QCOMPARE(campo("Placa")->selectedText(), largo);  // the next scan replaces it
+        QCOMPARE(foco(), campo("Placa"));
+        QCOMPARE(m_nuevos, QStringList());
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
+    }
+
+    // Where the ticket is the way out, F4 on a typed plate goes on as a lost ticket.
+    void salida_solo_con_el_tiquete()
+    {
+        const QString llave = llaves::SalidaPorPlaca.texto_nombre();
+        sql(QStringLiteral("update configuracion set conf_valor = 'NO' where conf_propiedad = ?"), {llave});
+        const auto restaure = qScopeGuard([&] {
+            sql(QStringLiteral("update configuracion set conf_valor = 'SI' where conf_propiedad = ?"), {llave});
+        });
+        m_dm->cargue_configuracion();
+        abra();
+        ingrese(QStringLiteral("SOL001"));
+        tecla(Qt::Key_Escape);
+        m_clavesPedidas = 0;
+        m_dialogs->clear();
+        campo("Placa")->setFocus();
+        teclee(QStringLiteral("SOL001"));
+        tecla(Qt::Key_F4);
+        QCOMPARE(m_dialogs->texts(), QStringList{VentaPos::kSalidaConTiquete});
+        QCOMPARE(m_clavesPedidas, 1);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::TiquetePerdido);
+        QVERIFY(campo<QWidget>("PanelPerdido")->isVisible());
+        QCOMPARE(foco(), campo("ReclamaDocumento"));
+        tecla(Qt::Key_Escape);
+        QCOMPARE(m_w->estado(), Tffactpos05::Estado::Inactivo);
     }
 
     // A ticket scanned while the cash panel is open never becomes the amount received: it is
@@ -496,8 +586,7 @@ private slots:
         tecla(Qt::Key_Escape);
         ingrese(QStringLiteral("SCN011"));
         tecla(Qt::Key_Escape);
-        const QString otro = codigotiquete::codigo(
-            row(QStringLiteral("select parq_id from parqueadero where parq_vehiculo = 'SCN011'")).at(0).toInt());
+        const QString otro = codigo_de(QStringLiteral("SCN011"));
         campo("Placa")->setFocus();
         teclee(QStringLiteral("SCN010"));
         tecla(Qt::Key_F4);

@@ -351,15 +351,24 @@ private slots:
         impresion.imprima_tiquete(id, QStringLiteral("ABC123"));
         QCOMPARE(m_printed.size(), 1);
         const PageDocument &doc = m_printed.first();
+        const QString codigo = fixtures::codigo_tiquete(m_admin, QStringLiteral("ABC123"));
+        QCOMPARE(codigotiquete::lea(codigo)->id, qint64(id));
         int barras = 0;
+        double pie = 0;
         for (const PageItem &item : doc.pages.at(0).items)
             if (item.kind == PageItem::Kind::Bitmap) {
                 ++barras;
-                // 1200 format units across a 3.15 in ticket, from x = 150.
+                // 1200 format units across a 3.15 in ticket, from x = 150, and 0.3 of that high.
                 QVERIFY(qAbs(item.size.width() - 1200 * 0.0021) < 1e-9);
+                QVERIFY(qAbs(item.size.height() - 0.3 * 1200 * 0.0021) < 0.01);
                 QVERIFY(qAbs(item.from.x() - 150 * 0.0021) < 1e-9);
+                pie = item.from.y() + item.size.height();
             }
         QCOMPARE(barras, 1);
+        // The digits under the bars, for a cashier to type when the bars do not read.
+        const PageItem *digitos = doc.findText(0, codigo);
+        QVERIFY(digitos);
+        QVERIFY(digitos->from.y() - digitos->font.size / 72 > pie);  // its baseline, less the font's height
         fixtures::SharedTempDir dir;
         const QString pdf = dir.file(QStringLiteral("tiquete.pdf"));
         QString error;
@@ -373,7 +382,7 @@ private slots:
             zbar.start(QStringLiteral("zbarimg"), {"-q", png + ".png"});
             QVERIFY(zbar.waitForFinished(60000));
             QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(),
-                     QStringLiteral("CODE-128:") + codigotiquete::codigo(id));
+                     QStringLiteral("CODE-128:") + codigo);
         }
     }
 

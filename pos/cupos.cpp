@@ -11,9 +11,13 @@ namespace {
 
 // The vehicles inside per type are counted over the open stays only: the condition is the one of
 // the expression index IX_PARQUEADERO_TIPO_ABIERTO, written the same way so that the index serves.
+// All of them, and the subscribers' among them.
 const QString kSelect = QStringLiteral(
     "select t.tivh_cod, t.tich_nom, t.tivh_cupos, (select count(*) from parqueadero p where "
-    "(case when p.parq_factura = 0 and p.parq_anulado = 'N' then p.tivh_cod end) = t.tivh_cod) "
+    "(case when p.parq_factura = 0 and p.parq_anulado = 'N' then p.tivh_cod end) = t.tivh_cod), "
+    "(select count(*) from parqueadero p where "
+    "(case when p.parq_factura = 0 and p.parq_anulado = 'N' then p.tivh_cod end) = t.tivh_cod "
+    "and p.parq_mensualidad is not null) "
     "from tipo_vehiculo t");
 
 // Workstations entering a type with a limit at once, in refuse mode: the one that waited for the
@@ -27,7 +31,8 @@ CupoTipo cupo_de(const db::Row &r)
     c.nombre = r.at(1).toString();
     if (!r.at(2).isNull())
         c.cupos = r.at(2).toInt();
-    c.adentro = r.at(3).toInt();
+    c.mensualidades = r.at(4).toInt();
+    c.adentro = r.at(3).toInt() - c.mensualidades;
     return c;
 }
 
@@ -48,13 +53,18 @@ std::optional<qint64> CupoTipo::libres() const
 
 QString CupoTipo::texto() const
 {
+    QString t;
     if (!cupos)
-        return QStringLiteral("Sin límite");
-    if (adentro > *cupos)
-        return QStringLiteral("Lleno (%1 de más)").arg(adentro - *cupos);
-    if (lleno())
-        return QStringLiteral("Lleno");
-    return QStringLiteral("%1 de %2").arg(*libres()).arg(*cupos);
+        t = QStringLiteral("Sin límite");
+    else if (adentro > *cupos)
+        t = QStringLiteral("Lleno (%1 de más)").arg(adentro - *cupos);
+    else if (lleno())
+        t = QStringLiteral("Lleno");
+    else
+        t = QStringLiteral("%1 de %2").arg(*libres()).arg(*cupos);
+    if (mensualidades > 0)
+        t += QStringLiteral(" · %1 de mensualidad").arg(mensualidades);
+    return t;
 }
 
 Cupos::Cupos(Tfdm &dm) : m_dm(dm) {}

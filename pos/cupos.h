@@ -10,18 +10,21 @@ namespace db {
 class Transaction;
 }
 
-// The spaces of one vehicle type and how many vehicles of the type are inside.
+// The spaces of one vehicle type and how many vehicles of the type are inside. The spaces are the
+// visitors': a subscriber parks in a space of their own, counted apart.
 struct CupoTipo {
     qint64 tipo = 0;
     QString nombre;
     std::optional<qint64> cupos;  // empty: the type has no limit
-    qint64 adentro = 0;           // open, not annulled stays of the type
+    qint64 adentro = 0;           // open, not annulled stays of visitors of the type
+    qint64 mensualidades = 0;     // and of subscribers
 
     // Free spaces: empty without a limit, 0 when full or over full.
     std::optional<qint64> libres() const;
     bool lleno() const { return cupos && adentro >= *cupos; }
     // What the point of sale shows beside the type's name, under "Cupos libres": "12 de 40",
-    // "Lleno", "Lleno (2 de más)" or "Sin límite".
+    // "Lleno", "Lleno (2 de más)" or "Sin límite", and the subscribers inside apart
+    // ("12 de 40 · 3 de mensualidad").
     QString texto() const;
     bool operator==(const CupoTipo &) const = default;
 };
@@ -60,6 +63,7 @@ public:
     // to it. In refuse mode a type with a limit is locked and counted again in that transaction
     // first; when it is full then, nothing is inserted, the refusal shows after the transaction
     // ended, and the result is empty. Errors of `inserte` pass through, its transaction rolled back.
+    // Without admita() (a subscriber's entry) the insert runs alone.
     std::optional<int> inserte(qint64 tipo, const std::function<int(db::Transaction &)> &inserte);
 
     static QString mensaje_lleno(const CupoTipo &c);    // warn: a question

@@ -272,12 +272,13 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
             Dialogs::current().information(mensaje_adentro(placa, *abierta));
         return abierta.has_value();
     };
-    if (!cupos.admita(tipo, avise_adentro))
-        return std::nullopt;
-    // A subscriber's stay is known at the entry: the ticket and the board show it.
+    // A subscriber's stay is known at the entry: the ticket and the board show it. A subscriber
+    // parks in a space of their own: a type full of visitors does not stop them.
     const Cobertura suscripcion =
         ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
     const bool suscrito = suscripcion.estado == Cobertura::Estado::Vigente;
+    if (!suscrito && !cupos.admita(tipo, avise_adentro))
+        return std::nullopt;
     // The database refuses a plate that is inside (trigger and unique index): the open stay is
     // read only then, for the message. A stay that another point of sale closed between the
     // refusal and that read is no longer inside: the entry is tried again.

@@ -164,6 +164,17 @@ private slots:
         QTest::newRow("over full") << 3 << 5 << 0 << true << "Lleno (2 de más)";
         QTest::newRow("no spaces at all") << 0 << 0 << 0 << true << "Lleno";
     }
+    // Subscribers inside are counted apart: they take none of the visitors' spaces.
+    void mensualidades_aparte()
+    {
+        CupoTipo c = cupo(3, 2);
+        c.mensualidades = 4;
+        QCOMPARE(c.libres(), std::optional<qint64>(1));
+        QVERIFY(!c.lleno());
+        QCOMPARE(c.texto(), QStringLiteral("1 de 3 · 4 de mensualidad"));
+        c.cupos.reset();
+        QCOMPARE(c.texto(), QStringLiteral("Sin límite · 4 de mensualidad"));
+    }
     void libres()
     {
         QFETCH(int, cupos);

@@ -4,6 +4,7 @@
 #include "modulosdemo.h"
 
 #include "pos/cajon.h"
+#include "pos/cupos.h"
 #include "pos/ventapos.h"
 #include "reports/ocupacionservicio.h"
 
@@ -211,6 +212,40 @@ private slots:
         }
         QCOMPARE(facturas(), antes);
         QCOMPARE(venta().cliente(), e.sesion.nit_punto_venta);
+    }
+
+    // A subscriber parks in a space of their own: a type full of visitors, refused, lets them in,
+    // and counts them apart. A period that ends tomorrow is told on the status line.
+    void suscriptor_con_el_tipo_lleno()
+    {
+        const QDate hoy = hoy_del_servidor();
+        const QStringList p = placas();
+        suscripcion({p.at(0)}, {dias(hoy, -29, 1)});
+        venta().reloj = [hoy] { return mediodia(hoy); };
+        const db::Value cuposAntes = fila(QStringLiteral("select tivh_cupos from tipo_vehiculo where tivh_cod = 1")).at(0);
+        e.run(QStringLiteral("update tipo_vehiculo set tivh_cupos = 0 where tivh_cod = 1"),
+              QStringLiteral("update tipo_vehiculo set tivh_cupos = %1 where tivh_cod = 1")
+                  .arg(cuposAntes.isNull() ? QStringLiteral("null") : QString::number(cuposAntes.toInt())));
+        const QString accion = llaves::AccionSinCupo.texto_nombre();
+        e.run(QStringLiteral("update configuracion set conf_valor = 'RECHAZAR' where conf_propiedad = '%1'").arg(accion),
+              QStringLiteral("update configuracion set conf_valor = '%1' where conf_propiedad = '%2'")
+                  .arg(fila(QStringLiteral("select conf_valor from configuracion where conf_propiedad = '%1'").arg(accion)).at(0).toString(),
+                       accion));
+        e.dm->cargue_configuracion();
+        Cupos cupos(*e.dm);
+        const qint64 antes = cupos.lea(1)->mensualidades;
+        e.warnings.clear();
+        QVERIFY(venta().ingrese(p.at(0), 1));
+        QCOMPARE(e.messages(), QStringList());
+        QCOMPARE(e.warnings, QStringList{QStringLiteral("Advertencia: La mensualidad de ") + p.at(0) +
+                                         QStringLiteral(" vence mañana: ofrezca renovarla.")});
+        const CupoTipo despues = *cupos.lea(1);
+        QCOMPARE(despues.mensualidades, antes + 1);
+        QVERIFY(despues.texto().endsWith(QStringLiteral(" de mensualidad")));
+        // A visitor of the type is refused.
+        QVERIFY(!venta().ingrese(p.at(1), 1));
+        QCOMPARE(e.messages().size(), 1);
+        QVERIFY(e.messages().first().endsWith(QStringLiteral("No se puede ingresar el vehículo.")));
     }
 
     // A subscriber who entered within the period and leaves after it ended pays the stay as a

@@ -278,6 +278,7 @@ private slots:
             });
             QCOMPARE(venta.grabe_contado(sinCajon), VentaPos::Resultado::Grabado);
             QVERIFY(!venta.salida());
+            QVERIFY(!dialogos.texts().isEmpty());
             QVERIFY(dialogos.texts().last().contains(QStringLiteral("su recibo de caja no se grabó")));
         });
         Servidor::arranque();

@@ -13,6 +13,7 @@ namespace numbering {
 // Document numbers are six characters, zero-filled on the left, so that they compare as text.
 // Texts longer than five characters come back unchanged (even beyond six); the characters are not inspected.
 QString complete_numero(const QString &text);
+inline QString complete_numero(qint64 numero) { return complete_numero(QString::number(numero)); }
 
 // Where an invoice prefix stands against its resolution: the resolution whose range holds the next
 // number (or, past every range, the one that ended last), and that next number.

@@ -11,7 +11,6 @@ namespace {
 
 [[noreturn]] void falle(const QString &mensaje) { throw empresa::Rechazo(mensaje); }
 
-
 void ejecute(db::Transaction &t, const QString &sql, const QList<db::Value> &params = {})
 {
     db::Statement s(t, sql);
@@ -72,7 +71,7 @@ QList<ServicioNumeracion::Prefijo> ServicioNumeracion::prefijos()
     return lista;
 }
 
-int ServicioNumeracion::guarde_punto(const PuntoVenta &punto)
+qint64 ServicioNumeracion::guarde_punto(const PuntoVenta &punto)
 {
     if (punto.nombre.trimmed().isEmpty())
         falle(QStringLiteral("Falta el nombre del punto de venta."));
@@ -87,7 +86,7 @@ int ServicioNumeracion::guarde_punto(const PuntoVenta &punto)
     if (!puerto.match(cajon).hasMatch())
         falle(QStringLiteral("El puerto del cajón \"%1\" no es válido: COM1, COM2..., LPT1... o vacío (sin cajón).")
                   .arg(punto.puerto_cajon.trimmed()));
-    int id = punto.id;
+    qint64 id = punto.id;
     if (id == 0) {
         id = m_compania.queryFirst(QStringLiteral("select coalesce(max(ptvt_id), 0) + 1 from punto_venta")).at(0).toInt();
         // A new box with the first one's warehouse and customer.
@@ -134,7 +133,7 @@ void ServicioNumeracion::ponga_siguiente(const QString &prefijo, qint64 siguient
                       .arg(prefijo)
                       .arg(fila.at(0).toInt()));
         ejecute(t, QStringLiteral("update prefijos set pref_actual = ? where tido_cod = ? and pref_pre = ?"),
-                {numbering::complete_numero(QString::number(siguiente)), codigo(TipoDocumento::Factura), prefijo});
+                {numbering::complete_numero(siguiente), codigo(TipoDocumento::Factura), prefijo});
         t.commit();
         return;
     }
@@ -168,7 +167,7 @@ void ServicioNumeracion::agregue_resolucion(const QString &prefijoTecleado, cons
     if (!actual) {
         ejecute(t, QStringLiteral("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc) "
                                   "select tido_cod, ?, ?, 'S', pref_ivainc from prefijos where tido_cod = ? and pref_pre = ?"),
-                {prefijo, numbering::complete_numero(QString::number(r.desde)), codigo(TipoDocumento::Factura), formatos_de});
+                {prefijo, numbering::complete_numero(r.desde), codigo(TipoDocumento::Factura), formatos_de});
         for (const QString &tabla : {QStringLiteral("FORMATOS"), QStringLiteral("FORMATO_DATOS"), QStringLiteral("FORMATO_LINEAS")}) {
             // Every column but the prefix, copied from the prefix whose formats it takes.
             QStringList columnas;
@@ -186,7 +185,8 @@ void ServicioNumeracion::agregue_resolucion(const QString &prefijoTecleado, cons
     }
     ejecute(t, QStringLiteral("insert into autorizaciones (tido_cod, pref_pre, auto_fecha, auto_vence, auto_inicial, auto_final, "
                               "auto_contado, sucu_id, auto_prefrdc, auto_numero) values (?, ?, ?, ?, ?, ?, 'S', 0, 'RC', ?)"),
-            {codigo(TipoDocumento::Factura), prefijo, r.fecha, r.vence, numbering::complete_numero(QString::number(r.desde)), numbering::complete_numero(QString::number(r.hasta)), r.numero});
+            {codigo(TipoDocumento::Factura), prefijo, r.fecha, r.vence, numbering::complete_numero(r.desde),
+             numbering::complete_numero(r.hasta), r.numero});
     // A counter past every earlier range goes on at the new one.
     if (actual) {
         bool enRango = false;
@@ -194,7 +194,7 @@ void ServicioNumeracion::agregue_resolucion(const QString &prefijoTecleado, cons
             enRango = enRango || (otra.desde <= actual->siguiente && actual->siguiente <= otra.hasta);
         if (!enRango && actual->siguiente < r.desde)
             ejecute(t, QStringLiteral("update prefijos set pref_actual = ? where tido_cod = ? and pref_pre = ?"),
-                    {numbering::complete_numero(QString::number(r.desde)), codigo(TipoDocumento::Factura), prefijo});
+                    {numbering::complete_numero(r.desde), codigo(TipoDocumento::Factura), prefijo});
     }
     t.commit();
 }

@@ -16,7 +16,7 @@ class Connection;
 class ServicioNumeracion {
 public:
     struct PuntoVenta {
-        int id = 0;
+        qint64 id = 0;
         QString nombre;
         QString prefijo;
         QString puerto_cajon;  // COMn, LPTn or empty: no drawer
@@ -40,7 +40,7 @@ public:
     QList<Prefijo> prefijos();
 
     // A new point of sale (id 0) or a change of one; its prefix must be an invoice prefix.
-    int guarde_punto(const PuntoVenta &punto);
+    qint64 guarde_punto(const PuntoVenta &punto);
     void ponga_iva(const QString &prefijo, bool incluido);
     // Refused at or below the last number issued, and outside every resolution of the prefix.
     void ponga_siguiente(const QString &prefijo, qint64 siguiente);

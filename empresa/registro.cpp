@@ -30,7 +30,6 @@ void ejecute(db::Transaction &t, const QString &sql, const QList<db::Value> &par
     s.execute(params);
 }
 
-
 QString valor(db::Connection &compania, const Llave &llave)
 {
     const db::Row r = compania.queryFirst(QStringLiteral("SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = ? AND "
@@ -183,7 +182,7 @@ void cree(db::Connection &general, db::Connection &compania, const Instalacion &
                 {i.punto_venta, i.nombre_administrador, i.prefijo, kConsumidorFinal});
         ejecute(t, QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
                                   "VALUES (?, ?, ?, 'S', ?)"),
-                {codigo(TipoDocumento::Factura), i.prefijo, numbering::complete_numero(QString::number(i.resolucion.desde)),
+                {codigo(TipoDocumento::Factura), i.prefijo, numbering::complete_numero(i.resolucion.desde),
                  i.iva_incluido ? QStringLiteral("S") : QStringLiteral("N")});
         ejecute(t, QStringLiteral("INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_ACTUAL, PREF_AUTO, PREF_IVAINC) "
                                   "VALUES (?, 'RC', '000001', 'S', 'S')"),
@@ -192,7 +191,8 @@ void cree(db::Connection &general, db::Connection &compania, const Instalacion &
                                   "AUTO_FINAL, AUTO_CONTADO, SUCU_ID, AUTO_PREFRDC, AUTO_NUMERO) "
                                   "VALUES (?, ?, ?, ?, ?, ?, 'S', 0, 'RC', ?)"),
                 {codigo(TipoDocumento::Factura), i.prefijo, i.resolucion.fecha, i.resolucion.vence,
-                 numbering::complete_numero(QString::number(i.resolucion.desde)), numbering::complete_numero(QString::number(i.resolucion.hasta)), i.resolucion.numero});
+                 numbering::complete_numero(i.resolucion.desde), numbering::complete_numero(i.resolucion.hasta),
+                 i.resolucion.numero});
         if (i.prefijo != kPrefijoFormatos)
             for (const QString &tabla : {QStringLiteral("FORMATOS"), QStringLiteral("FORMATO_DATOS"),
                                          QStringLiteral("FORMATO_LINEAS")})

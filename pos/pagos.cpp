@@ -64,11 +64,11 @@ void PagosRecibo::edite(int fila)
 QString PagosRecibo::siguiente_numero(qint64 forma, const Maximo &maximo)
 {
     if (m_ultimo != 0)
-        return numbering::complete_numero(QString::number(m_ultimo + 1));
+        return numbering::complete_numero(m_ultimo + 1);
     const QString tope = maximo ? maximo(banco_automatico.left(2), forma) : QString();
     if (tope.trimmed().isEmpty())
         return QStringLiteral("000001");
-    return numbering::complete_numero(QString::number(tope.trimmed().toLongLong() + 1));
+    return numbering::complete_numero(tope.trimmed().toLongLong() + 1);
 }
 
 void PagosRecibo::cambie_forma(qint64 forma)

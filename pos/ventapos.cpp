@@ -1,7 +1,5 @@
 #include "pos/ventapos.h"
 
-#include "pos/lector.h"
-
 #include "data/codigotiquete.h"
 #include "data/configuration.h"
 #include "data/derechos.h"
@@ -274,8 +272,8 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
     };
     // A subscriber's stay is known at the entry: the ticket and the board show it. A subscriber
     // parks in a space of their own: a type full of visitors does not stop them.
-    const Cobertura suscripcion =
-        ServicioMensualidades(c).cobertura(placa, momento_colombia(reloj()).date());
+    const QDate hoy = momento_colombia(reloj()).date();
+    const Cobertura suscripcion = ServicioMensualidades(c).cobertura(placa, hoy);
     const bool suscrito = suscripcion.estado == Cobertura::Estado::Vigente;
     if (!suscrito && !cupos.admita(tipo, avise_adentro))
         return std::nullopt;
@@ -297,8 +295,7 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
             if (const QString aviso = mensaje_cobertura(placa, suscripcion); id && !aviso.isEmpty())
                 Dialogs::current().information(aviso);
             // A subscriber about to lapse is told on the status line: the cashier offers the renewal.
-            if (const QString aviso = mensaje_por_vencer(placa, suscripcion, momento_colombia(reloj()).date());
-                id && !aviso.isEmpty())
+            if (const QString aviso = mensaje_por_vencer(placa, suscripcion, hoy); id && !aviso.isEmpty())
                 m_m.dm.mostrar_advertencia(aviso);
             return id;
         } catch (const db::DbError &e) {
@@ -327,10 +324,8 @@ bool VentaPos::inicie_salida(const QString &placa)
     case lector::Entrada::Placa: break;
     }
     // Where the ticket is the way out, a typed plate is a lost ticket.
-    if (!placa.isEmpty() && !m_m.dm.opcion(llaves::SalidaPorPlaca) && busque_abierta(placa)) {
-        Dialogs::current().information(kSalidaConTiquete);
-        return inicie_tiquete_perdido(placa);
-    }
+    if (!placa.isEmpty() && !m_m.dm.opcion(llaves::SalidaPorPlaca))
+        return inicie_tiquete_perdido(placa, kSalidaConTiquete);
     return salida_de(placa, std::nullopt);
 }
 
@@ -450,28 +445,30 @@ std::optional<VentaPos::CobroPerdido> VentaPos::cobro_perdido()
     return c;
 }
 
-bool VentaPos::busque_abierta(const QString &placa)
-{
-    const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
-    return busque_estadia_abierta(m_m.dm.Quorbit(), placa).has_value();
-}
-
-bool VentaPos::inicie_tiquete_perdido(const QString &placa)
+bool VentaPos::inicie_tiquete_perdido(const QString &placa, const QString &aviso)
 {
     if (m_salida || m_perdido)
         return false;
-    if (placa.trimmed().isEmpty() || lector::clasifique(placa) == lector::Entrada::Codigo) {
+    const lector::Entrada entrada = lector::clasifique(placa.trimmed());
+    if (entrada == lector::Entrada::Vacia || entrada == lector::Entrada::Codigo) {
         Dialogs::current().information(kPerdidoSinPlaca);
         return false;
     }
-    if (lector::clasifique(placa) == lector::Entrada::Invalida) {
+    if (entrada == lector::Entrada::Invalida) {
         Dialogs::current().information(mensaje_placa_larga(placa));
         return false;
     }
-    if (!busque_abierta(placa)) {
+    bool adentro = false;
+    {
+        const db::Connection::SharedReads lecturas(m_m.dm.Quorbit());
+        adentro = busque_estadia_abierta(m_m.dm.Quorbit(), placa).has_value();
+    }
+    if (!adentro) {
         Dialogs::current().information(kNoEncontrado + placa);
         return false;
     }
+    if (!aviso.isEmpty())
+        Dialogs::current().information(aviso);
     const std::optional<CobroPerdido> cobro = cobro_perdido();
     if (!cobro)
         return false;

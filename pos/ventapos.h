@@ -157,7 +157,8 @@ public:
     // password (asked through firma_supervisor, for the right and with what is authorised; it gives
     // the signer's user, or nothing when refused). False, with the message shown, when refused;
     // then nothing changes.
-    bool inicie_tiquete_perdido(const QString &placa);
+    // `aviso`, when given, is said once the plate is found inside, before anything is asked.
+    bool inicie_tiquete_perdido(const QString &placa, const QString &aviso = QString());
     std::function<std::optional<QString>(Derecho, const QString &que)> firma_supervisor;
     // Who claims the vehicle; with both, the exit starts (cash panel) charging the stay and the
     // lost ticket on one invoice. False, with the message shown, while either is missing.
@@ -223,8 +224,6 @@ public:
 private:
     // The exit of a ticket's code: its stay, when it is still open.
     bool inicie_salida_tiquete(const QString &codigo);
-    // Whether the plate has a stay inside.
-    bool busque_abierta(const QString &placa);
     // The exit of the plate's open stay; `parqId`: only if it is that stay.
     bool salida_de(const QString &placa, std::optional<qint64> parqId,
                    std::optional<TiquetePerdido> perdido = std::nullopt);

@@ -28,7 +28,9 @@ struct Linea {
 };
 
 QList<Linea> lineas(db::Connection &empresa, const QDate &desde, const QDate &hasta);
-// As the list shows and exports them: a title per column, typed cells.
+// As the list shows and exports them: a title per column, typed cells (the charge in pesos, a
+// number, in column kColumnaCobro).
 exports::Table tabla(const QList<Linea> &lineas);
+inline constexpr int kColumnaCobro = 7;
 
 } // namespace perdidos

@@ -166,7 +166,7 @@ void Tfnumeracion::onActivated()
     recargue(fila >= 0 && fila < m_listaPuntos.size() ? m_listaPuntos[fila].id : 0, m_prefijo->currentText());
 }
 
-void Tfnumeracion::recargue(int punto, const QString &prefijo)
+void Tfnumeracion::recargue(qint64 punto, const QString &prefijo)
 {
     m_listaPuntos = m_servicio.puntos();
     m_listaPrefijos = m_servicio.prefijos();
@@ -261,7 +261,7 @@ void Tfnumeracion::guarde_punto()
     const int i = m_puntos->currentRow();
     if (i < 0 || i >= m_listaPuntos.size())
         return;
-    const int id = m_listaPuntos[i].id;
+    const qint64 id = m_listaPuntos[i].id;
     m_servicio.guarde_punto({id, m_nombrePunto->text(), m_prefijoPunto->currentText(), m_cajon->text()});
     recargue(id, m_prefijo->currentText());
     m_dm.mostrar_advertencia(QStringLiteral("Punto de venta %1 grabado.").arg(id));

@@ -35,7 +35,7 @@ public:
     void agregue_resolucion();
 
 private:
-    void recargue(int punto, const QString &prefijo);
+    void recargue(qint64 punto, const QString &prefijo);
     void muestre_punto();
     void muestre_prefijo();
     const ServicioNumeracion::Prefijo *prefijo_actual() const;

@@ -725,8 +725,9 @@ bool Tffactpos05::takeKey(QKeyCombination key)
     // A scanner ends a code with Enter or Tab (or its own suffix, see termine_lectura).
     const bool enter = key == QKeyCombination(Qt::Key_Return) || key == QKeyCombination(Qt::Key_Enter);
     const bool fin = enter || key == QKeyCombination(Qt::Key_Tab);
-    if (fin && m_placa->hasFocus() && lector::clasifique(m_placa->text()) != lector::Entrada::Placa &&
-        !m_placa->text().isEmpty()) {
+    // A plate goes on as the key takes it (next field, lookup); a code or a text too long is read here.
+    const lector::Entrada entrada = lector::clasifique(m_placa->text());
+    if (fin && m_placa->hasFocus() && entrada != lector::Entrada::Placa && entrada != lector::Entrada::Vacia) {
         termine_lectura();
         return true;
     }

@@ -83,11 +83,11 @@ void Tfperdidos::consulte()
             item->setData(v, Grid::ExportRole);
             if (v.typeId() == QMetaType::QDateTime)
                 item->setText(v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-            else if (c == 7 && lineas[i].cobro)
+            else if (c == perdidos::kColumnaCobro && lineas[i].cobro)
                 item->setText(montos::pesos(*lineas[i].cobro));
             else
                 item->setText(v.toString());
-            if (c == 7)
+            if (c == perdidos::kColumnaCobro)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             fila << item;
         }

@@ -4,6 +4,7 @@
 #include "app/principal.h"
 #include "core/dialogs.h"
 #include "data/dm.h"
+#include "data/momento.h"
 #include "empresa/ventanas/empresa.h"
 #include "empresa/ventanas/numeracion.h"
 #include "empresa/ventanas/usuarios.h"
@@ -17,9 +18,11 @@
 #include "pos/ventanas/factpos05.h"
 #include "pos/ventanas/firmasupervisor.h"
 #include "print/ventanas/reportdevices.h"
+#include "reports/movimientosservicio.h"
+#include "reports/perdidosservicio.h"
 #include "reports/ventanas/cierre.h"
+#include "reports/ventanas/listafechas.h"
 #include "reports/ventanas/ocupacion.h"
-#include "reports/ventanas/perdidos.h"
 #include "reports/ventanas/rngcronologico.h"
 #include "services/modulos.h"
 
@@ -48,24 +51,28 @@ int main(int argc, char **argv)
     ventanas.nuevo_vehiculo = [&modulos](Tfprincipal &principal) {
         (new Tfnvovehiculo(modulos))->openIn(principal.workspace());
     };
+    // A supervisor signs with their own user, over the main window.
+    const auto firma_supervisor = [](Tfprincipal &principal) {
+        return [&principal](Derecho derecho, const QString &que) {
+            return Tffirmasupervisor::firme(principal.dm(), derecho, que, &principal);
+        };
+    };
     // The program's one cash drawer, shared by its point-of-sale windows while any is open.
     std::weak_ptr<Cajon> cajon;
-    ventanas.punto_venta = [&cajon, &modulos](Tfprincipal &principal) {
+    ventanas.punto_venta = [&cajon, &modulos, firma_supervisor](Tfprincipal &principal) {
         QMdiArea *area = principal.workspace();
         Tffactpos05::Ventanas desde_pos;
         desde_pos.nuevo_vehiculo = [&modulos, area] { (new Tfnvovehiculo(modulos))->openIn(area); };
         desde_pos.buscar_cliente = [&modulos, area] { (new Tfbuscclie(modulos))->openIn(area); };
         desde_pos.tipos_vehiculo = [&modulos, area] { (new Tftipovehi(modulos))->openIn(area); };
         desde_pos.vehiculos = [&modulos, area] { (new Tfvehiculos(modulos))->openIn(area); };
-        desde_pos.firma_supervisor = [&principal](Derecho derecho, const QString &que) {
-            return Tffirmasupervisor::firme(principal.dm(), derecho, que, &principal);
-        };
+        desde_pos.firma_supervisor = firma_supervisor(principal);
         std::shared_ptr<Cajon> compartido = cajon.lock();
         if (!compartido || compartido->puerto() != principal.sesion().puerto_cajon)
             cajon = compartido = std::make_shared<Cajon>(principal.sesion().puerto_cajon);
         (new Tffactpos05(modulos, principal.sesion(), desde_pos, compartido))->abra_en(area);
     };
-    ventanas.mensualidades = [&modulos](Tfprincipal &principal) {
+    ventanas.mensualidades = [&modulos, firma_supervisor](Tfprincipal &principal) {
         QMdiArea *area = principal.workspace();
         // "Renovar" hands the period to the point of sale the cashier used last.
         auto cobrar = [area](qint64 mensualidad, const Periodo &periodo) {
@@ -78,7 +85,9 @@ int main(int argc, char **argv)
             Dialogs::current().information(QStringLiteral("Abra el punto de venta (\"Facturas\") para cobrar la mensualidad."));
             return false;
         };
-        (new Tfmensualidades(modulos, cobrar))->openIn(area);
+        auto *w = new Tfmensualidades(modulos, cobrar);
+        w->firma_supervisor = firma_supervisor(principal);
+        w->openIn(area);
     };
     ventanas.ocupacion = [&modulos](Tfprincipal &principal) {
         (new Tfocupacion(modulos, principal.sesion().prefijo))->openIn(principal.workspace());
@@ -87,10 +96,28 @@ int main(int argc, char **argv)
     ventanas.facturacion = [&modulos](Tfprincipal &principal) {
         (new Tfrngcronologico(modulos))->openIn(principal.workspace());
     };
-    ventanas.perdidos = [&modulos](Tfprincipal &principal) {
-        // A supervisor's list: who let which vehicle out without its ticket.
+    // Supervisors' lists between two dates.
+    const auto lista = [&modulos](Tfprincipal &principal, Tflistafechas::Consulta consulta) {
         if (principal.dm().exija_acceso(Derecho::CierreCaja))
-            (new Tfperdidos(modulos, QDate::currentDate()))->openIn(principal.workspace());
+            (new Tflistafechas(modulos, momento_colombia(QDateTime::currentDateTime()).date(), std::move(consulta)))
+                ->openIn(principal.workspace());
+    };
+    ventanas.perdidos = [lista](Tfprincipal &principal) {
+        // Who let which vehicle out without its ticket.
+        lista(principal, {QStringLiteral("Tiquetes perdidos"), QStringLiteral("No hay tiquetes perdidos entre esas fechas."),
+                          [](db::Connection &c, const QDate &desde, const QDate &hasta) {
+                              return perdidos::tabla(perdidos::lineas(c, desde, hasta));
+                          },
+                          {perdidos::kColumnaCobro}});
+    };
+    ventanas.movimientos_mensualidades = [lista](Tfprincipal &principal) {
+        // Which subscribers' stays left free, which paid, which are inside.
+        lista(principal, {QStringLiteral("Movimientos de mensualidades"),
+                          QStringLiteral("No hay movimientos de mensualidades entre esas fechas."),
+                          [](db::Connection &c, const QDate &desde, const QDate &hasta) {
+                              return movimientos::tabla(movimientos::lineas(c, desde, hasta));
+                          },
+                          {movimientos::kColumnaCobro}});
     };
     ventanas.electronicos = [](Tfprincipal &principal) {
         auto *w = new Tfdocselectronicos(principal.dm());

@@ -170,6 +170,7 @@ void Tfprincipal::construya_menus()
     accion(empresa, QStringLiteral("&Puntos de venta y numeración"), abre(m_ventanas.numeracion));
     accion(empresa, QStringLiteral("&Usuarios"), abre(m_ventanas.usuarios));
     accion(informes, QStringLiteral("Tiquetes &perdidos"), abre(m_ventanas.perdidos));
+    accion(informes, QStringLiteral("&Movimientos de mensualidades"), abre(m_ventanas.movimientos_mensualidades));
     accion(informes, QStringLiteral("&Cuadre de caja"), {});
     accion(informes, QStringLiteral("&Tarifas"), {});
     accion(informes, QStringLiteral("C&lientes"), {});

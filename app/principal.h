@@ -34,6 +34,7 @@ public:
         std::function<void(Tfprincipal &)> cierre;
         std::function<void(Tfprincipal &)> facturacion;
         std::function<void(Tfprincipal &)> perdidos;  // the lost tickets' list (supervisors)
+        std::function<void(Tfprincipal &)> movimientos_mensualidades;  // subscribers' stays (supervisors)
         std::function<void(Tfprincipal &)> electronicos;  // the electronic documents' window
         // The owner's windows (administrators only).
         std::function<void(Tfprincipal &)> empresa;

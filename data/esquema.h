@@ -29,6 +29,7 @@ inline constexpr Paso pasos[] = {
     {4, "Cobro de solo el tiempo que ningún periodo pagado cubre"},
     {5, "Empresa del dueño: municipios, usuarios que se desactivan, resolución vigente en la numeración y en la factura"},
     {6, "Cifras del código bajo las barras del tiquete; salida por placa y caracteres del lector configurables"},
+    {7, "Placas de una mensualidad adentro a la vez; vencimiento de la mensualidad en el tiquete; salidas de mensualidad en el cierre"},
 };
 
 // The version this program works with: its last step's.

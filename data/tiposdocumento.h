@@ -11,6 +11,7 @@ enum class TipoDocumento : int {
     Cierre = 120,     // cash-closing print format
     Sesion = 131,     // sign-in audit row
     Usuario = 132,    // audit row of a change of a user or of its rights, by whom
+    Mensualidad = 133,  // audit row of a change of a subscription or of its periods, by whom
 };
 
 constexpr int codigo(TipoDocumento tipo) { return static_cast<int>(tipo); }

@@ -274,7 +274,27 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
     // parks in a space of their own: a type full of visitors does not stop them.
     const QDate hoy = momento_colombia(reloj()).date();
     const Cobertura suscripcion = ServicioMensualidades(c).cobertura(placa, hoy);
-    const bool suscrito = suscripcion.estado == Cobertura::Estado::Vigente;
+    bool suscrito = suscripcion.estado == Cobertura::Estado::Vigente;
+    // A subscription parks so many of its plates at once: a further one is a visitor's stay,
+    // marked so that its exit charges it whole.
+    QString limite;
+    if (suscrito) {
+        QStringList adentro;
+        int admite = 1;
+        for (const db::Row &r : c.query(QStringLiteral("select m.mens_adentro, p.parq_vehiculo from mensualidades m "
+                                                       "left join parqueadero p on p.parq_mensualidad = m.mens_id "
+                                                       "and p.parq_factura = 0 and p.parq_anulado = 'N' "
+                                                       "where m.mens_id = ?"),
+                                        {suscripcion.mensualidad})) {
+            admite = int(r.at(0).toInt());
+            if (!r.at(1).isNull())
+                adentro << r.at(1).toString();
+        }
+        if (adentro.size() >= admite) {
+            suscrito = false;
+            limite = mensaje_limite_adentro(placa, admite, adentro);
+        }
+    }
     if (!suscrito && !cupos.admita(tipo, avise_adentro))
         return std::nullopt;
     // The database refuses a plate that is inside (trigger and unique index): the open stay is
@@ -284,18 +304,20 @@ std::optional<int> VentaPos::ingrese(const QString &placa, qint64 tipo)
         try {
             const std::optional<int> id = cupos.inserte(tipo, [&](db::Transaction &tr) {
                 db::Statement s(tr, QStringLiteral("insert into parqueadero (parq_pref, parq_vehiculo, tivh_cod, "
-                                                   "parq_mensualidad) values(") +
+                                                   "parq_mensualidad, parq_como_visitante) values(") +
                                         sqltext::text(m_ctx.prefijo) + u',' + sqltext::text(placa) + u',' +
                                         sqltext::number(tipo) + u',' +
                                         (suscrito ? sqltext::number(suscripcion.mensualidad) : QStringLiteral("null")) +
+                                        (limite.isEmpty() ? QStringLiteral(", null") : QStringLiteral(", 'S'")) +
                                         QStringLiteral(") returning parq_id"));
                 s.execute();
                 return int(s.outputRow().at(0).toInt());
             });
-            if (const QString aviso = mensaje_cobertura(placa, suscripcion); id && !aviso.isEmpty())
+            if (const QString aviso = limite.isEmpty() ? mensaje_cobertura(placa, suscripcion) : limite;
+                id && !aviso.isEmpty())
                 Dialogs::current().information(aviso);
             // A subscriber about to lapse is told on the status line: the cashier offers the renewal.
-            if (const QString aviso = mensaje_por_vencer(placa, suscripcion, hoy); id && !aviso.isEmpty())
+            if (const QString aviso = mensaje_por_vencer(placa, suscripcion, hoy); id && suscrito && !aviso.isEmpty())
                 m_m.dm.mostrar_advertencia(aviso);
             return id;
         } catch (const db::DbError &e) {

@@ -4,6 +4,7 @@
 #include "data/dm.h"
 #include "data/tiposdocumento.h"
 #include "print/codigobarras.h"
+#include "services/mensualidades.h"
 
 #include <QLocale>
 
@@ -425,6 +426,8 @@ std::optional<CodeValue> CodigosTiquete::operator()(const QString &code, const d
         return CodeValue::imagen(codigo_barras_128(codigo()));
     if (code == QLatin1String("DIGITOS CODIGO TIQUETE"))
         return CodeValue::texto(codigo());
+    if (code == QLatin1String("VENCE MENSUALIDAD"))
+        return CodeValue::texto(leyenda_tiquete(val(row, "FECHA").toDate(), val(row, "VENCE").toDate()));
     return codigo_compania(m_context, code);
 }
 

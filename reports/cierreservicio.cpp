@@ -7,12 +7,16 @@
 #include "print/impresiondocumentos.h"
 #include "print/printformat.h"
 #include "print/reportjob.h"
+#include "services/mensualidades.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
 namespace {
+
+// Of the whole lot: the stays carry no point of sale of their exit.
+const QString kSalidasMensualidad = QStringLiteral("Salidas de mensualidad sin cobro (todo el parqueadero)");
 
 std::optional<qint64> entero(const db::Value &v)
 {
@@ -144,6 +148,13 @@ std::optional<CodeValue> CodigosCierre::operator()(const QString &code) const
         {QStringLiteral("NUMERO FACTURAS"), [](const CodigosCierre &s) { return CodeValue::texto(texto(s.m_cierre.nrofac)); }},
         {QStringLiteral("NUMERO ANULADOS"),
          [](const CodigosCierre &s) { return CodeValue::texto(texto(s.m_cierre.nrofactanul)); }},
+        {QStringLiteral("SALIDAS MENSUALIDAD"),
+         [](const CodigosCierre &s) {
+             return CodeValue::texto(s.m_cierre.salidas_mensualidad
+                                         ? QStringLiteral("Salidas de mensualidad sin cobro: ") +
+                                               texto(s.m_cierre.salidas_mensualidad)
+                                         : QString());
+         }},
         {QStringLiteral("ITEMS FACTURADOS"), [](const CodigosCierre &s) { return CodeValue::texto(texto(s.m_cierre.nroite)); }},
         {QStringLiteral("ITEMS DEVUELTOS"), [](const CodigosCierre &s) { return CodeValue::texto(texto(s.m_cierre.nrodev)); }},
         {QStringLiteral("BASE FACTURAS"), [](const CodigosCierre &s) { return CodeValue::numero(s.m_cierre.basefac); }},
@@ -194,6 +205,12 @@ void ServicioCierre::lea()
     const QList<db::Row> rows =
         m_dm.Quorbit().query(sentencia(), parametros(m_sesion.fecha_trabajo, m_sesion.punto_venta, m_sesion.prefijo));
     m_cierre = CierreFacturacion::desde(rows.isEmpty() ? db::Row() : rows.first());
+    m_cierre.salidas_mensualidad =
+        m_dm.Quorbit()
+            .queryFirst(QStringLiteral("select count(*) from parqueadero where parq_factura = ? and parq_fecfin = ?"),
+                        {mensualidades::kSinFactura, m_sesion.fecha_trabajo})
+            .at(0)
+            .toInt();
     m_leido = true;
 }
 
@@ -214,6 +231,7 @@ QList<std::pair<QString, QString>> ServicioCierre::resumen(const CierreFacturaci
         {QStringLiteral("Total facturas"), monto(c.totalfac)},
         {QStringLiteral("Total devoluciones"), monto(c.totaldev)},
         {QStringLiteral("Total neto"), monto(c.totalneto)},
+        {kSalidasMensualidad, texto(c.salidas_mensualidad)},
     };
     for (int k = 0; k < 5; ++k)
         r.append({QStringLiteral("Forma de pago %1").arg(k + 1), monto(c.formap[k])});

@@ -37,6 +37,9 @@ struct CierreFacturacion {
     db::Money formapotras, basefotras, ivafotras;
     // What does not add up, as the procedure checked it; empty when the closing adds up.
     QString descuadre;
+    // Subscribers' stays of the whole lot that left without a charge on the working date: a count,
+    // no money. Read beside the procedure's row.
+    std::optional<qint64> salidas_mensualidad;
 
     static CierreFacturacion desde(const db::Row &row);
     // The calculated field: the five payment forms together.

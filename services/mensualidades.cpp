@@ -2,7 +2,9 @@
 
 #include "core/dialogs.h"
 #include "data/db/connection.h"
+#include "data/montos.h"
 #include "data/sqltext.h"
+#include "data/tiposdocumento.h"
 
 #include <QHash>
 #include <algorithm>
@@ -81,14 +83,32 @@ QString mensaje_cobertura(const QString &placa, const Cobertura &c)
     return {};
 }
 
+namespace {
+
+// "hoy", "mañana" or "el 2026/12/15": when `vence` comes, seen from `dia`.
+QString cuando_vence(const QDate &dia, const QDate &vence)
+{
+    const qint64 dias = dia.daysTo(vence);
+    return dias == 0 ? QStringLiteral("hoy") : dias == 1 ? QStringLiteral("mañana") : QStringLiteral("el ") + fecha(vence);
+}
+
+} // namespace
+
 QString mensaje_por_vencer(const QString &placa, const Cobertura &c, const QDate &hoy)
 {
     if (c.estado != Cobertura::Estado::Vigente || hoy.daysTo(c.hasta) > kDiasAvisoVence)
         return {};
-    const qint64 dias = hoy.daysTo(c.hasta);
-    return QStringLiteral("La mensualidad de ") + placa + QStringLiteral(" vence ") +
-           (dias == 0 ? QStringLiteral("hoy") : dias == 1 ? QStringLiteral("mañana") : QStringLiteral("el ") + fecha(c.hasta)) +
+    return QStringLiteral("La mensualidad de ") + placa + QStringLiteral(" vence ") + cuando_vence(hoy, c.hasta) +
            QStringLiteral(": ofrezca renovarla.");
+}
+
+QString leyenda_tiquete(const QDate &entrada, const QDate &vence)
+{
+    if (!vence.isValid() || !entrada.isValid() || vence < entrada)
+        return {};
+    if (entrada.daysTo(vence) > kDiasAvisoVence)
+        return QStringLiteral("Mensualidad pagada hasta el ") + fecha(vence);
+    return QStringLiteral("Su mensualidad vence ") + cuando_vence(entrada, vence) + QStringLiteral(": renuévela.");
 }
 
 Periodo periodo_de_un_mes(const QDate &desde, int dia)
@@ -102,11 +122,21 @@ Periodo periodo_de_un_mes(const QDate &desde, int dia)
 
 Periodo siguiente_periodo(const Mensualidad &m, const QDate &hoy)
 {
+    if (m.anulado && m.anulado->hasta >= hoy)
+        return *m.anulado;
     const int dia = m.desde.day();
     const QDate inicio = m.pagada_hasta ? m.pagada_hasta->addDays(1) : m.desde;
     // A lapsed subscription, or one whose first month would be over already, starts on `hoy`.
     const bool vencido = m.pagada_hasta ? inicio < hoy : periodo_de_un_mes(inicio, dia).hasta < hoy;
     return periodo_de_un_mes(vencido ? hoy : inicio, dia);
+}
+
+QString mensaje_limite_adentro(const QString &placa, int limite, const QStringList &adentro)
+{
+    return QStringLiteral("La mensualidad de ") + placa + QStringLiteral(" admite ") +
+           (limite == 1 ? QStringLiteral("una placa adentro") : QString::number(limite) + QStringLiteral(" placas adentro")) +
+           QStringLiteral(" a la vez y ya ") + (adentro.size() == 1 ? QStringLiteral("está ") : QStringLiteral("están ")) +
+           adentro.join(QStringLiteral(", ")) + QStringLiteral(". Se cobrará como visitante.");
 }
 
 // ---------------------------------------------------------------- statements
@@ -146,8 +176,8 @@ std::vector<Mensualidad> ServicioMensualidades::lea_donde(const QString &condici
         const db::Connection::SharedReads lecturas(m_c);
         for (const db::Row &row : m_c.query(
                  QStringLiteral("select m.mens_id, m.terc_nit, t.terc_nom, m.tivh_cod, v.tich_nom, m.mens_precio, "
-                                "m.mens_desde, m.mens_estado, m.mens_nota, ") +
-                 pagada +
+                                "m.mens_desde, m.mens_estado, m.mens_nota, m.mens_adentro, ") +
+                 pagada + QStringLiteral(" as pagada") +
                  QStringLiteral(" from mensualidades m left join terceros t on t.terc_nit = m.terc_nit "
                                 "left join tipo_vehiculo v on v.tivh_cod = m.tivh_cod where ") +
                  QString(condicion).replace(QStringLiteral("{pagada}"), pagada) + QStringLiteral(" order by ") +
@@ -162,8 +192,9 @@ std::vector<Mensualidad> ServicioMensualidades::lea_donde(const QString &condici
             m.desde = row.at(6).toDate();
             m.activa = row.at(7).toString() == QLatin1String("A");
             m.nota = row.at(8).toString();
-            if (!row.at(9).isNull())
-                m.pagada_hasta = row.at(9).toDate();
+            m.adentro = int(row.at(9).toInt());
+            if (!row.at(10).isNull())
+                m.pagada_hasta = row.at(10).toDate();
             indice.insert(m.id, r.size());
             r.push_back(std::move(m));
         }
@@ -190,12 +221,25 @@ std::vector<Mensualidad> ServicioMensualidades::lista(const QString &busqueda)
     return lea_donde(condicion, QStringLiteral("t.terc_nom, m.mens_id"));
 }
 
-std::optional<Mensualidad> ServicioMensualidades::lea(qint64 id)
+std::optional<Mensualidad> ServicioMensualidades::lea(qint64 id, const QDate &hoy)
 {
     std::vector<Mensualidad> r = lea_donde(QStringLiteral("m.mens_id = ") + sqltext::number(id), QStringLiteral("m.mens_id"));
     if (r.empty())
         return std::nullopt;
-    return std::move(r.front());
+    Mensualidad &m = r.front();
+    if (m.pagada_hasta && hoy.isValid()) {
+        const db::Row a = m_c.queryFirst(
+            QStringLiteral("select first 1 a.mepe_desde, a.mepe_hasta from mensualidad_periodos a where a.mens_id = ") +
+            sqltext::number(id) + QStringLiteral(" and a.mepe_hasta >= ") + sqltext::date(hoy) +
+            QStringLiteral(" and a.mepe_desde < ") + sqltext::date(*m.pagada_hasta) +
+            QStringLiteral(" and not exists (select 1 from facturas f where f.fact_id = a.fact_id and f.fact_anulado = 'N') "
+                           "and not exists (select 1 from mensualidad_periodos p where p.mens_id = a.mens_id "
+                           "and p.mepe_desde <= a.mepe_hasta and p.mepe_hasta >= a.mepe_desde and ") +
+            kPeriodoVendido + QStringLiteral(") order by a.mepe_desde"));
+        if (!a.isEmpty())
+            m.anulado = Periodo{a.at(0).toDate(), a.at(1).toDate()};
+    }
+    return std::move(m);
 }
 
 std::vector<Mensualidad> ServicioMensualidades::por_vencer(const QDate &hoy, int dias)
@@ -203,10 +247,23 @@ std::vector<Mensualidad> ServicioMensualidades::por_vencer(const QDate &hoy, int
     // Those that were never paid or are overdue come first: they are owed already.
     return lea_donde(QStringLiteral("m.mens_estado = 'A' and ({pagada} is null or {pagada} <= ") +
                          sqltext::date(hoy.addDays(dias)) + u')',
-                     QStringLiteral("10 nulls first, t.terc_nom"));
+                     QStringLiteral("pagada nulls first, t.terc_nom"));
 }
 
-qint64 ServicioMensualidades::cree(const Mensualidad &m)
+namespace {
+
+void anote(db::Transaction &tr, qint64 id, const QString &usuario, const QString &cambio)
+{
+    db::Statement(tr, QStringLiteral("insert into auditoria (tido_cod, audi_iddoc, audi_oper, audi_cod, audi_razon) "
+                                     "values (?, ?, 'U', ?, ?)"))
+        .execute({codigo(TipoDocumento::Mensualidad), id, usuario, cambio.left(255)});
+}
+
+QString estado_activo(bool activa) { return activa ? QStringLiteral("A") : QStringLiteral("C"); }
+
+} // namespace
+
+std::optional<QStringList> ServicioMensualidades::valide(const Mensualidad &m, qint64 propia)
 {
     Dialogs &d = Dialogs::current();
     QStringList placas;
@@ -215,61 +272,212 @@ qint64 ServicioMensualidades::cree(const Mensualidad &m)
             placas << placa;
     if (m_c.queryFirst(QStringLiteral("select 1 from terceros where terc_nit = ") + sqltext::text(m.nit)).isEmpty()) {
         d.information(QStringLiteral("El suscriptor ") + m.nit + QStringLiteral(" no existe en los terceros."));
-        return 0;
+        return std::nullopt;
     }
     if (m_c.queryFirst(QStringLiteral("select 1 from tipo_vehiculo where tivh_cod = ") + sqltext::number(m.tipo)).isEmpty()) {
         d.information(QStringLiteral("Debe indicar el tipo de vehículo."));
-        return 0;
+        return std::nullopt;
     }
     if (placas.isEmpty()) {
         d.information(QStringLiteral("Debe indicar al menos una placa."));
-        return 0;
+        return std::nullopt;
     }
     for (const QString &placa : placas) {
         if (placa.size() > 8) {
             d.information(QStringLiteral("La placa ") + placa + QStringLiteral(" tiene más de 8 caracteres."));
-            return 0;
+            return std::nullopt;
         }
         const db::Row otra = m_c.queryFirst(
             QStringLiteral("select m.mens_id, t.terc_nom from mensualidad_placas l join mensualidades m on m.mens_id = l.mens_id "
-                           "left join terceros t on t.terc_nit = m.terc_nit where m.mens_estado = 'A' and l.mepl_placa = ") +
-            sqltext::text(placa));
+                           "left join terceros t on t.terc_nit = m.terc_nit where m.mens_estado = 'A' and m.mens_id <> ") +
+            sqltext::number(propia) + QStringLiteral(" and l.mepl_placa = ") + sqltext::text(placa));
         if (!otra.isEmpty()) {
             d.information(QStringLiteral("La placa ") + placa + QStringLiteral(" ya está en la mensualidad ") +
                           otra.at(0).toString() + QStringLiteral(" de ") + otra.at(1).toString() + u'.');
-            return 0;
+            return std::nullopt;
         }
     }
     if (m.precio <= db::Money()) {
         d.information(QStringLiteral("Debe indicar el precio de la mensualidad."));
-        return 0;
+        return std::nullopt;
     }
     if (!m.desde.isValid()) {
         d.information(QStringLiteral("Debe indicar la fecha de inicio."));
-        return 0;
+        return std::nullopt;
     }
+    if (m.adentro < 1) {
+        d.information(QStringLiteral("Debe admitir al menos una placa adentro a la vez."));
+        return std::nullopt;
+    }
+    return placas;
+}
+
+qint64 ServicioMensualidades::cree(const Mensualidad &m, const QString &usuario)
+{
+    const std::optional<QStringList> placas = valide(m, 0);
+    if (!placas)
+        return 0;
     db::Transaction tr(m_c);
     qint64 id = 0;
     {
         db::Statement st(tr, QStringLiteral("insert into mensualidades (terc_nit, tivh_cod, mens_precio, mens_desde, "
-                                            "mens_estado, mens_nota) values (") +
-                                 sqltext::text(m.nit) + u',' + sqltext::number(m.tipo) + u',' + sqltext::number(m.precio) +
-                                 u',' + sqltext::date(m.desde) + QStringLiteral(", 'A', ") +
-                                 (m.nota.isEmpty() ? QStringLiteral("null") : sqltext::text(m.nota)) +
-                                 QStringLiteral(") returning mens_id"));
-        st.execute();
+                                            "mens_estado, mens_nota, mens_adentro) values (?, ?, ?, ?, 'A', ?, ?) "
+                                            "returning mens_id"));
+        st.execute({m.nit, m.tipo, m.precio, m.desde, m.nota.isEmpty() ? db::Value() : db::Value(m.nota), m.adentro});
         id = st.outputRow().at(0).toInt();
     }
-    for (const QString &placa : placas)
-        db::Statement(tr, QStringLiteral("insert into mensualidad_placas (mens_id, mepl_placa) values (") +
-                              sqltext::number(id) + u',' + sqltext::text(placa) + u')')
-            .execute();
+    for (const QString &placa : *placas)
+        db::Statement(tr, QStringLiteral("insert into mensualidad_placas (mens_id, mepl_placa) values (?, ?)"))
+            .execute({id, placa});
+    anote(tr, id, usuario, QStringLiteral("Creada: placas ") + placas->join(QStringLiteral(", ")) +
+                               QStringLiteral(", precio ") + montos::pesos(m.precio));
     tr.commit();
     return id;
 }
 
-bool ServicioMensualidades::cancele(qint64 id)
+bool ServicioMensualidades::modifique(const Mensualidad &m, const QString &usuario)
 {
-    return m_c.execute(QStringLiteral("update mensualidades set mens_estado = 'C' where mens_estado = 'A' and mens_id = ") +
-                       sqltext::number(id)) > 0;
+    const std::optional<Mensualidad> antes = lea(m.id);
+    if (!antes) {
+        Dialogs::current().information(QStringLiteral("La mensualidad no existe."));
+        return false;
+    }
+    Mensualidad nueva = m;
+    nueva.desde = antes->desde;
+    const std::optional<QStringList> placas = valide(nueva, m.id);
+    if (!placas)
+        return false;
+    QStringList cambios;
+    const auto cambio = [&](const QString &que, const QString &de, const QString &a, const QString &nota = {}) {
+        if (de != a)
+            cambios << que + QStringLiteral(": de ") + (de.isEmpty() ? QStringLiteral("(nada)") : de) + QStringLiteral(" a ") +
+                           (a.isEmpty() ? QStringLiteral("(nada)") : a) + nota;
+    };
+    const auto nombre_tipo = [this](qint64 tipo) {
+        return m_c.queryFirst(QStringLiteral("select tich_nom from tipo_vehiculo where tivh_cod = ") + sqltext::number(tipo))
+            .at(0)
+            .toString();
+    };
+    QStringList ordenadas = *placas;
+    ordenadas.sort();
+    cambio(QStringLiteral("Suscriptor"), antes->nit, nueva.nit);
+    cambio(QStringLiteral("Placas"), antes->placas.join(QStringLiteral(", ")), ordenadas.join(QStringLiteral(", ")));
+    cambio(QStringLiteral("Tipo de vehículo"), antes->nombre_tipo, antes->tipo == nueva.tipo ? antes->nombre_tipo : nombre_tipo(nueva.tipo));
+    cambio(QStringLiteral("Precio"), montos::pesos(antes->precio), montos::pesos(nueva.precio),
+           QStringLiteral(", desde el próximo periodo"));
+    cambio(QStringLiteral("Placas adentro a la vez"), QString::number(antes->adentro), QString::number(nueva.adentro));
+    cambio(QStringLiteral("Nota"), antes->nota, nueva.nota);
+    if (cambios.isEmpty())
+        return true;
+    db::Transaction tr(m_c);
+    db::Statement(tr, QStringLiteral("update mensualidades set terc_nit = ?, tivh_cod = ?, mens_precio = ?, mens_nota = ?, "
+                                     "mens_adentro = ? where mens_id = ?"))
+        .execute({nueva.nit, nueva.tipo, nueva.precio, nueva.nota.isEmpty() ? db::Value() : db::Value(nueva.nota),
+                  nueva.adentro, m.id});
+    for (const QString &placa : antes->placas)
+        if (!placas->contains(placa))
+            db::Statement(tr, QStringLiteral("delete from mensualidad_placas where mens_id = ? and mepl_placa = ?"))
+                .execute({m.id, placa});
+    for (const QString &placa : *placas)
+        if (!antes->placas.contains(placa))
+            db::Statement(tr, QStringLiteral("insert into mensualidad_placas (mens_id, mepl_placa) values (?, ?)"))
+                .execute({m.id, placa});
+    for (const QString &c : cambios)
+        anote(tr, m.id, usuario, c);
+    tr.commit();
+    return true;
+}
+
+bool ServicioMensualidades::cancele(qint64 id, const QString &usuario)
+{
+    db::Transaction tr(m_c);
+    db::Statement st(tr, QStringLiteral("update mensualidades set mens_estado = 'C' where mens_estado = 'A' and mens_id = ?"));
+    st.execute({id});
+    if (st.rowsAffected() == 0)
+        return false;
+    anote(tr, id, usuario, QStringLiteral("Cancelada"));
+    tr.commit();
+    return true;
+}
+
+bool ServicioMensualidades::reactive(qint64 id, const QString &usuario)
+{
+    const std::optional<Mensualidad> m = lea(id);
+    if (!m || m->activa) {
+        Dialogs::current().information(QStringLiteral("La mensualidad no está cancelada."));
+        return false;
+    }
+    // Its plates may have gone to another subscription since.
+    if (!valide(*m, id))
+        return false;
+    db::Transaction tr(m_c);
+    db::Statement st(tr, QStringLiteral("update mensualidades set mens_estado = ? where mens_estado = 'C' and mens_id = ?"));
+    st.execute({estado_activo(true), id});
+    if (st.rowsAffected() == 0)
+        return false;
+    anote(tr, id, usuario, QStringLiteral("Reactivada"));
+    tr.commit();
+    return true;
+}
+
+std::vector<PeriodoVendido> ServicioMensualidades::periodos_vendidos(qint64 id)
+{
+    std::vector<PeriodoVendido> r;
+    for (const db::Row &row : m_c.query(
+             QStringLiteral("select p.mepe_desde, p.mepe_hasta, p.fact_id, trim(f.pref_pre) || f.fact_numero, "
+                            "coalesce(f.fact_anulado, 'N') from mensualidad_periodos p "
+                            "join facturas f on f.fact_id = p.fact_id where p.mens_id = ? order by p.mepe_desde"),
+             {id}))
+        r.push_back({row.at(0).toDate(), row.at(1).toDate(), row.at(2).toInt(), row.at(3).toString(), row.at(4).isYes()});
+    return r;
+}
+
+QString ServicioMensualidades::anule_periodo(qint64 id, const QDate &desde, const QString &motivo,
+                                             const QString &supervisor, const QString &usuario)
+{
+    if (motivo.trimmed().isEmpty())
+        return QStringLiteral("Escriba el motivo de la anulación.");
+    db::Transaction tr(m_c);
+    db::Statement periodo(tr, QStringLiteral("select fact_id, mepe_hasta from mensualidad_periodos "
+                                             "where mens_id = ? and mepe_desde = ?"));
+    periodo.execute({id, desde});
+    db::Row row;
+    if (!periodo.next(row))
+        return QStringLiteral("La mensualidad no tiene un periodo que empiece el ") + fecha(desde) + u'.';
+    const db::Value factura = row.at(0);
+    const QDate hasta = row.at(1).toDate();
+    // The invoice is locked: two annulments of one period never both pass.
+    db::Statement st(tr, QStringLiteral("select trim(pref_pre) || fact_numero, coalesce(fact_anulado, 'N'), "
+                                        "(select count(*) from documentos_electronicos d "
+                                        "where d.fact_id = facturas.fact_id and d.doel_clase = 'DE') "
+                                        "from facturas where fact_id = ? with lock"));
+    st.execute({factura});
+    if (!st.next(row))
+        return QStringLiteral("La mensualidad no tiene un periodo que empiece el ") + fecha(desde) + u'.';
+    const QString numero = row.at(0).toString();
+    if (row.at(1).isYes())
+        return QStringLiteral("La factura ") + numero + QStringLiteral(" del periodo ya está anulada.");
+    // A document the DIAN may have received is annulled only with its note: the DIAN and the
+    // closing count the same invoices.
+    if (row.at(2).toInt() > 0)
+        return QStringLiteral("La factura ") + numero +
+               QStringLiteral(" tiene documento electrónico: anúlela con nota de ajuste en \"Documentos electrónicos\".");
+    db::Statement(tr, QStringLiteral("update facturas set fact_anulado = 'S' where fact_id = ?")).execute({factura});
+    anote(tr, id, supervisor,
+          QStringLiteral("Periodo del ") + fecha(desde) + QStringLiteral(" al ") + fecha(hasta) +
+              QStringLiteral(" anulado (factura ") + numero + QStringLiteral("), autorizó ") + supervisor +
+              QStringLiteral(" a ") + usuario + QStringLiteral(": ") + motivo.trimmed());
+    tr.commit();
+    return {};
+}
+
+std::vector<CambioMensualidad> ServicioMensualidades::historia(qint64 id)
+{
+    std::vector<CambioMensualidad> r;
+    for (const db::Row &row : m_c.query(QStringLiteral("select audi_fecha, audi_hora, coalesce(audi_cod, audi_usuario), "
+                                                       "audi_razon from auditoria where tido_cod = ? and audi_iddoc = ? "
+                                                       "order by audi_id desc"),
+                                        {codigo(TipoDocumento::Mensualidad), id}))
+        r.push_back({row.at(0).toDate(), row.at(1).toTime(), row.at(2).toString().trimmed(), row.at(3).toString()});
+    return r;
 }

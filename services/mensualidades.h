@@ -61,6 +61,9 @@ QString mensaje_cobertura(const QString &placa, const Cobertura &c);
 // kDiasAvisoVence days of `hoy`; empty otherwise.
 inline constexpr int kDiasAvisoVence = 3;
 QString mensaje_por_vencer(const QString &placa, const Cobertura &c, const QDate &hoy);
+// What a subscriber's entry ticket says of the paid time that ends on `vence`: it warns when that is
+// within kDiasAvisoVence days of the entry; empty without a paid time.
+QString leyenda_tiquete(const QDate &entrada, const QDate &vence);
 
 struct Periodo {
     QDate desde;
@@ -83,13 +86,40 @@ struct Mensualidad {
     bool activa = true;          // MENS_ESTADO 'A'; 'C' cancelled
     QString nota;                // MENS_NOTA
     QStringList placas;          // MENSUALIDAD_PLACAS
+    int adentro = 1;             // MENS_ADENTRO: how many of its plates park as subscribers at once
     std::optional<QDate> pagada_hasta;  // the end of its last sold period
+    // A period whose invoice was annulled, that no sold period holds since and that ends on or
+    // after the day it was read for, before the end of the paid time: it is sold again first.
+    // Read by `lea` only.
+    std::optional<Periodo> anulado;
 };
 
-// The period a sale of the subscription sells next: the month after its last sold period, or from
-// its first day when it sold none. A subscription that lapsed starts again on `hoy`: the days it was
-// not paid were charged as a visitor's; so does a first period that would be over already.
+// A period a subscription sold, with its invoice.
+struct PeriodoVendido {
+    QDate desde;
+    QDate hasta;
+    qint64 factura = 0;   // FACT_ID
+    QString numero;       // the invoice's prefix and number
+    bool anulado = false; // its invoice was annulled
+};
+
+// A change of a subscription, as its history lists it.
+struct CambioMensualidad {
+    QDate fecha;
+    QTime hora;
+    QString usuario;  // who made it (or authorised it)
+    QString cambio;
+};
+
+// The period a sale of the subscription sells next: an annulled period it sells again, or the month
+// after its last sold period, or from its first day when it sold none. A subscription that lapsed
+// starts again on `hoy`: the days it was not paid were charged as a visitor's; so does a first
+// period that would be over already.
 Periodo siguiente_periodo(const Mensualidad &m, const QDate &hoy);
+
+// What the entry tells the cashier when a plate of a subscription finds its limit of plates inside
+// (`adentro`, those plates): it parks as a visitor.
+QString mensaje_limite_adentro(const QString &placa, int limite, const QStringList &adentro);
 
 // The subscriptions' statements.
 class ServicioMensualidades {
@@ -103,18 +133,39 @@ public:
     // The subscriptions whose subscriber's name or NIT, or one of whose plates, contains `busqueda`
     // (all when empty), by subscriber's name.
     std::vector<Mensualidad> lista(const QString &busqueda = QString());
-    std::optional<Mensualidad> lea(qint64 id);
+    // One subscription, with the annulled period it sells again as of `hoy`.
+    std::optional<Mensualidad> lea(qint64 id, const QDate &hoy = QDate());
     // Active subscriptions whose paid time ends by `dias` days after `hoy`: the never paid first,
     // then the overdue, then soonest first.
     std::vector<Mensualidad> por_vencer(const QDate &hoy, int dias);
 
     // Stores a new subscription with its plates and gives its MENS_ID; 0, with the reason shown,
     // when it is refused (no subscriber, no plate, a plate in another active subscription, no price).
-    qint64 cree(const Mensualidad &m);
+    qint64 cree(const Mensualidad &m, const QString &usuario);
+    // Stores the changes of a subscription (subscriber, plates, type, price, plates inside at once,
+    // note), each in its history under `usuario`. A new price is charged from the next period: a
+    // sold period keeps its invoice. False, with the reason shown, when refused as `cree` refuses.
+    bool modifique(const Mensualidad &m, const QString &usuario);
     // Cancels an active subscription: its plates park as visitors from now on. False when it was not active.
-    bool cancele(qint64 id);
+    bool cancele(qint64 id, const QString &usuario);
+    // Makes a cancelled subscription active again; false, with the reason shown, when it was not
+    // cancelled or one of its plates is in another active subscription.
+    bool reactive(qint64 id, const QString &usuario);
+
+    // Its periods, the earliest first.
+    std::vector<PeriodoVendido> periodos_vendidos(qint64 id);
+    // Annuls the invoice of the period that begins on `desde`, authorised by `supervisor`: its days
+    // are no longer paid and the period can be sold again. An invoice with an electronic document
+    // is annulled with its adjustment note instead. The refusal, or empty when annulled.
+    QString anule_periodo(qint64 id, const QDate &desde, const QString &motivo, const QString &supervisor,
+                          const QString &usuario);
+    // Its history, the latest first.
+    std::vector<CambioMensualidad> historia(qint64 id);
 
 private:
     std::vector<Mensualidad> lea_donde(const QString &condicion, const QString &orden);
+    // The plates of `m` cleaned, or nothing, with the reason shown, when `m` is refused. A plate
+    // may be in the subscription `propia` already.
+    std::optional<QStringList> valide(const Mensualidad &m, qint64 propia);
     db::Connection &m_c;
 };

@@ -70,7 +70,9 @@ END^
   Whatever the stay was marked at its entry, only the time no paid period
   of the plate covers is charged (TRAMOS_SIN_CUBRIR): each uncovered part
   is counted by the rule above and their units are added; the fixed charge
-  goes once. CUBIERTA says how much paid periods covered: 'S' the whole
+  goes once. A stay the subscription's limit of plates inside turned into a
+  visitor's (PARQ_COMO_VISITANTE 'S') is charged whole. CUBIERTA says how
+  much paid periods covered: 'S' the whole
   stay (CANT 0, TOTAL 0), 'P' part of it, 'N' none.
   FECINI and HORAINI are the entry's.
 */
@@ -100,14 +102,15 @@ AS
   DECLARE VARIABLE MINUTOS BIGINT;
   DECLARE VARIABLE DIAS BIGINT;
   DECLARE VARIABLE HORAS BIGINT;
+  DECLARE VARIABLE VISITANTE CHAR(1);
 BEGIN
   SALIDA = CAST(CURRENT_TIMESTAMP(0) AS TIMESTAMP);
-  FOR SELECT FIRST 1 PARQ_ID, PARQ_FECINI, PARQ_HORAINI, TIVH_COD
+  FOR SELECT FIRST 1 PARQ_ID, PARQ_FECINI, PARQ_HORAINI, TIVH_COD, COALESCE(PARQ_COMO_VISITANTE, 'N')
       FROM PARQUEADERO
       WHERE PARQ_VEHICULO = UPPER(:PLACA)
         AND PARQ_FACTURA = 0 AND PARQ_ANULADO = 'N'
       ORDER BY PARQ_ID DESC
-      INTO :ID, :FECINI, :HORAINI, :TIPO DO
+      INTO :ID, :FECINI, :HORAINI, :TIPO, :VISITANTE DO
   BEGIN
     TARIFA = 0;
     MAXIMO = 0;
@@ -124,8 +127,9 @@ BEGIN
 
     CANT = 0;
     TRAMOS = 0;
-    /* A stay of no time at all is judged on the second it began. */
-    FOR SELECT DESDE, HASTA FROM TRAMOS_SIN_CUBRIR(:PLACA, :INICIO, MAXVALUE(:SALIDA, DATEADD(1 SECOND TO :INICIO)))
+    /* A stay of no time at all is judged on the second it began. A visitor's stay is judged as
+       the stay of a plate without periods (no plate is empty). */
+    FOR SELECT DESDE, HASTA FROM TRAMOS_SIN_CUBRIR(IIF(:VISITANTE = 'S', '', :PLACA), :INICIO, MAXVALUE(:SALIDA, DATEADD(1 SECOND TO :INICIO)))
         INTO :TRAMO_DESDE, :TRAMO_HASTA DO
     BEGIN
       TRAMOS = TRAMOS + 1;

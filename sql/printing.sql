@@ -10,8 +10,9 @@ SET TERM ^ ;
    a ticket can be printed again after the exit. USUARIO is who registered
    the stay: the server account of its insert audit row. NUMERO is the
    stay's identifier, six digits at least, never cut. MENSUALIDAD is
-   'Mensualidad' for a subscriber's stay and NULL otherwise. No stay: no
-   row. */
+   'Mensualidad' for a subscriber's stay and NULL otherwise; VENCE, the last
+   day its subscription has paid without a gap from the entry's day. No
+   stay: no row. */
 CREATE PROCEDURE IMPR_PARQUEADERO (
   PLACA  VARCHAR(10),
   PARQ   INTEGER = 0)
@@ -31,10 +32,14 @@ RETURNS (
   NUMERO   VARCHAR(11),
   USUARIO  VARCHAR(31),
   PARQ_ID  INTEGER,
-  MENSUALIDAD VARCHAR(12))
+  MENSUALIDAD VARCHAR(12),
+  VENCE    DATE)
 AS
   DECLARE VARIABLE TIVH INTEGER;
   DECLARE VARIABLE VEHICULO VARCHAR(8);
+  DECLARE VARIABLE MENS INTEGER;
+  DECLARE VARIABLE DESDE DATE;
+  DECLARE VARIABLE HASTA DATE;
 BEGIN
   PARQ_ID = NULL;
   IF (COALESCE(PARQ, 0) <> 0) THEN
@@ -51,9 +56,21 @@ BEGIN
     EXIT;
 
   SELECT P.PARQ_FECINI, P.PARQ_HORAINI, P.PARQ_PREF, P.TIVH_COD, P.PARQ_VEHICULO,
-         CASE WHEN P.PARQ_MENSUALIDAD IS NOT NULL THEN 'Mensualidad' END
+         CASE WHEN P.PARQ_MENSUALIDAD IS NOT NULL THEN 'Mensualidad' END, P.PARQ_MENSUALIDAD
     FROM PARQUEADERO P WHERE P.PARQ_ID = :PARQ_ID
-    INTO :FECHA, :HORAINI, :PREF, :TIVH, :VEHICULO, :MENSUALIDAD;
+    INTO :FECHA, :HORAINI, :PREF, :TIVH, :VEHICULO, :MENSUALIDAD, :MENS;
+  /* The period that holds the entry's day, through the periods sold after it without a gap. */
+  FOR SELECT E.MEPE_DESDE, E.MEPE_HASTA FROM MENSUALIDAD_PERIODOS E
+      WHERE E.MENS_ID = :MENS AND E.MEPE_HASTA >= :FECHA
+        AND EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = E.FACT_ID AND F.FACT_ANULADO = 'N')
+      ORDER BY E.MEPE_DESDE
+      INTO :DESDE, :HASTA DO
+  BEGIN
+    IF (VENCE IS NULL AND DESDE <= FECHA) THEN
+      VENCE = HASTA;
+    ELSE IF (VENCE IS NOT NULL AND DESDE = VENCE + 1) THEN
+      VENCE = HASTA;
+  END
   NUMERO = IIF(PARQ_ID < 1000000, LPAD(CAST(PARQ_ID AS VARCHAR(11)), 6, '0'), CAST(PARQ_ID AS VARCHAR(11)));
 
   SELECT T.TICH_NOM, T.TIVH_TARIFA, T.TIVH_MAX, T.TIVH_FIJO

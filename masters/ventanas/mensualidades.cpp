@@ -4,6 +4,7 @@
 #include "data/derechos.h"
 #include "data/dm.h"
 #include "data/momento.h"
+#include "data/sesion.h"
 #include "masters/ventanas/nvomensualidad.h"
 #include "platform/grid.h"
 #include "platform/navigator.h"
@@ -70,13 +71,17 @@ Tfmensualidades::Tfmensualidades(Modulos &modulos, Cobro cobrar, QWidget *parent
     QPushButton *renovar = button(QStringLiteral("F6:&Renovar"), "renovar", Qt::Key_F6, [this] { renueve(); });
     renovar->setEnabled(bool(m_cobrar));
     botones->addWidget(renovar);
+    botones->addWidget(button(QStringLiteral("F4:&Modificar"), "modificar", Qt::Key_F4, [this] { modifique(); }));
     botones->addWidget(button(QStringLiteral("F3:&Cancelar mensualidad"), "cancelar", Qt::Key_F3, [this] { cancele(); }));
+    botones->addWidget(button(QStringLiteral("F7: Reac&tivar"), "reactivar", Qt::Key_F7, [this] { reactive(); }));
+    botones->addWidget(button(QStringLiteral("F8: &Anular periodo"), "anularPeriodo", Qt::Key_F8, [this] { anule_periodo(); }));
+    botones->addWidget(button(QStringLiteral("F9: &Historia"), "historia", Qt::Key_F9, [this] { muestre_historia(); }));
     botones->addWidget(button(QStringLiteral("Esc: Salir"), "salir", Qt::Key_Escape, [this] { close(); }));
     layout->addLayout(botones);
     searchOnEnter(m_buscar, [this] { busque(); });
 
     // The workspace frames a window at its size hint: every column shows at once.
-    setMinimumSize(900, 420);
+    setMinimumSize(1000, 420);
     placeAsSecondary();
     if (!m_dm.exija_acceso(Derecho::Mensualidades))
         m_refused = true;
@@ -125,8 +130,10 @@ void Tfmensualidades::renueve()
         return;
     }
     // The point of sale asks, with what its invoice charges (the price plus VAT under a prefix
-    // that excludes it).
-    m_cobrar(m->id, siguiente_periodo(*m, hoy()));
+    // that excludes it). Read again: a period annulled in the middle is sold first.
+    const QDate dia = hoy();
+    if (const std::optional<Mensualidad> leida = m_servicio.lea(m->id, dia))
+        m_cobrar(leida->id, siguiente_periodo(*leida, dia));
 }
 
 void Tfmensualidades::cancele()
@@ -139,6 +146,109 @@ void Tfmensualidades::cancele()
                                      QStringLiteral(" de ") + m->nombre +
                                      QStringLiteral("? Sus placas pagarán como visitantes.")))
         return;
-    m_servicio.cancele(id);
+    m_servicio.cancele(id, m_dm.sesion().usuario);
     recargue(id);
+}
+
+void Tfmensualidades::modifique()
+{
+    const Mensualidad *m = actual();
+    if (!m || !m_dm.exija_acceso(Derecho::EditarMensualidades))
+        return;
+    // The list is read again on return: it shows the changes, this one selected.
+    const std::optional<Mensualidad> leida = m_servicio.lea(m->id);
+    if (!leida)
+        return;
+    auto *w = new Tfnvomensualidad(m_modulos, *leida);
+    connect(w, &Tfnvomensualidad::grabo, this, [this](qint64 id) { m_nueva = id; });
+    openOther(w);
+}
+
+void Tfmensualidades::reactive()
+{
+    const Mensualidad *m = actual();
+    if (!m || !m_dm.exija_acceso(Derecho::EditarMensualidades))
+        return;
+    if (m->activa) {
+        Dialogs::current().information(QStringLiteral("La mensualidad ") + QString::number(m->id) +
+                                       QStringLiteral(" está activa."));
+        return;
+    }
+    const qint64 id = m->id;
+    if (!Dialogs::current().askYesNo(QStringLiteral("¿Reactivar la mensualidad ") + QString::number(id) +
+                                     QStringLiteral(" de ") + m->nombre + QStringLiteral("?")))
+        return;
+    if (m_servicio.reactive(id, m_dm.sesion().usuario))
+        recargue(id);
+}
+
+void Tfmensualidades::anule_periodo()
+{
+    const Mensualidad *m = actual();
+    if (!m)
+        return;
+    const qint64 id = m->id;
+    std::vector<PeriodoVendido> pagados;
+    for (PeriodoVendido &p : m_servicio.periodos_vendidos(id))
+        if (!p.anulado)
+            pagados.push_back(std::move(p));
+    Dialogs &d = Dialogs::current();
+    if (pagados.empty()) {
+        d.information(QStringLiteral("La mensualidad ") + QString::number(id) + QStringLiteral(" no tiene periodos pagados."));
+        return;
+    }
+    QString lista = QStringLiteral("Periodos pagados de la mensualidad ") + QString::number(id) + QStringLiteral(":\n");
+    for (std::size_t i = 0; i < pagados.size(); ++i)
+        lista += QString::number(i + 1) + QStringLiteral(". Del ") + Tfdm::fecha(pagados[i].desde) + QStringLiteral(" al ") +
+                 Tfdm::fecha(pagados[i].hasta) + QStringLiteral(", factura ") + pagados[i].numero + u'\n';
+    const std::optional<QString> cual = d.askText(lista + QStringLiteral("\nNúmero del periodo que va a anular:"),
+                                                  QStringLiteral("Anular periodo"), false, QString::number(pagados.size()));
+    if (!cual)
+        return;
+    bool ok = false;
+    const int n = cual->trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > int(pagados.size())) {
+        d.information(QStringLiteral("Escriba un número de la lista, del 1 al ") + QString::number(pagados.size()) + u'.');
+        return;
+    }
+    const PeriodoVendido &p = pagados[std::size_t(n - 1)];
+    const QString periodo = QStringLiteral("el periodo del ") + Tfdm::fecha(p.desde) + QStringLiteral(" al ") + Tfdm::fecha(p.hasta);
+    const std::optional<QString> motivo = d.askText(QStringLiteral("Motivo de la anulación de ") + periodo + u':',
+                                                    QStringLiteral("Anular periodo"));
+    if (!motivo)
+        return;
+    if (motivo->trimmed().isEmpty()) {
+        d.information(QStringLiteral("Escriba el motivo de la anulación."));
+        return;
+    }
+    if (!firma_supervisor) {
+        d.information(QStringLiteral("Anular un periodo necesita la autorización de un supervisor."));
+        return;
+    }
+    const std::optional<QString> supervisor =
+        firma_supervisor(Derecho::CierreCaja, QStringLiteral("Anular ") + periodo + QStringLiteral(" de la mensualidad ") +
+                                                  QString::number(id) + QStringLiteral(" (factura ") + p.numero + u')');
+    if (!supervisor)
+        return;
+    if (const QString error = m_servicio.anule_periodo(id, p.desde, *motivo, *supervisor, m_dm.sesion().usuario);
+        !error.isEmpty()) {
+        d.information(error);
+        return;
+    }
+    d.information(QStringLiteral("Quedó anulado ") + periodo + QStringLiteral(" (factura ") + p.numero +
+                  QStringLiteral("). \"F6: Renovar\" lo vende de nuevo."));
+    recargue(id);
+}
+
+void Tfmensualidades::muestre_historia()
+{
+    const Mensualidad *m = actual();
+    if (!m)
+        return;
+    QStringList lineas;
+    for (const CambioMensualidad &c : m_servicio.historia(m->id))
+        lineas << Tfdm::fecha(c.fecha) + u' ' + c.hora.toString(u"HH:mm") + u' ' + c.usuario + QStringLiteral(": ") + c.cambio;
+    Dialogs::current().information(lineas.isEmpty() ? QStringLiteral("La mensualidad no tiene cambios registrados.")
+                                                    : lineas.join(u'\n'),
+                                   QStringLiteral("Historia de la mensualidad ") + QString::number(m->id));
 }

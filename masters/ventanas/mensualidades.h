@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/derechos.h"
 #include "masters/modelomensualidades.h"
 #include "platform/masterwindow.h"
 
@@ -10,8 +11,9 @@ class QCheckBox;
 class QLineEdit;
 class QSpinBox;
 
-// "Mensualidades": the owner's list of monthly subscriptions: search, new, renew (the next period
-// is charged at the point of sale), cancel, and the ones that end within the next days.
+// "Mensualidades": the owner's list of monthly subscriptions: search, new, change, renew (the next
+// period is charged at the point of sale), cancel and reactivate, annul a period with a
+// supervisor's signature, each one's history, and the ones that end within the next days.
 class Tfmensualidades : public MasterWindow {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
 
     // Colombia's day, on which the list judges the paid time and proposes the next period.
     std::function<QDate()> hoy;
+    // A supervisor's user and password for what is described, for the right: the signer, or
+    // nothing when refused or cancelled. Without it no period is annulled.
+    std::function<std::optional<QString>(Derecho, const QString &que)> firma_supervisor;
 
     QLineEdit *buscar() const { return m_buscar; }
     QCheckBox *porVencer() const { return m_porVencer; }
@@ -36,6 +41,10 @@ public:
     void nueva();
     void renueve();
     void cancele();
+    void modifique();
+    void reactive();
+    void anule_periodo();
+    void muestre_historia();
 
 private:
     void recargue(qint64 seleccion);

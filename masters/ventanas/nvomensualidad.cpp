@@ -18,11 +18,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 
-Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
-    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit())
+Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, std::optional<Mensualidad> existente, QWidget *parent)
+    : MasterWindow(modulos, parent), m_servicio(modulos.dm.Quorbit()), m_existente(std::move(existente))
 {
-    setWindowTitle(QStringLiteral("Nueva mensualidad"));
+    setWindowTitle(m_existente ? QStringLiteral("Modificar mensualidad ") + QString::number(m_existente->id)
+                               : QStringLiteral("Nueva mensualidad"));
     configure();
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -40,6 +42,11 @@ Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
     m_placas->setObjectName(QStringLiteral("placas"));
     m_placas->setPlaceholderText(QStringLiteral("ABC123, XYZ789"));
     form->addRow(QStringLiteral("Placas:"), m_placas);
+    m_adentro = new QSpinBox(this);
+    m_adentro->setObjectName(QStringLiteral("adentro"));
+    m_adentro->setRange(1, 20);
+    m_adentro->setToolTip(QStringLiteral("Una placa más que entre mientras tantas están adentro paga como visitante."));
+    form->addRow(QStringLiteral("Placas adentro a la vez:"), m_adentro);
     m_tipo = new QComboBox(this);
     m_tipo->setObjectName(QStringLiteral("tipo"));
     form->addRow(QStringLiteral("Tipo de vehículo:"), m_tipo);
@@ -68,8 +75,21 @@ Tfnvomensualidad::Tfnvomensualidad(Modulos &modulos, QWidget *parent)
     guarded([this] {
         fillCombo(m_tipo, entradas(ServicioVehiculos(m_dm.Quorbit()).tipos()), {.blankFirst = true});
     });
+    if (m_existente) {
+        // The periods already sold start where they did: the first day stays.
+        m_nit->setText(m_existente->nit);
+        m_nombre->setText(m_existente->nombre);
+        m_placas->setText(m_existente->placas.join(QStringLiteral(", ")));
+        m_adentro->setValue(m_existente->adentro);
+        m_tipo->setCurrentIndex(std::max(0, m_tipo->findData(QString::number(m_existente->tipo))));
+        m_precio->setText(montos::pesos(m_existente->precio));
+        m_precio->setToolTip(QStringLiteral("Un precio nuevo se cobra desde el próximo periodo."));
+        m_desde->setDate(m_existente->desde);
+        m_desde->setEnabled(false);
+        m_nota->setText(m_existente->nota);
+    }
     // The workspace frames a window at its size hint: the subscriber's name shows whole.
-    setMinimumSize(560, 300);
+    setMinimumSize(560, 320);
     placeAsSecondary();
 }
 
@@ -101,7 +121,13 @@ void Tfnvomensualidad::grabe()
     m.precio = precio.value_or(db::Money());
     m.desde = m_desde->date();
     m.nota = m_nota->text().trimmed();
-    m_grabada = m_servicio.cree(m);
+    m.adentro = m_adentro->value();
+    if (m_existente) {
+        m.id = m_existente->id;
+        m_grabada = m_servicio.modifique(m, m_dm.sesion().usuario) ? m.id : 0;
+    } else {
+        m_grabada = m_servicio.cree(m, m_dm.sesion().usuario);
+    }
     if (m_grabada) {
         emit grabo(m_grabada);
         close();

@@ -498,8 +498,14 @@ void Tffactpos05::FormActivate()
 bool Tffactpos05::event(QEvent *e)
 {
     const bool handled = ChildWindow::event(e);
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+    // Every window of the workspace hears the main window come back (a message of another window
+    // closed): only the point of sale in front takes the keyboard back, never from the others.
+    // (Read only then: a deferred delete has just deleted the window.)
+    if (e->type() == QEvent::WindowActivate) {
+        const auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() == frame)
+            FormActivate();
+    }
     return handled;
 }
 

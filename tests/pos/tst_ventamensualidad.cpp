@@ -6,6 +6,8 @@
 #include "pos/cajon.h"
 #include "pos/cupos.h"
 #include "pos/ventapos.h"
+#include "reports/cierreservicio.h"
+#include "reports/movimientosservicio.h"
 #include "reports/ocupacionservicio.h"
 
 #include <QTimeZone>
@@ -341,6 +343,86 @@ private slots:
                      .at(0)
                      .toString(),
                  QStringLiteral("CAJERO"));
+    }
+
+    // A subscription parks so many of its plates at once: a further plate enters as a visitor, is
+    // told so, has no subscriber's ticket and pays its whole stay.
+    void placas_adentro_a_la_vez_data()
+    {
+        QTest::addColumn<int>("limite");
+        QTest::newRow("one at once") << 1;
+        QTest::newRow("two at once") << 2;
+    }
+    void placas_adentro_a_la_vez()
+    {
+        QFETCH(int, limite);
+        const QDate hoy = hoy_del_servidor();
+        const QStringList p = placas();
+        const qint64 id = suscripcion(p, {dias(hoy, -14, 16)});
+        e.company.execute(QStringLiteral("update mensualidades set mens_adentro = ? where mens_id = ?"), {limite, id});
+        venta().reloj = [hoy] { return mediodia(hoy); };
+        QVERIFY(venta().ingrese(p.at(0), 1));
+        const std::optional<int> segunda = venta().ingrese(p.at(1), 1);
+        QVERIFY(segunda);
+        const bool visitante = limite == 1;
+        QCOMPARE(e.messages(), visitante ? QStringList{QStringLiteral("La mensualidad de ") + p.at(1) +
+                                                       QStringLiteral(" admite una placa adentro a la vez y ya está ") +
+                                                       p.at(0) + QStringLiteral(". Se cobrará como visitante.")}
+                                         : QStringList{});
+        const db::Row parq = fila(
+            QStringLiteral("select parq_mensualidad, parq_como_visitante from parqueadero where parq_id = %1").arg(*segunda));
+        QCOMPARE(parq.at(0).isNull(), visitante);
+        QCOMPARE(parq.at(1).toString(), visitante ? QStringLiteral("S") : QString());
+        const db::Row tiquete =
+            fila(QStringLiteral("select mensualidad, vence from impr_parqueadero('%1', %2)").arg(p.at(1)).arg(*segunda));
+        QCOMPARE(tiquete.at(0).toString(), visitante ? QString() : QStringLiteral("Mensualidad"));
+        QCOMPARE(tiquete.at(1).toDate(), visitante ? QDate() : hoy.addDays(16));
+
+        QCOMPARE(venta().inicie_salida(p.at(1)), visitante);
+        if (visitante) {
+            QCOMPARE(venta().salida()->factura.total, Money::fromInteger(3000));
+            venta().cancele_salida();
+        } else {
+            QCOMPARE(venta().sin_cobro(), std::optional<qint64>(*segunda));
+        }
+        QCOMPARE(e.messages().size(), visitante ? 1 : 0);
+    }
+
+    // The closing counts the subscribers' free exits of its day; the subscribers' movements list
+    // each stay with what it paid.
+    void cierre_y_movimientos()
+    {
+        const QDate hoy = hoy_del_servidor();
+        e.sesion.fecha_trabajo = hoy;
+        const auto salidas = [this] {
+            ServicioCierre cierre(*e.dm, e.sesion);
+            cierre.lea();
+            return *cierre.cierre().salidas_mensualidad;
+        };
+        const qint64 antes = salidas();
+        const QStringList p = placas();
+        suscripcion(p, {dias(hoy, -14, 16)});
+        venta().reloj = [hoy] { return mediodia(hoy); };
+        const std::optional<int> libre = venta().ingrese(p.at(0), 1);
+        const std::optional<int> visita = venta().ingrese(p.at(1), 1);
+        QVERIFY(libre && visita);
+        QVERIFY(!venta().inicie_salida(p.at(0)));
+        QCOMPARE(salidas(), antes + 1);
+        ServicioCierre cierre(*e.dm, e.sesion);
+        cierre.lea();
+        QVERIFY(ServicioCierre::resumen(cierre.cierre())
+                    .contains(std::pair{QStringLiteral("Salidas de mensualidad sin cobro (todo el parqueadero)"),
+                                        QString::number(antes + 1)}));
+
+        QStringList vistas;
+        for (const movimientos::Linea &l : movimientos::lineas(e.company, hoy, hoy))
+            if (p.contains(l.placa))
+                vistas << l.placa + u' ' + QString::number(int(l.resultado)) + u' ' + l.suscriptor + u' ' +
+                              (l.salida ? QStringLiteral("salió") : QStringLiteral("adentro"));
+        QCOMPARE(vistas, (QStringList{p.at(0) + QStringLiteral(" 1 ") + kSuscriptor + QStringLiteral(" salió"),
+                                      p.at(1) + QStringLiteral(" 0 ") + kSuscriptor + QStringLiteral(" adentro")}));
+        const exports::Table t = movimientos::tabla(movimientos::lineas(e.company, hoy, hoy));
+        QCOMPARE(t.headers.at(movimientos::kColumnaCobro), QStringLiteral("Cobro"));
     }
 
     // Selling a period is a sale like an exit: the invoice of the subscription article billed to

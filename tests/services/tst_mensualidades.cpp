@@ -5,6 +5,7 @@
 
 #include "services/mensualidades.h"
 
+using db::Money;
 using E = Cobertura::Estado;
 
 Q_DECLARE_METATYPE(Cobertura::Estado)
@@ -133,7 +134,8 @@ private slots:
         QTest::addColumn<int>("estado");
         QTest::addColumn<QDate>("hasta");
         QTest::addColumn<QString>("mensaje");
-        using E = Cobertura::Estado;
+        using db::Money;
+using E = Cobertura::Estado;
         QTest::newRow("ends today") << int(E::Vigente) << d("2030/03/15")
                                     << "La mensualidad de ABC123 vence hoy: ofrezca renovarla.";
         QTest::newRow("tomorrow") << int(E::Vigente) << d("2030/03/16")
@@ -243,7 +245,7 @@ private slots:
         m.placas = placas;
         m.precio = *db::Money::parse(precio);
         m.desde = d("2030/01/01");
-        QCOMPARE(ServicioMensualidades(e.dm->Quorbit()).cree(m), qint64(0));
+        QCOMPARE(ServicioMensualidades(e.dm->Quorbit()).cree(m, QStringLiteral("ADMIN")), qint64(0));
         QCOMPARE(e.messages(), QStringList{mensaje});
         QCOMPARE(e.count(QStringLiteral("select count(*) from mensualidades")), antes);
     }
@@ -259,9 +261,10 @@ private slots:
         m.precio = db::Money::fromInteger(90000);
         m.desde = d("2030/01/01");
         m.nota = QStringLiteral("Turno de la noche");
-        const qint64 id = s.cree(m);
+        const qint64 id = s.cree(m, QStringLiteral("ADMIN"));
         QVERIFY(id > 0);
-        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(id);
+        e.undo << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = %1").arg(id)
+               << QStringLiteral("delete from mensualidades where mens_id = %1").arg(id);
         std::optional<Mensualidad> leida = s.lea(id);
         QVERIFY(leida);
         QCOMPARE(leida->placas, (QStringList{"MZ0002", "MZ0003"}));
@@ -273,14 +276,15 @@ private slots:
         QVERIFY(!leida->pagada_hasta);
         QCOMPARE(s.cobertura(QStringLiteral("mz0003"), d("2030/01/10")).estado, E::SinPagar);
 
-        QVERIFY(s.cancele(id));
-        QVERIFY(!s.cancele(id));
+        QVERIFY(s.cancele(id, QStringLiteral("ADMIN")));
+        QVERIFY(!s.cancele(id, QStringLiteral("ADMIN")));
         QVERIFY(!s.lea(id)->activa);
         QCOMPARE(s.cobertura(QStringLiteral("MZ0003"), d("2030/01/10")).estado, E::Cancelada);
         // Its plates may go into a new subscription.
-        const qint64 otra = s.cree(m);
+        const qint64 otra = s.cree(m, QStringLiteral("ADMIN"));
         QVERIFY(otra > 0);
-        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(otra);
+        e.undo << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = %1").arg(otra)
+               << QStringLiteral("delete from mensualidades where mens_id = %1").arg(otra);
         QVERIFY(e.messages().isEmpty());
     }
 
@@ -342,6 +346,181 @@ private slots:
         QCOMPARE(ids, (QList<qint64>{anulada, vencida, pronto, luego}));
         QCOMPARE(ServicioMensualidades(e.dm->Quorbit()).lea(pronto)->pagada_hasta, std::optional<QDate>(d("2030/03/09")));
         QVERIFY(!ServicioMensualidades(e.dm->Quorbit()).lea(anulada)->pagada_hasta);
+    }
+
+    // A period sold again: the earliest annulled period before the paid time ends, while it has
+    // days left; past it, the month after the last paid period.
+    void anulado_se_vende_de_nuevo()
+    {
+        const qint64 pagada = factura();
+        const qint64 anulada_por = factura(true);
+        const qint64 id = suscripcion({QStringLiteral("MV0101")});
+        for (const auto &[desde, hasta, fact] : {std::tuple{"2030/01/01", "2030/01/31", pagada},
+                                                 std::tuple{"2030/02/01", "2030/02/28", anulada_por},
+                                                 std::tuple{"2030/03/01", "2030/03/31", pagada}})
+            e.run(QStringLiteral("insert into mensualidad_periodos (mens_id, mepe_desde, mepe_hasta, fact_id) values "
+                                 "(%1, '%2', '%3', %4)")
+                      .arg(id)
+                      .arg(QLatin1String(desde), QLatin1String(hasta))
+                      .arg(fact));
+        ServicioMensualidades s(e.dm->Quorbit());
+        const Mensualidad en_febrero = *s.lea(id, d("2030/02/10"));
+        const Periodo otra_vez = siguiente_periodo(en_febrero, d("2030/02/10"));
+        QCOMPARE(otra_vez.desde, d("2030/02/01"));
+        QCOMPARE(otra_vez.hasta, d("2030/02/28"));
+        const Periodo despues = siguiente_periodo(*s.lea(id, d("2030/03/05")), d("2030/03/05"));
+        QCOMPARE(despues.desde, d("2030/04/01"));
+        // Read without a day (the lists), nothing is offered again.
+        QVERIFY(!s.lea(id)->anulado);
+        QCOMPARE(s.cobertura(QStringLiteral("MV0101"), d("2030/02/10")).estado, E::PorEmpezar);
+    }
+
+    // Every change is stored and listed in the history with who made it; a price is the next
+    // period's. A plate of another active subscription is refused and nothing changes; saving
+    // without changes writes nothing.
+    void modifica_con_historia()
+    {
+        ServicioMensualidades s(e.dm->Quorbit());
+        Mensualidad m;
+        m.nit = QStringLiteral("79456123");
+        m.tipo = 1;
+        m.placas = {QStringLiteral("MV0201"), QStringLiteral("MV0202")};
+        m.precio = Money::fromInteger(150000);
+        m.desde = d("2030/01/01");
+        const qint64 id = s.cree(m, QStringLiteral("ADMIN"));
+        QVERIFY(id > 0);
+        e.undo << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = %1").arg(id)
+               << QStringLiteral("delete from mensualidades where mens_id = %1").arg(id);
+        QCOMPARE(s.lea(id)->adentro, 1);
+
+        Mensualidad cambio = *s.lea(id);
+        cambio.nit = QStringLiteral("52345678");
+        cambio.tipo = 2;
+        cambio.placas = {QStringLiteral("mv0203"), QStringLiteral("MV0201")};
+        cambio.precio = Money::fromInteger(160000);
+        cambio.adentro = 2;
+        cambio.nota = QStringLiteral("Familia");
+        cambio.desde = d("2031/05/05");  // the first day is not changed
+        QVERIFY(s.modifique(cambio, QStringLiteral("SUPER")));
+        const Mensualidad leida = *s.lea(id);
+        QCOMPARE(leida.nit, QStringLiteral("52345678"));
+        QCOMPARE(leida.tipo, qint64(2));
+        QCOMPARE(leida.placas, (QStringList{"MV0201", "MV0203"}));
+        QCOMPARE(leida.precio, Money::fromInteger(160000));
+        QCOMPARE(leida.adentro, 2);
+        QCOMPARE(leida.nota, QStringLiteral("Familia"));
+        QCOMPARE(leida.desde, d("2030/01/01"));
+        QStringList historia;
+        for (const CambioMensualidad &c : s.historia(id))
+            historia << c.usuario + QStringLiteral(": ") + c.cambio;
+        QCOMPARE(historia, (QStringList{
+                               "SUPER: Nota: de (nada) a Familia",
+                               "SUPER: Placas adentro a la vez: de 1 a 2",
+                               "SUPER: Precio: de $150.000 a $160.000, desde el próximo periodo",
+                               "SUPER: Tipo de vehículo: de AUTOMÓVIL a MOTOCICLETA",
+                               "SUPER: Placas: de MV0201, MV0202 a MV0201, MV0203",
+                               "SUPER: Suscriptor: de 79456123 a 52345678",
+                               "ADMIN: Creada: placas MV0201, MV0202, precio $150.000",
+                           }));
+        QCOMPARE(s.cobertura(QStringLiteral("MV0202"), d("2030/01/10")).estado, E::Ninguna);
+
+        QVERIFY(s.modifique(leida, QStringLiteral("SUPER")));
+        QCOMPARE(s.historia(id).size(), std::size_t(7));
+        Mensualidad ajena = leida;
+        ajena.placas << QStringLiteral("QWE78F");
+        QVERIFY(!s.modifique(ajena, QStringLiteral("SUPER")));
+        QCOMPARE(e.messages(), QStringList{"La placa QWE78F ya está en la mensualidad 2 de RODRÍGUEZ PÉREZ MARÍA FERNANDA."});
+        QCOMPARE(s.lea(id)->placas, leida.placas);
+        QCOMPARE(s.historia(id).size(), std::size_t(7));
+    }
+
+    // A cancelled subscription comes back unless one of its plates went to another one since.
+    void reactiva()
+    {
+        ServicioMensualidades s(e.dm->Quorbit());
+        const qint64 id = suscripcion({QStringLiteral("MV0301")}, false);
+        e.undo << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = %1").arg(id);
+        QVERIFY(s.reactive(id, QStringLiteral("ADMIN")));
+        QVERIFY(s.lea(id)->activa);
+        QVERIFY(!s.reactive(id, QStringLiteral("ADMIN")));
+        QCOMPARE(e.messages(), QStringList{"La mensualidad no está cancelada."});
+        QVERIFY(s.cancele(id, QStringLiteral("ADMIN")));
+        suscripcion({QStringLiteral("MV0301")});
+        e.dialogs->clear();
+        QVERIFY(!s.reactive(id, QStringLiteral("ADMIN")));
+        QCOMPARE(e.messages().size(), 1);
+        QVERIFY(e.messages().first().startsWith(QStringLiteral("La placa MV0301 ya está en la mensualidad ")));
+        QVERIFY(!s.lea(id)->activa);
+        QStringList historia;
+        for (const CambioMensualidad &c : s.historia(id))
+            historia << c.cambio;
+        QCOMPARE(historia, (QStringList{"Cancelada", "Reactivada"}));
+    }
+
+    // A supervisor annuls a period's invoice with a reason: its days are no longer paid and the
+    // history names who authorised it. An invoice with an electronic document goes through its
+    // note instead; an annulled one is not annulled twice.
+    void anula_un_periodo()
+    {
+        const qint64 fact = factura();
+        const qint64 electronica = factura();
+        const qint64 id = suscripcion({QStringLiteral("MV0401")});
+        e.undo << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = %1").arg(id);
+        e.run(QStringLiteral("insert into mensualidad_periodos (mens_id, mepe_desde, mepe_hasta, fact_id) values "
+                             "(%1, '2030/01/01', '2030/01/31', %2)").arg(id).arg(fact));
+        e.run(QStringLiteral("insert into mensualidad_periodos (mens_id, mepe_desde, mepe_hasta, fact_id) values "
+                             "(%1, '2030/02/01', '2030/02/28', %2)").arg(id).arg(electronica));
+        e.run(QStringLiteral("insert into documentos_electronicos (fact_id, doel_clase, doel_numero, doel_emision, "
+                             "doel_estado, doel_creado) values (%1, 'DE', 'ZZ1', '2030-01-01 10:00', 'ACEPTADO', "
+                             "'2030-01-01 10:00')").arg(electronica),
+              QStringLiteral("delete from documentos_electronicos where fact_id = %1").arg(electronica));
+        ServicioMensualidades s(e.dm->Quorbit());
+        QCOMPARE(s.anule_periodo(id, d("2030/01/01"), QStringLiteral(" "), QStringLiteral("SUPER"), QStringLiteral("ADMIN")),
+                 QStringLiteral("Escriba el motivo de la anulación."));
+        QCOMPARE(s.anule_periodo(id, d("2030/01/02"), QStringLiteral("Error"), QStringLiteral("SUPER"), QStringLiteral("ADMIN")),
+                 QStringLiteral("La mensualidad no tiene un periodo que empiece el 2030/01/02."));
+        const QString numero = QStringLiteral("ZZ%1").arg(electronica % 1000000, 6, 10, QLatin1Char('0'));
+        QCOMPARE(s.anule_periodo(id, d("2030/02/01"), QStringLiteral("Error"), QStringLiteral("SUPER"), QStringLiteral("ADMIN")),
+                 QStringLiteral("La factura ") + numero +
+                     QStringLiteral(" tiene documento electrónico: anúlela con nota de ajuste en \"Documentos electrónicos\"."));
+        QCOMPARE(s.cobertura(QStringLiteral("MV0401"), d("2030/01/10")).estado, E::Vigente);
+        QCOMPARE(s.anule_periodo(id, d("2030/01/01"), QStringLiteral("Vendido a otra placa"), QStringLiteral("SUPER"),
+                                 QStringLiteral("ADMIN")),
+                 QString());
+        QVERIFY(e.company.queryFirst(QStringLiteral("select fact_anulado from facturas where fact_id = ?"), {fact}).at(0).isYes());
+        QCOMPARE(s.cobertura(QStringLiteral("MV0401"), d("2030/01/10")).estado, E::PorEmpezar);
+        const std::vector<PeriodoVendido> periodos = s.periodos_vendidos(id);
+        QCOMPARE(periodos.size(), std::size_t(2));
+        QVERIFY(periodos[0].anulado);
+        QVERIFY(!periodos[1].anulado);
+        QVERIFY(s.anule_periodo(id, d("2030/01/01"), QStringLiteral("Otra vez"), QStringLiteral("SUPER"), QStringLiteral("ADMIN"))
+                    .endsWith(QStringLiteral(" del periodo ya está anulada.")));
+        const std::vector<CambioMensualidad> historia = s.historia(id);
+        QCOMPARE(historia.size(), std::size_t(1));
+        QCOMPARE(historia[0].usuario, QStringLiteral("SUPER"));
+        QCOMPARE(historia[0].cambio, QStringLiteral("Periodo del 2030/01/01 al 2030/01/31 anulado (factura ZZ%1), autorizó "
+                                                    "SUPER a ADMIN: Vendido a otra placa")
+                                         .arg(fact % 1000000, 6, 10, QLatin1Char('0')));
+    }
+
+    // The entry ticket says until when a subscriber has paid, and warns in the last days.
+    void leyenda_del_tiquete_data()
+    {
+        QTest::addColumn<QDate>("vence");
+        QTest::addColumn<QString>("leyenda");
+        QTest::newRow("no paid time") << QDate() << QString();
+        QTest::newRow("far") << d("2030/03/31") << "Mensualidad pagada hasta el 2030/03/31";
+        QTest::newRow("in four days") << d("2030/03/14") << "Mensualidad pagada hasta el 2030/03/14";
+        QTest::newRow("in three days") << d("2030/03/13") << "Su mensualidad vence el 2030/03/13: renuévela.";
+        QTest::newRow("tomorrow") << d("2030/03/11") << "Su mensualidad vence mañana: renuévela.";
+        QTest::newRow("today") << d("2030/03/10") << "Su mensualidad vence hoy: renuévela.";
+        QTest::newRow("before the entry") << d("2030/03/09") << QString();
+    }
+    void leyenda_del_tiquete()
+    {
+        QFETCH(QDate, vence);
+        QFETCH(QString, leyenda);
+        QCOMPARE(leyenda_tiquete(d("2030/03/10"), vence), leyenda);
     }
 };
 

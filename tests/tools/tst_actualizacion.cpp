@@ -137,11 +137,15 @@ private slots:
             QCOMPARE(despues.take(QStringLiteral("CIUDADES")), 1123);
             antesEmpresa.remove(QStringLiteral("CIUDADES"));
             // The invoice format as shipped prints the resolution in force in two items instead of
-            // a label and the bare number; the ticket's, the code's digits under its bars.
-            QCOMPARE(despues.take(QStringLiteral("FORMATO_DATOS")), antesEmpresa.take(QStringLiteral("FORMATO_DATOS")) + 2);
+            // a label and the bare number; the ticket's, the code's digits under its bars and the
+            // subscriber's paid time; the closing's, the subscribers' free exits.
+            QCOMPARE(despues.take(QStringLiteral("FORMATO_DATOS")), antesEmpresa.take(QStringLiteral("FORMATO_DATOS")) + 4);
             QCOMPARE(despues.take(QStringLiteral("FORMATO_LINEAS")), antesEmpresa.take(QStringLiteral("FORMATO_LINEAS")) - 1);
             QCOMPARE(despues, antesEmpresa);
             QCOMPARE(installation::fiscalFigures(c), cifras);
+            // A subscription of before keeps every one of its plates free at once.
+            QCOMPARE(c.queryFirst(QStringLiteral("select mens_adentro from mensualidades where mens_id = 1")).at(0).toInt(), 2);
+            QCOMPARE(c.queryFirst(QStringLiteral("select mens_adentro from mensualidades where mens_id = 2")).at(0).toInt(), 1);
             // The new key with its value for a new company.
             QCOMPARE(c.queryFirst(QStringLiteral("select conf_valor from configuracion where conf_categoria = 'RESPALDOS'"))
                          .at(0).toString(),

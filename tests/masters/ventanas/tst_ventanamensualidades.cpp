@@ -1,6 +1,6 @@
 // The owner's "Mensualidades" window driven offscreen with keys, against a demo company: rights,
 // search, the ones ending soon, a new subscription typed as a person types it, renewing (handed to
-// the point of sale) and cancelling.
+// the point of sale), cancelling, changing, annulling a period and the history.
 #include "entorno.h"
 #include "ventanas/ventanas.h"
 
@@ -91,7 +91,8 @@ private slots:
         w = abra();
         tecla(w, Qt::Key_F5);
         QCOMPARE(Entorno::ventana<Tfnvomensualidad>() != nullptr, editar);
-        e.undo << QStringLiteral("update mensualidades set mens_estado = 'A' where mens_id <= 2");
+        e.undo << QStringLiteral("update mensualidades set mens_estado = 'A' where mens_id <= 2")
+               << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc <= 2");
         e.dialogs->answerYes();
         tecla(w, Qt::Key_F3);
         QCOMPARE(e.count(QStringLiteral("select count(*) from mensualidades where mens_estado = 'C' and mens_id <= 2")),
@@ -141,7 +142,8 @@ private slots:
         tecla(w, Qt::Key_F2);
         QVERIFY(e.messages().isEmpty());
         QVERIFY(w->grabada() > 0);
-        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(w->grabada());
+        e.undo << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = %1").arg(w->grabada())
+               << QStringLiteral("delete from mensualidades where mens_id = %1").arg(w->grabada());
         const db::Row r = e.company.queryFirst(QStringLiteral("select terc_nit, tivh_cod, mens_precio, mens_desde, "
                                                              "(select list(mepl_placa) from mensualidad_placas l where "
                                                              "l.mens_id = m.mens_id) from mensualidades m where mens_id = %1")
@@ -184,7 +186,8 @@ private slots:
         tecla(nueva, Qt::Key_F2);
         const qint64 id = nueva->grabada();
         QVERIFY(id > 0);
-        e.undo << QStringLiteral("delete from mensualidades where mens_id = %1").arg(id);
+        e.undo << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = %1").arg(id)
+               << QStringLiteral("delete from mensualidades where mens_id = %1").arg(id);
         QTRY_COMPARE(area->activeSubWindow(), lista);
         QCOMPARE(columna(w->grid(), ModeloMensualidades::Placas).first(), QStringLiteral("MZ0009"));
         // Selected, ready for "F6: Renovar".
@@ -205,6 +208,65 @@ private slots:
         QCOMPARE(m_cobros.at(0).second.desde, d("2030/03/10"));
         QCOMPARE(m_cobros.at(0).second.hasta, d("2030/04/09"));
         QVERIFY(e.messages().isEmpty());
+    }
+
+    // "F4: Modificar" opens the subscription with its values and stores a new price and limit of
+    // plates; "F8: Anular periodo" lists the paid periods, asks which and why, and a supervisor
+    // signs; "F9: Historia" lists both; "F7: Reactivar" refuses an active one.
+    void modificar_anular_e_historia()
+    {
+        e.derecho(Derecho::EditarMensualidades, true);
+        pagada_hasta("2030/03/09");
+        e.undo << QStringLiteral("update mensualidades set mens_precio = 180000, mens_adentro = 1 where mens_id = 1")
+               << QStringLiteral("delete from auditoria where tido_cod = 133 and audi_iddoc = 1");
+        auto *w = abra();
+        QStringList firmas;
+        w->firma_supervisor = [&firmas](Derecho derecho, const QString &que) {
+            firmas << QString::number(int(derecho)) + u' ' + que;
+            return std::optional<QString>(QStringLiteral("SUPER"));
+        };
+        w->grid()->setCurrentIndex(w->grid()->model()->index(1, 1));
+        QCOMPARE(w->actual()->id, qint64(1));
+
+        tecla(w, Qt::Key_F4);
+        auto *editar = Entorno::ventana<Tfnvomensualidad>();
+        QVERIFY(editar);
+        QCOMPARE(editar->windowTitle(), QStringLiteral("Modificar mensualidad 1"));
+        QCOMPARE(editar->placas()->text(), QStringLiteral("HJT905, KDL482"));
+        QCOMPARE(editar->precio()->text(), QStringLiteral("$180.000"));
+        QVERIFY(!editar->desde()->isEnabled());
+        editar->precio()->clear();
+        teclee(editar->precio(), QStringLiteral("200.000"));
+        editar->adentro()->setValue(2);
+        tecla(editar, Qt::Key_F2);
+        QVERIFY(e.messages().isEmpty());
+        const db::Row r = e.company.queryFirst(QStringLiteral("select mens_precio, mens_adentro from mensualidades where mens_id = 1"));
+        QCOMPARE(r.at(0).toMoney(), db::Money::fromInteger(200000));
+        QCOMPARE(r.at(1).toInt(), 2);
+
+        e.dialogs->answerText(QStringLiteral("1"));
+        e.dialogs->answerText(QStringLiteral("Error de digitación"));
+        tecla(w, Qt::Key_F8);
+        QCOMPARE(firmas, QStringList{QStringLiteral("115 Anular el periodo del 2030/02/10 al 2030/03/09 de la mensualidad 1 "
+                                                    "(factura ZZ940001)")});
+        QCOMPARE(e.messages().last(), QString(QStringLiteral("Quedó anulado el periodo del 2030/02/10 al 2030/03/09 (factura "
+                                                          "ZZ940001). \"F6: Renovar\" lo vende de nuevo.")));
+        QVERIFY(e.company.queryFirst(QStringLiteral("select fact_anulado from facturas where fact_id = 940001")).at(0).isYes());
+        QCOMPARE(columna(w->grid(), ModeloMensualidades::PagadaHasta), (QStringList{"", ""}));
+
+        e.dialogs->clear();
+        tecla(w, Qt::Key_F9);
+        QCOMPARE(e.messages().size(), 1);
+        const QStringList historia = e.messages().first().split(u'\n');
+        QCOMPARE(historia.size(), 3);
+        QVERIFY(historia.at(0).endsWith(QStringLiteral(" SUPER: Periodo del 2030/02/10 al 2030/03/09 anulado (factura "
+                                                       "ZZ940001), autorizó SUPER a CAJERO: Error de digitación")));
+        QVERIFY(historia.at(1).endsWith(QStringLiteral(" CAJERO: Placas adentro a la vez: de 1 a 2")));
+        QVERIFY(historia.at(2).endsWith(QStringLiteral(" CAJERO: Precio: de $180.000 a $200.000, desde el próximo periodo")));
+
+        e.dialogs->clear();
+        tecla(w, Qt::Key_F7);
+        QCOMPARE(e.messages(), QStringList{QStringLiteral("La mensualidad 1 está activa.")});
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -260,6 +261,39 @@ private slots:
         segunda->close();
         primera->close();
         QTRY_VERIFY(area->subWindowList().isEmpty());
+    }
+
+    // A message of another window of the workspace closes and the main window is active again:
+    // that window keeps the front and the keyboard; the point of sale in front takes it back.
+    void otra_ventana_conserva_el_teclado()
+    {
+        QMainWindow main;
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1000, 700);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto *pos = new Tffactpos05(modulos(), m_ctx);
+        QMdiSubWindow *punto = pos->abra_en(area);
+        m_w = pos;
+        auto *otra = new QLineEdit;
+        QMdiSubWindow *lista = area->addSubWindow(otra);
+        otra->show();
+        area->setActiveSubWindow(lista);
+        otra->setFocus();
+        QCOMPARE(QApplication::focusWidget(), otra);
+        QMessageBox mensaje(QMessageBox::Information, QString(), QStringLiteral("Historia"), QMessageBox::Ok, &main);
+        mensaje.show();
+        QApplication::setActiveWindow(&mensaje);
+        mensaje.close();
+        QApplication::setActiveWindow(&main);
+        QCOMPARE(area->activeSubWindow(), lista);
+        QCOMPARE(QApplication::focusWidget(), otra);
+        area->setActiveSubWindow(punto);
+        QApplication::setActiveWindow(&mensaje);
+        QApplication::setActiveWindow(&main);
+        QCOMPARE(area->activeSubWindow(), punto);
+        QCOMPARE(foco(), campo("Placa"));
     }
 
     // An unknown plate opens the new-vehicle window on top of the point of sale, clear of the

@@ -1,4 +1,4 @@
-#include "reports/ventanas/perdidos.h"
+#include "reports/ventanas/listafechas.h"
 
 #include "core/dialogs.h"
 #include "data/dm.h"
@@ -13,9 +13,10 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
-Tfperdidos::Tfperdidos(Modulos &modulos, const QDate &hoy, QWidget *parent) : MasterWindow(modulos, parent)
+Tflistafechas::Tflistafechas(Modulos &modulos, const QDate &hoy, Consulta consulta, QWidget *parent)
+    : MasterWindow(modulos, parent), m_consulta(std::move(consulta))
 {
-    setWindowTitle(QStringLiteral("Tiquetes perdidos"));
+    setWindowTitle(m_consulta.titulo);
     configure();
     auto *layout = new QVBoxLayout(this);
     auto *fechas = new QHBoxLayout;
@@ -44,7 +45,7 @@ Tfperdidos::Tfperdidos(Modulos &modulos, const QDate &hoy, QWidget *parent) : Ma
     m_grid->setModel(m_modelo);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setExportName(QStringLiteral("Tiquetes perdidos"));
+    m_grid->setExportName(m_consulta.titulo);
     layout->addWidget(m_grid, 1);
 
     auto *botones = new QHBoxLayout;
@@ -57,7 +58,7 @@ Tfperdidos::Tfperdidos(Modulos &modulos, const QDate &hoy, QWidget *parent) : Ma
     m_desde->setFocus();
 }
 
-QMdiSubWindow *Tfperdidos::openIn(QMdiArea *workspace)
+QMdiSubWindow *Tflistafechas::openIn(QMdiArea *workspace)
 {
     QMdiSubWindow *frame = MasterWindow::openIn(workspace);
     if (frame) {
@@ -68,26 +69,26 @@ QMdiSubWindow *Tfperdidos::openIn(QMdiArea *workspace)
     return frame;
 }
 
-void Tfperdidos::consulte()
+void Tflistafechas::consulte()
 {
-    const QList<perdidos::Linea> lineas = perdidos::lineas(m_dm.Quorbit(), m_desde->date(), m_hasta->date());
-    const exports::Table t = perdidos::tabla(lineas);
+    const exports::Table t = m_consulta.tabla(m_dm.Quorbit(), m_desde->date(), m_hasta->date());
     m_modelo->clear();
     m_modelo->setHorizontalHeaderLabels(t.headers);
-    for (qsizetype i = 0; i < t.rows.size(); ++i) {
+    for (const QVariantList &cells : t.rows) {
         QList<QStandardItem *> fila;
-        for (qsizetype c = 0; c < t.rows[i].size(); ++c) {
-            const QVariant &v = t.rows[i][c];
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const QVariant &v = cells[c];
             auto *item = new QStandardItem;
             // The typed value for the exports, the Colombian text for the eye.
             item->setData(v, Grid::ExportRole);
+            const bool pesos = m_consulta.columnas_pesos.contains(int(c));
             if (v.typeId() == QMetaType::QDateTime)
                 item->setText(v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-            else if (c == perdidos::kColumnaCobro && lineas[i].cobro)
-                item->setText(montos::pesos(*lineas[i].cobro));
+            else if (pesos && v.isValid())
+                item->setText(montos::pesos(db::Money::parse(QString::number(v.toDouble(), 'f', 2)).value_or(db::Money())));
             else
                 item->setText(v.toString());
-            if (c == perdidos::kColumnaCobro)
+            if (pesos)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             fila << item;
         }
@@ -96,10 +97,10 @@ void Tfperdidos::consulte()
     m_grid->resizeColumnsToContents();
 }
 
-void Tfperdidos::exporte()
+void Tflistafechas::exporte()
 {
     if (m_modelo->rowCount() == 0) {
-        Dialogs::current().information(QStringLiteral("No hay tiquetes perdidos entre esas fechas."));
+        Dialogs::current().information(m_consulta.sin_filas);
         return;
     }
     m_grid->selectAll();

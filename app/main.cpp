@@ -4,7 +4,6 @@
 #include "app/principal.h"
 #include "core/dialogs.h"
 #include "data/dm.h"
-#include "data/momento.h"
 #include "empresa/ventanas/empresa.h"
 #include "empresa/ventanas/numeracion.h"
 #include "empresa/ventanas/usuarios.h"
@@ -99,7 +98,7 @@ int main(int argc, char **argv)
     // Supervisors' lists between two dates.
     const auto lista = [&modulos](Tfprincipal &principal, Tflistafechas::Consulta consulta) {
         if (principal.dm().exija_acceso(Derecho::CierreCaja))
-            (new Tflistafechas(modulos, momento_colombia(QDateTime::currentDateTime()).date(), std::move(consulta)))
+            (new Tflistafechas(modulos, QDate::currentDate(), std::move(consulta)))
                 ->openIn(principal.workspace());
     };
     ventanas.perdidos = [lista](Tfprincipal &principal) {

@@ -13,6 +13,10 @@ namespace {
 
 QString fecha(const QDate &d) { return d.toString(u"yyyy/MM/dd"); }
 
+// Whether the invoice `f` has an electronic document (a count).
+const QString kConDocumento = QStringLiteral(
+    "(select count(*) from documentos_electronicos d where d.fact_id = f.fact_id and d.doel_clase = 'DE')");
+
 // A sold period counts while its invoice stands.
 const QString kPeriodoVendido = QStringLiteral(
     "exists (select 1 from facturas f where f.fact_id = p.fact_id and f.fact_anulado = 'N')");
@@ -129,6 +133,12 @@ Periodo siguiente_periodo(const Mensualidad &m, const QDate &hoy)
     // A lapsed subscription, or one whose first month would be over already, starts on `hoy`.
     const bool vencido = m.pagada_hasta ? inicio < hoy : periodo_de_un_mes(inicio, dia).hasta < hoy;
     return periodo_de_un_mes(vencido ? hoy : inicio, dia);
+}
+
+QString mensaje_anular_con_nota(const QString &factura)
+{
+    return QStringLiteral("La factura ") + factura +
+           QStringLiteral(" tiene documento electrónico: anúlela con nota de ajuste en \"Documentos electrónicos\".");
 }
 
 QString mensaje_limite_adentro(const QString &placa, int limite, const QStringList &adentro)
@@ -425,10 +435,13 @@ std::vector<PeriodoVendido> ServicioMensualidades::periodos_vendidos(qint64 id)
     std::vector<PeriodoVendido> r;
     for (const db::Row &row : m_c.query(
              QStringLiteral("select p.mepe_desde, p.mepe_hasta, p.fact_id, trim(f.pref_pre) || f.fact_numero, "
-                            "coalesce(f.fact_anulado, 'N') from mensualidad_periodos p "
-                            "join facturas f on f.fact_id = p.fact_id where p.mens_id = ? order by p.mepe_desde"),
+                            "coalesce(f.fact_anulado, 'N'), ") +
+                 kConDocumento +
+                 QStringLiteral(" from mensualidad_periodos p join facturas f on f.fact_id = p.fact_id "
+                                "where p.mens_id = ? order by p.mepe_desde"),
              {id}))
-        r.push_back({row.at(0).toDate(), row.at(1).toDate(), row.at(2).toInt(), row.at(3).toString(), row.at(4).isYes()});
+        r.push_back({row.at(0).toDate(), row.at(1).toDate(), row.at(2).toInt(), row.at(3).toString(), row.at(4).isYes(),
+                     row.at(5).toInt() > 0});
     return r;
 }
 
@@ -447,10 +460,8 @@ QString ServicioMensualidades::anule_periodo(qint64 id, const QDate &desde, cons
     const db::Value factura = row.at(0);
     const QDate hasta = row.at(1).toDate();
     // The invoice is locked: two annulments of one period never both pass.
-    db::Statement st(tr, QStringLiteral("select trim(pref_pre) || fact_numero, coalesce(fact_anulado, 'N'), "
-                                        "(select count(*) from documentos_electronicos d "
-                                        "where d.fact_id = facturas.fact_id and d.doel_clase = 'DE') "
-                                        "from facturas where fact_id = ? with lock"));
+    db::Statement st(tr, QStringLiteral("select trim(f.pref_pre) || f.fact_numero, coalesce(f.fact_anulado, 'N'), ") +
+                             kConDocumento + QStringLiteral(" from facturas f where f.fact_id = ? with lock"));
     st.execute({factura});
     if (!st.next(row))
         return QStringLiteral("La mensualidad no tiene un periodo que empiece el ") + fecha(desde) + u'.';
@@ -460,8 +471,7 @@ QString ServicioMensualidades::anule_periodo(qint64 id, const QDate &desde, cons
     // A document the DIAN may have received is annulled only with its note: the DIAN and the
     // closing count the same invoices.
     if (row.at(2).toInt() > 0)
-        return QStringLiteral("La factura ") + numero +
-               QStringLiteral(" tiene documento electrónico: anúlela con nota de ajuste en \"Documentos electrónicos\".");
+        return mensaje_anular_con_nota(numero);
     db::Statement(tr, QStringLiteral("update facturas set fact_anulado = 'S' where fact_id = ?")).execute({factura});
     anote(tr, id, supervisor,
           QStringLiteral("Periodo del ") + fecha(desde) + QStringLiteral(" al ") + fecha(hasta) +

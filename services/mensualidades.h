@@ -101,7 +101,10 @@ struct PeriodoVendido {
     qint64 factura = 0;   // FACT_ID
     QString numero;       // the invoice's prefix and number
     bool anulado = false; // its invoice was annulled
+    bool electronico = false;  // its invoice has an electronic document: annulled only by its note
 };
+// Why a period whose invoice has an electronic document is not annulled here.
+QString mensaje_anular_con_nota(const QString &factura);
 
 // A change of a subscription, as its history lists it.
 struct CambioMensualidad {

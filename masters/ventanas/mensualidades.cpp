@@ -212,6 +212,10 @@ void Tfmensualidades::anule_periodo()
         return;
     }
     const PeriodoVendido &p = pagados[std::size_t(n - 1)];
+    if (p.electronico) {
+        d.information(mensaje_anular_con_nota(p.numero));
+        return;
+    }
     const QString periodo = QStringLiteral("el periodo del ") + Tfdm::fecha(p.desde) + QStringLiteral(" al ") + Tfdm::fecha(p.hasta);
     const std::optional<QString> motivo = d.askText(QStringLiteral("Motivo de la anulación de ") + periodo + u':',
                                                     QStringLiteral("Anular periodo"));

@@ -1,6 +1,7 @@
 /* Step 7, company database: how many plates of a subscription park as subscribers at once, a
    stay that limit turned into a visitor's charged whole, the subscription's paid time on the entry
-   ticket, and the subscribers' free exits in the closing. */
+   ticket (and its "Mensualidad" off the label of the type), and the subscribers' free exits in the
+   closing. */
 
 ALTER TABLE MENSUALIDADES ADD MENS_ADENTRO SMALLINT DEFAULT 1 NOT NULL;
 ALTER TABLE MENSUALIDADES ADD CONSTRAINT CK_MENSUALIDADES_ADENTRO CHECK (MENS_ADENTRO >= 1);
@@ -174,6 +175,10 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* "Mensualidad" printed over the label "Tipo:": it goes beside the type, where it was shipped. */
+UPDATE FORMATO_DATOS SET DAFO_POSX = 1000
+ WHERE TIDO_COD = 38 AND DAFO_DATO = 'MENSUALIDAD' AND DAFO_POSX = 100 AND DAFO_POSY = 520;
 
 /* The subscription's paid time under the bar code's digits, where those are still where they were
    shipped. */

@@ -493,6 +493,8 @@ using E = Cobertura::Estado;
         QCOMPARE(periodos.size(), std::size_t(2));
         QVERIFY(periodos[0].anulado);
         QVERIFY(!periodos[1].anulado);
+        QVERIFY(!periodos[0].electronico);
+        QVERIFY(periodos[1].electronico);
         QVERIFY(s.anule_periodo(id, d("2030/01/01"), QStringLiteral("Otra vez"), QStringLiteral("SUPER"), QStringLiteral("ADMIN"))
                     .endsWith(QStringLiteral(" del periodo ya está anulada.")));
         const std::vector<CambioMensualidad> historia = s.historia(id);

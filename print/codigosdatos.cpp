@@ -287,8 +287,12 @@ std::optional<CodeValue> CodigosFactura::por_pagina(const QString &code, const d
 {
     if (const char *column = columna_de(columnas_texto_factura(), code))
         return CodeValue::texto(col(row, column));
-    if (const char *column = columna_de(columnas_moneda_factura(), code))
+    if (const char *column = columna_de(columnas_moneda_factura(), code)) {
+        // A payment line the invoice has not prints nothing, not "0".
+        if (code.startsWith(QLatin1String("MONTO PAGO")) && val(row, column).isNull())
+            return CodeValue::texto(QString());
         return CodeValue::moneda(val(row, column));
+    }
     if (const char *column = columna_de(columnas_simples_factura(), code))
         return CodeValue::numero(val(row, column));
     if (code == QLatin1String("FECHA LETRAS"))

@@ -494,6 +494,9 @@ private slots:
         QTest::newRow("IVA TOTAL") << "IVA TOTAL" << false << 1 << "";
         QTest::newRow("RECIBIDO") << "RECIBIDO" << false << 1 << "";
         QTest::newRow("CAMBIO") << "CAMBIO" << false << 1 << "";
+        QTest::newRow("MONTO PAGO 1") << "MONTO PAGO 1" << false << 1 << "";
+        // A payment line the invoice has not, blank, not "0".
+        QTest::newRow("MONTO PAGO 2 without a second form") << "MONTO PAGO 2" << false << 0 << "";
         QTest::newRow("SUMA CANTIDADES") << "SUMA CANTIDADES" << false << 2 << "";
         QTest::newRow("DESCUENTO PIE PORCENTAJE") << "DESCUENTO PIE PORCENTAJE" << false << 2 << "";
         QTest::newRow("CANTIDAD") << "CANTIDAD" << true << 2 << "";
@@ -533,6 +536,8 @@ private slots:
         context.nit_compania = QStringLiteral("900123456-8");
         context.letras = [](db::Money m) { return QStringLiteral("<%1>").arg(m.toString(0)); };
         const db::Row row = makeRow({{QStringLiteral("TOTALFAC"), db::Money::fromInteger(5950)},
+                                     {QStringLiteral("MONTOPAGO1"), db::Money::fromInteger(5950)},
+                                     {QStringLiteral("MONTOPAGO2"), db::Value()},
                                      {QStringLiteral("COMIPORC"), db::Money::parse(QStringLiteral("12.5")).value()},
                                      {QStringLiteral("COMIMONTO"), db::Money::fromInteger(1500)},
                                      {QStringLiteral("FACTOR"), db::Money::fromInteger(12)},

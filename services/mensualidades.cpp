@@ -269,8 +269,6 @@ void anote(db::Transaction &tr, qint64 id, const QString &usuario, const QString
         .execute({codigo(TipoDocumento::Mensualidad), id, usuario, cambio.left(255)});
 }
 
-QString estado_activo(bool activa) { return activa ? QStringLiteral("A") : QStringLiteral("C"); }
-
 } // namespace
 
 std::optional<QStringList> ServicioMensualidades::valide(const Mensualidad &m, qint64 propia)
@@ -421,13 +419,20 @@ bool ServicioMensualidades::reactive(qint64 id, const QString &usuario)
     if (!valide(*m, id))
         return false;
     db::Transaction tr(m_c);
-    db::Statement st(tr, QStringLiteral("update mensualidades set mens_estado = ? where mens_estado = 'C' and mens_id = ?"));
-    st.execute({estado_activo(true), id});
+    db::Statement st(tr, QStringLiteral("update mensualidades set mens_estado = 'A' where mens_estado = 'C' and mens_id = ?"));
+    st.execute({id});
     if (st.rowsAffected() == 0)
         return false;
     anote(tr, id, usuario, QStringLiteral("Reactivada"));
     tr.commit();
     return true;
+}
+
+std::vector<PeriodoVendido> ServicioMensualidades::periodos_pagados(qint64 id)
+{
+    std::vector<PeriodoVendido> r = periodos_vendidos(id);
+    std::erase_if(r, [](const PeriodoVendido &p) { return p.anulado; });
+    return r;
 }
 
 std::vector<PeriodoVendido> ServicioMensualidades::periodos_vendidos(qint64 id)
@@ -463,8 +468,7 @@ QString ServicioMensualidades::anule_periodo(qint64 id, const QDate &desde, cons
     db::Statement st(tr, QStringLiteral("select trim(f.pref_pre) || f.fact_numero, coalesce(f.fact_anulado, 'N'), ") +
                              kConDocumento + QStringLiteral(" from facturas f where f.fact_id = ? with lock"));
     st.execute({factura});
-    if (!st.next(row))
-        return QStringLiteral("La mensualidad no tiene un periodo que empiece el ") + fecha(desde) + u'.';
+    st.next(row);  // the period's foreign key keeps its invoice
     const QString numero = row.at(0).toString();
     if (row.at(1).isYes())
         return QStringLiteral("La factura ") + numero + QStringLiteral(" del periodo ya está anulada.");

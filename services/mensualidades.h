@@ -155,8 +155,9 @@ public:
     // cancelled or one of its plates is in another active subscription.
     bool reactive(qint64 id, const QString &usuario);
 
-    // Its periods, the earliest first.
+    // Its periods, the earliest first; those whose invoice stands.
     std::vector<PeriodoVendido> periodos_vendidos(qint64 id);
+    std::vector<PeriodoVendido> periodos_pagados(qint64 id);
     // Annuls the invoice of the period that begins on `desde`, authorised by `supervisor`: its days
     // are no longer paid and the period can be sold again. An invoice with an electronic document
     // is annulled with its adjustment note instead. The refusal, or empty when annulled.

@@ -188,10 +188,7 @@ void Tfmensualidades::anule_periodo()
     if (!m)
         return;
     const qint64 id = m->id;
-    std::vector<PeriodoVendido> pagados;
-    for (PeriodoVendido &p : m_servicio.periodos_vendidos(id))
-        if (!p.anulado)
-            pagados.push_back(std::move(p));
+    const std::vector<PeriodoVendido> pagados = m_servicio.periodos_pagados(id);
     Dialogs &d = Dialogs::current();
     if (pagados.empty()) {
         d.information(QStringLiteral("La mensualidad ") + QString::number(id) + QStringLiteral(" no tiene periodos pagados."));

@@ -495,6 +495,8 @@ using E = Cobertura::Estado;
         QVERIFY(!periodos[1].anulado);
         QVERIFY(!periodos[0].electronico);
         QVERIFY(periodos[1].electronico);
+        QCOMPARE(s.periodos_pagados(id).size(), std::size_t(1));
+        QCOMPARE(s.periodos_pagados(id).front().desde, d("2030/02/01"));
         QVERIFY(s.anule_periodo(id, d("2030/01/01"), QStringLiteral("Otra vez"), QStringLiteral("SUPER"), QStringLiteral("ADMIN"))
                     .endsWith(QStringLiteral(" del periodo ya está anulada.")));
         const std::vector<CambioMensualidad> historia = s.historia(id);
